@@ -1,0 +1,24 @@
+// Where the suite keeps its machine-wide data, and path helpers.
+#pragma once
+
+#include <string>
+
+namespace tolk {
+
+// $TOLK_HOME, else ${XDG_DATA_HOME:-$HOME/.local/share}/tolkware.
+std::string TolkHome();
+// $TOLK_REGISTRY, else $TOLK_HOME/registry.reg.
+std::string RegistryFilePath();
+// $TOLK_IPC_NAMESPACE, or empty: the prefix of every named object.
+std::string IpcNamespace();
+
+// Joins two path parts with exactly one '/' between them.
+std::string JoinPath(const std::string& a, const std::string& b);
+
+// True for a name that may become one component of a path or of a named
+// object: not empty, no '/', '\\', no "..", no control character.
+bool IsSafeName(const std::string& name);
+// The name with separators, ".." and control characters removed.
+std::string SanitizeName(const std::string& name);
+
+}  // namespace tolk

@@ -1,0 +1,36 @@
+// The fixture every test of the suite derives from: a temporary TOLK_HOME
+// with its own registry file, a private IPC namespace and a virtual clock.
+// Nothing a test does reaches the user's real data or named objects.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Platform/clock/VirtualClock.h"
+
+namespace tolk::testing {
+
+class TolkTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The temporary home of this test; removed afterwards.
+    const std::string& Home() const { return m_home; }
+    // Path of a file below the temporary home.
+    std::string HomePath(const std::string& relative) const;
+    VirtualClock& Clock() { return m_clock; }
+
+    // Text file helpers for fixtures and assertions.
+    static void WriteFile(const std::string& path, const std::string& text);
+    static std::string ReadFile(const std::string& path);
+
+private:
+    std::string m_home;
+    VirtualClock m_clock;
+    std::unique_ptr<ScopedClock> m_installedClock;
+};
+
+}  // namespace tolk::testing

@@ -1,0 +1,16 @@
+// printf-style formatting into std::string, the suite's counted 8-bit string.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+namespace tolk {
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+
+// Case-insensitive comparison of ASCII letters (registry and file names).
+bool EqualsNoCase(const std::string& a, const std::string& b);
+int CompareNoCase(const std::string& a, const std::string& b);
+
+}  // namespace tolk

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the suite needs (when run as root), then
+# configures and builds it.
+#   scripts/setup.sh [--sanitize]   build into build/ (build-asan/ with --sanitize)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(build-essential cmake pkg-config git libgtest-dev libgmock-dev libbenchmark-dev
+          libxml2-dev libxslt1-dev libcurl4-openssl-dev libcpp-httplib-dev clang-format)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  if [[ $(id -u) -eq 0 ]]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Install them as root (sudo apt-get install ${missing[*]}) or run this script as root." >&2
+    exit 1
+  fi
+fi
+
+build_dir=build
+cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [[ ${1:-} == --sanitize ]]; then
+  build_dir=build-asan
+  cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DTOLK_SANITIZE=ON)
+fi
+
+cmake -S . -B "$build_dir" "${cmake_args[@]}" >/dev/null
+cmake --build "$build_dir" -j "$(nproc)"
