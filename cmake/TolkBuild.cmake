@@ -22,9 +22,20 @@ endfunction()
 
 # One GoogleTest program per tests folder; every test runs as its own CTest
 # case, so process-wide state never leaks from one test into the next.
+# Programs below <dir>/helpers/ are not part of it (see tolk_add_test_helper).
 function(tolk_add_tests name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/helpers/")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} TolkTestSupport GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# A small program that the tests of `tests` start as a second process. The
+# test program finds it through the macro <name>_PATH.
+function(tolk_add_test_helper tests name source)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  add_dependencies(${tests} ${name})
+  target_compile_definitions(${tests} PRIVATE ${name}_PATH="$<TARGET_FILE:${name}>")
 endfunction()

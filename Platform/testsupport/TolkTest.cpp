@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include "Platform/paths/Paths.h"
 
 namespace tolk::testing {
 
@@ -30,9 +33,25 @@ void TolkTest::TearDown() {
     m_installedClock.reset();
     std::error_code ignored;
     std::filesystem::remove_all(m_home, ignored);
+    // Named objects that killed helper processes left behind.
+    const std::string ipc = IpcNamespace();
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ignored)) {
+        if (!ipc.empty() && entry.path().filename().string().find("." + ipc) != std::string::npos) {
+            std::filesystem::remove(entry.path(), ignored);
+        }
+    }
     unsetenv("TOLK_HOME");
     unsetenv("TOLK_REGISTRY");
     unsetenv("TOLK_IPC_NAMESPACE");
+}
+
+void TolkTest::AdvanceUntil(const std::function<bool()>& done, tolk::Clock::Duration limit) {
+    const tolk::Clock::Duration step = std::chrono::milliseconds(1);
+    for (tolk::Clock::Duration moved{}; !done(); moved += step) {
+        ASSERT_LT(moved, limit) << "the awaited thread never finished";
+        m_clock.Advance(step);
+        std::this_thread::yield();
+    }
 }
 
 std::string TolkTest::HomePath(const std::string& relative) const {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,11 @@ protected:
     // Path of a file below the temporary home.
     std::string HomePath(const std::string& relative) const;
     VirtualClock& Clock() { return m_clock; }
+    // Moves the virtual clock forward in small steps until `done` holds, for
+    // a test whose other thread waits on the clock; fails the test when
+    // `done` still does not hold after `limit` of virtual time.
+    void AdvanceUntil(const std::function<bool()>& done,
+                      tolk::Clock::Duration limit = std::chrono::hours(1));
 
     // Text file helpers for fixtures and assertions.
     static void WriteFile(const std::string& path, const std::string& text);

@@ -1,0 +1,69 @@
+// The machine-wide memory behind every named object of the suite: a POSIX
+// shared-memory object that lives while any process holds it.
+//
+// Each holder keeps a shared lock on the object's holder byte for as long as
+// it holds it; the system drops that lock when the holder dies. An opener
+// that can take the holder byte exclusively is therefore the only live holder:
+// it gets the block zero-filled and is told it came first, also when dead
+// processes left the object behind. The last holder to close removes the
+// name. Openers and closers take turns through a second byte, the gate.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Platform/ipc/SecurityAttributes.h"
+
+namespace tolk {
+
+class SharedSegment {
+public:
+    // Called on the zero-filled block by its first live holder, before any
+    // other process can open it.
+    using FirstUse = std::function<bool(void* data)>;
+
+    // Creates or opens the object of `kind` ("mutex", "memory") and `name`
+    // with at least `size` bytes. Null on failure, with errno set.
+    static std::unique_ptr<SharedSegment> Open(const std::string& kind, const std::string& name,
+                                               size_t size, const SecurityAttributes& attributes,
+                                               const FirstUse& firstUse = {});
+    ~SharedSegment();
+    SharedSegment(const SharedSegment&) = delete;
+    SharedSegment& operator=(const SharedSegment&) = delete;
+
+    void* Data() const { return m_data; }
+    size_t Size() const { return m_size; }
+    // Whether this holder found no other live holder and so made the block.
+    bool First() const { return m_first; }
+    // The system name of the object (below /dev/shm).
+    const std::string& SystemName() const { return m_systemName; }
+
+private:
+    SharedSegment(std::string systemName, int fd, void* data, size_t size, bool first);
+
+    std::string m_systemName;
+    int m_fd;
+    void* m_data;
+    size_t m_size;
+    bool m_first;
+};
+
+// The system name of a named object of the current user and IPC namespace.
+// Every byte of the name is kept apart from '/', '%' and control bytes, which
+// are escaped; a very long name is cut and given a hash of the whole.
+std::string SystemObjectName(const std::string& kind, const std::string& name);
+
+}  // namespace tolk
+
+namespace tolk {
+
+// Named shared memory: the first live holder gets it zero-filled
+// (SharedSegment::First), later holders share its bytes.
+inline std::unique_ptr<SharedSegment> OpenSharedMemory(const std::string& name, size_t size,
+                                                       const SecurityAttributes& attributes = {}) {
+    return SharedSegment::Open("memory", name, size, attributes);
+}
+
+}  // namespace tolk

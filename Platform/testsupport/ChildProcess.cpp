@@ -1,0 +1,78 @@
+#include "Platform/testsupport/ChildProcess.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tolk::testing {
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args) {
+    int toChild[2];
+    int fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0) return;
+    if (pipe2(fromChild, O_CLOEXEC) != 0) {
+        close(toChild[0]);
+        close(toChild[1]);
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        m_pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(toChild[0]);
+    close(fromChild[1]);
+    m_input = toChild[1];
+    m_output = fromChild[0];
+}
+
+ChildProcess::~ChildProcess() {
+    if (m_pid > 0) {
+        Kill();
+        Wait();
+    }
+    if (m_input >= 0) close(m_input);
+    if (m_output >= 0) close(m_output);
+}
+
+std::string ChildProcess::ReadLine() {
+    std::string line;
+    char c;
+    while (read(m_output, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+}
+
+void ChildProcess::WriteLine(const std::string& line) {
+    std::string text = line + "\n";
+    if (write(m_input, text.data(), text.size()) < 0) return;
+}
+
+void ChildProcess::CloseInput() {
+    if (m_input >= 0) close(m_input);
+    m_input = -1;
+}
+
+void ChildProcess::Kill(int signal) {
+    if (m_pid > 0) kill(m_pid, signal);
+}
+
+int ChildProcess::Wait() {
+    if (m_pid <= 0) return -1;
+    int status = 0;
+    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    m_pid = -1;
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+}
+
+}  // namespace tolk::testing

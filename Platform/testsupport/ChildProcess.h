@@ -1,0 +1,44 @@
+// A second process for tests that need two: a helper program whose output
+// the test reads line by line, which ends when the test closes its input or
+// kills it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace tolk::testing {
+
+class ChildProcess {
+public:
+    // Starts `program` with `args`; it inherits the test's environment
+    // (TOLK_HOME, TOLK_REGISTRY, TOLK_IPC_NAMESPACE).
+    ChildProcess(const std::string& program, const std::vector<std::string>& args);
+    // Kills the child when it still runs.
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
+    // The next line of the child's output without its line end; empty at
+    // the end of the output.
+    std::string ReadLine();
+    // Sends a line to the child's input.
+    void WriteLine(const std::string& line);
+    // Closes the child's input: the helpers end when they see that.
+    void CloseInput();
+    void Kill(int signal = SIGKILL);
+    // Waits for the child to end; its exit code, or 128 + the signal that
+    // ended it.
+    int Wait();
+
+private:
+    pid_t m_pid = -1;
+    int m_input = -1;
+    int m_output = -1;
+};
+
+}  // namespace tolk::testing
