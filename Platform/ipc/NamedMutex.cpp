@@ -80,17 +80,18 @@ std::unique_ptr<NamedMutex> NamedMutex::Open(const std::string& name,
             return std::unique_ptr<NamedMutex>(new NamedMutex(name, mapped));
         }
     }
-    auto segment = SharedSegment::Open("mutex", name, sizeof(pthread_mutex_t), attributes,
-                                       InitialiseMutex);
+    auto segment =
+        SharedSegment::Open("mutex", name, sizeof(pthread_mutex_t), attributes, InitialiseMutex);
     if (!segment) return nullptr;
-    std::shared_ptr<NamedMutexMapping> mapped(new NamedMutexMapping{std::move(segment)}, [key](NamedMutexMapping* gone) {
-        {
-            std::lock_guard forget(g_mappedLock);
-            auto found = g_mapped.find(key);
-            if (found != g_mapped.end() && found->second.expired()) g_mapped.erase(found);
-        }
-        delete gone;
-    });
+    std::shared_ptr<NamedMutexMapping> mapped(
+        new NamedMutexMapping{std::move(segment)}, [key](NamedMutexMapping* gone) {
+            {
+                std::lock_guard forget(g_mappedLock);
+                auto found = g_mapped.find(key);
+                if (found != g_mapped.end() && found->second.expired()) g_mapped.erase(found);
+            }
+            delete gone;
+        });
     g_mapped[key] = mapped;
     return std::unique_ptr<NamedMutex>(new NamedMutex(name, mapped));
 }

@@ -46,8 +46,7 @@ private:
 class NamedMutexHold {
 public:
     NamedMutexHold(NamedMutex* mutex, uint32_t timeoutMs)
-        : m_mutex(mutex),
-          m_held(mutex && mutex->Wait(timeoutMs) == WaitResult::Obtained) {}
+        : m_mutex(mutex), m_held(mutex && mutex->Wait(timeoutMs) == WaitResult::Obtained) {}
     ~NamedMutexHold() {
         if (m_held) m_mutex->Release();
     }

@@ -75,8 +75,8 @@ std::string SystemObjectName(const std::string& kind, const std::string& name) {
     return result;
 }
 
-std::unique_ptr<SharedSegment> SharedSegment::Open(const std::string& kind,
-                                                   const std::string& name, size_t size,
+std::unique_ptr<SharedSegment> SharedSegment::Open(const std::string& kind, const std::string& name,
+                                                   size_t size,
                                                    const SecurityAttributes& attributes,
                                                    const FirstUse& firstUse) {
     if (size == 0) {

@@ -17,11 +17,12 @@ namespace {
 using NamedMutexTest = testing::TolkTest;
 
 WaitResult WaitOnOtherThread(NamedMutex& mutex, uint32_t timeoutMs) {
-    return std::async(std::launch::async, [&] {
-               WaitResult result = mutex.Wait(timeoutMs);
-               if (result == WaitResult::Obtained) mutex.Release();
-               return result;
-           })
+    return std::async(std::launch::async,
+                      [&] {
+                          WaitResult result = mutex.Wait(timeoutMs);
+                          if (result == WaitResult::Obtained) mutex.Release();
+                          return result;
+                      })
         .get();
 }
 
@@ -47,7 +48,8 @@ TEST_F(NamedMutexTest, TimedWaitEndsWhenTheSuitesClockPassesTheDeadline) {
         WaitResult result = mutex->Wait(1000);
         return std::make_pair(result, GetClock().Now() - start);
     });
-    AdvanceUntil([&] { return waiter.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    AdvanceUntil(
+        [&] { return waiter.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     auto [result, waited] = waiter.get();
     EXPECT_EQ(result, WaitResult::TimedOut);
     EXPECT_GE(waited, std::chrono::milliseconds(1000));

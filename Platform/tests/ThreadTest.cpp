@@ -59,7 +59,8 @@ TEST_F(ThreadTest, JoinTimesOutOnTheSuitesClock) {
         return 0u;
     }));
     auto joiner = std::async(std::launch::async, [&] { return thread.Join(500); });
-    AdvanceUntil([&] { return joiner.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    AdvanceUntil(
+        [&] { return joiner.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     EXPECT_EQ(joiner.get(), WaitResult::TimedOut);
     EXPECT_FALSE(thread.ExitCode());
     stop.Set();
@@ -69,10 +70,12 @@ TEST_F(ThreadTest, JoinTimesOutOnTheSuitesClock) {
 TEST_F(ThreadTest, PriorityIsAppliedAsFarAsTheSystemAllows) {
     Event stop(Event::ManualReset);
     Thread thread;
-    ASSERT_TRUE(thread.Start([&] {
-        stop.Wait(kInfinite);
-        return 0u;
-    }, true));
+    ASSERT_TRUE(thread.Start(
+        [&] {
+            stop.Wait(kInfinite);
+            return 0u;
+        },
+        true));
     EXPECT_TRUE(thread.SetPriority(ThreadPriority::Lowest));
     thread.Resume();
     // Either raised or refused to an unprivileged user; never fatal.
@@ -103,7 +106,8 @@ TEST_F(ThreadTest, EventsReleaseAllOrOneWaiter) {
 
     auto start = GetClock().Now();
     auto timed = std::async(std::launch::async, [&] { return automatic.Wait(2000); });
-    AdvanceUntil([&] { return timed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    AdvanceUntil(
+        [&] { return timed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     EXPECT_EQ(timed.get(), WaitResult::TimedOut);
     EXPECT_GE(GetClock().Now() - start, std::chrono::milliseconds(2000));
 }
@@ -115,7 +119,8 @@ TEST_F(ThreadTest, RecursiveMutexIsTakenAgainByItsOwnerOnly) {
     EXPECT_EQ(OnOtherThread([&] { return mutex.Release(); }), false);
     EXPECT_TRUE(mutex.Release());
     auto timed = std::async(std::launch::async, [&] { return mutex.Wait(100); });
-    AdvanceUntil([&] { return timed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    AdvanceUntil(
+        [&] { return timed.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     EXPECT_EQ(timed.get(), WaitResult::TimedOut);
     EXPECT_TRUE(mutex.Release());
     EXPECT_FALSE(mutex.Release());

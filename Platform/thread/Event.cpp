@@ -19,7 +19,8 @@ void Event::Reset() {
 
 WaitResult Event::Wait(uint32_t timeoutMs) {
     std::unique_lock lock(m_state);
-    if (!GetClock().WaitUntil(lock, m_changed, DeadlineAfter(timeoutMs), [this] { return m_set; })) {
+    if (!GetClock().WaitUntil(lock, m_changed, DeadlineAfter(timeoutMs),
+                              [this] { return m_set; })) {
         return WaitResult::TimedOut;
     }
     if (!m_manual) m_set = false;
