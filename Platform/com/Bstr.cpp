@@ -86,6 +86,11 @@ UINT SysStringByteLen(BSTR text) {
     return text ? *PrefixOf(text) : 0;
 }
 
+int32_t VarBstrCmp(BSTR left, BSTR right, LCID /*locale*/, ULONG /*flags*/) {
+    int order = tolk::BstrView(left).compare(tolk::BstrView(right));
+    return order < 0 ? VARCMP_LT : order == 0 ? VARCMP_EQ : VARCMP_GT;
+}
+
 namespace tolk {
 
 BSTR BstrFromUtf8(std::string_view text) {
@@ -94,7 +99,7 @@ BSTR BstrFromUtf8(std::string_view text) {
 }
 
 std::string BstrToUtf8(BSTR text) {
-    return Utf16ToUtf8(std::u16string_view(text ? text : u"", SysStringLen(text)));
+    return Utf16ToUtf8(BstrView(text));
 }
 
 }  // namespace tolk

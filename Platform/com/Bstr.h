@@ -38,7 +38,22 @@ UINT SysStringLen(BSTR text);
 // Length in bytes; 0 for null.
 UINT SysStringByteLen(BSTR text);
 
+// Results of VarBstrCmp.
+inline constexpr int32_t VARCMP_LT = 0;
+inline constexpr int32_t VARCMP_EQ = 1;
+inline constexpr int32_t VARCMP_GT = 2;
+
+// Compares two strings character by character (UTF-16 code units),
+// case-sensitively; a null string equals an empty one. The locale and the
+// flags are accepted for the callers' sake and do not change the result.
+int32_t VarBstrCmp(BSTR left, BSTR right, LCID locale, ULONG flags);
+
 namespace tolk {
+
+// The BSTR's characters (all of them, embedded NULs included); empty for null.
+inline std::u16string_view BstrView(BSTR text) {
+    return {text ? text : u"", SysStringLen(text)};
+}
 
 // A new BSTR with the UTF-8 text converted (empty, not null, for "").
 BSTR BstrFromUtf8(std::string_view text);

@@ -64,7 +64,7 @@ public:
 
     // The held text as UTF-8; empty for null.
     std::string ToUtf8() const { return tolk::BstrToUtf8(m_str); }
-    std::u16string_view View() const { return {m_str ? m_str : u"", Length()}; }
+    std::u16string_view View() const { return tolk::BstrView(m_str); }
 
     // Comparisons treat null as equal to empty and compare the characters
     // case-sensitively, like VarBstrCmp.

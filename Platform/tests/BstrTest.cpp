@@ -74,6 +74,22 @@ TEST(Bstr, Utf8RoundTripKeepsEmbeddedNuls) {
     EXPECT_EQ(tolk::BstrToUtf8(nullptr), "");
 }
 
+TEST(Bstr, VarBstrCmpIsCaseSensitiveAndTakesNullAsEmpty) {
+    CComBSTR empty(""), idle("Idle"), upper("IDLE"), longer("Idle2");
+    struct Case {
+        BSTR left, right;
+        int32_t order;
+    } cases[] = {
+        {nullptr, empty, VARCMP_EQ}, {empty, nullptr, VARCMP_EQ}, {nullptr, nullptr, VARCMP_EQ},
+        {idle, idle, VARCMP_EQ},     {upper, idle, VARCMP_LT},    {idle, upper, VARCMP_GT},
+        {idle, longer, VARCMP_LT},   {nullptr, idle, VARCMP_LT},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VarBstrCmp(c.left, c.right, LOCALE_USER_DEFAULT, 0), c.order)
+            << tolk::BstrToUtf8(c.left) << " vs " << tolk::BstrToUtf8(c.right);
+    }
+}
+
 TEST(CComBSTR, ConstructsFromEitherEncodingAndKeepsNullDistinct) {
     EXPECT_EQ(CComBSTR().m_str, nullptr);
     EXPECT_EQ(CComBSTR(static_cast<const char*>(nullptr)).m_str, nullptr);
