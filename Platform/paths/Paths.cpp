@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "Platform/text/Format.h"
+
 namespace tolk {
 
 namespace {
@@ -40,6 +42,18 @@ std::string JoinPath(const std::string& a, const std::string& b) {
     if (aSlash && bSlash) return a + b.substr(1);
     if (aSlash || bSlash) return a + b;
     return a + "/" + b;
+}
+
+size_t FindHtmlComponent(const std::string& path) {
+    size_t end = path.size();
+    while (end > 0) {
+        size_t slash = path.rfind('/', end - 1);
+        size_t start = slash == std::string::npos ? 0 : slash + 1;
+        if (end - start == 4 && EqualsNoCase(path.substr(start, 4), "html")) return slash;
+        if (slash == std::string::npos) break;
+        end = slash;
+    }
+    return std::string::npos;
 }
 
 bool IsSafeName(const std::string& name) {

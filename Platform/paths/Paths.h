@@ -15,6 +15,11 @@ std::string IpcNamespace();
 // Joins two path parts with exactly one '/' between them.
 std::string JoinPath(const std::string& a, const std::string& b);
 
+// Where a path names its "HTML" folder: the offset of the '/' before the
+// last component named html in any case ("/opt/Tolk/HTML/Zolan" gives 9),
+// or npos when no component is named so or it has no '/' before it.
+size_t FindHtmlComponent(const std::string& path);
+
 // True for a name that may become one component of a path or of a named
 // object: not empty, no '/', '\\', no "..", no control character.
 bool IsSafeName(const std::string& name);

@@ -39,5 +39,21 @@ TEST(Paths, NamesFromOutsideAreCheckedAndSanitised) {
     }
 }
 
+TEST(Paths, TheHtmlFolderIsTheLastComponentNamedHtmlInAnyCase) {
+    struct Case {
+        const char* path;
+        size_t position;
+    } cases[] = {
+        {"/opt/Tolk/HTML/Zolan", 9},
+        {"/home/u/.local/share/tolkware/html", 29},
+        {"/a/html/b/Html/", 9},
+        {"/a/htmlfiles/b", std::string::npos},
+        {"/html", 0},
+        {"html/x", std::string::npos},
+        {"", std::string::npos},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindHtmlComponent(c.path), c.position) << c.path;
+}
+
 }  // namespace
 }  // namespace tolk

@@ -1,0 +1,234 @@
+#include "Platform/registry/RegistryStore.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "Platform/paths/Paths.h"
+#include "Platform/registry/RegistryText.h"
+#include "Platform/text/Format.h"
+
+namespace tolk {
+
+namespace {
+
+std::mutex g_reporterMutex;
+RegistryReporter g_reporter;
+
+void Report(const std::string& message) {
+    if (message.empty()) return;
+    RegistryReporter reporter;
+    {
+        std::lock_guard lock(g_reporterMutex);
+        reporter = g_reporter;
+    }
+    if (reporter) {
+        reporter(message);
+    } else {
+        std::fprintf(stderr, "%s\n", message.c_str());
+    }
+}
+
+// The same version of the file: the same inode (which cannot have been
+// reused, as we hold it open), unchanged in size and time.
+bool SameVersion(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+std::string ErrnoText(const char* what, const std::string& path) {
+    return Format("Cannot %s the registry file %s: %s", what, path.c_str(), std::strerror(errno));
+}
+
+bool ReadAll(int fd, std::string& text) {
+    char buffer[65536];
+    for (off_t offset = 0;;) {
+        ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        text.append(buffer, static_cast<size_t>(n));
+        offset += n;
+    }
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// An exclusive lock on the file beside the registry that every writer takes.
+class WriterLock {
+public:
+    explicit WriterLock(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (m_fd < 0) return;
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+        }
+    }
+    ~WriterLock() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+    bool Locked() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+}  // namespace
+
+void SetRegistryReporter(RegistryReporter reporter) {
+    std::lock_guard lock(g_reporterMutex);
+    g_reporter = std::move(reporter);
+}
+
+RegistryStore& RegistryStore::Instance() {
+    static RegistryStore store;
+    return store;
+}
+
+RegistryStore::~RegistryStore() {
+    Forget();
+}
+
+RegistryStatus RegistryStore::Read(const Reader& read) {
+    std::string report;
+    RegistryStatus status;
+    {
+        std::lock_guard lock(m_mutex);
+        status = Refresh(RegistryFilePath());
+        if (status == RegistryStatus::Ok) status = read(m_root);
+        report = std::exchange(m_pendingReport, {});
+    }
+    Report(report);
+    return status;
+}
+
+RegistryStatus RegistryStore::Change(const Changer& change) {
+    std::string path = RegistryFilePath();
+    std::string report;
+    RegistryStatus status;
+    {
+        std::lock_guard lock(m_mutex);
+        status = [&] {
+            std::error_code ignored;
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+            WriterLock writerLock(path + ".lock");
+            if (!writerLock.Locked())
+                return Problem(RegistryStatus::FileError, ErrnoText("lock", path));
+            RegistryStatus s = Refresh(path);
+            if (s != RegistryStatus::Ok) return s;
+            RegistryNode root = m_root;
+            bool changed = false;
+            s = change(root, changed);
+            if (s != RegistryStatus::Ok || !changed) return s;
+            return Write(path, root);
+        }();
+        report = std::exchange(m_pendingReport, {});
+    }
+    Report(report);
+    return status;
+}
+
+RegistryStatus RegistryStore::Refresh(const std::string& path) {
+    if (path != m_path) {
+        Forget();
+        m_path = path;
+    }
+    struct stat current {};
+    if (::stat(path.c_str(), &current) != 0) {
+        if (errno != ENOENT) return Problem(RegistryStatus::FileError, ErrnoText("read", path));
+        if (!m_missing) {
+            Forget();
+            m_missing = true;
+            m_lastProblem.clear();
+        }
+        return RegistryStatus::Ok;
+    }
+    if (m_fd >= 0 && SameVersion(current, m_stat)) return m_status;
+    return Load(path);
+}
+
+RegistryStatus RegistryStore::Load(const std::string& path) {
+    Forget();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) return Problem(RegistryStatus::FileError, ErrnoText("read", path));
+        m_missing = true;
+        return RegistryStatus::Ok;
+    }
+    std::string text;
+    if (::fstat(fd, &m_stat) != 0 || !ReadAll(fd, text)) {
+        std::string message = ErrnoText("read", path);
+        ::close(fd);
+        return Problem(RegistryStatus::FileError, message);
+    }
+    m_fd = fd;
+    RegistryParseError error;
+    if (!ParseRegistryText(text, m_root, error)) {
+        m_status = RegistryStatus::DamagedFile;
+        return Problem(m_status,
+                       Format("The registry file %s is damaged (line %d: %s). It is left as it is; "
+                              "its settings are not used and no change is saved until it is "
+                              "repaired or removed.",
+                              path.c_str(), error.line, error.reason.c_str()));
+    }
+    m_lastProblem.clear();
+    return RegistryStatus::Ok;
+}
+
+RegistryStatus RegistryStore::Write(const std::string& path, const RegistryNode& root) {
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return Problem(RegistryStatus::FileError, ErrnoText("write", path));
+    if (m_fd >= 0) ::fchmod(fd, m_stat.st_mode & 07777);
+    struct stat written {};
+    if (!WriteAll(fd, WriteRegistryText(root)) || ::fsync(fd) != 0 || ::fstat(fd, &written) != 0 ||
+        ::rename(temp.c_str(), path.c_str()) != 0) {
+        std::string message = ErrnoText("write", path);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return Problem(RegistryStatus::FileError, message);
+    }
+    Forget();
+    m_fd = fd;
+    m_stat = written;
+    m_root = root;
+    return RegistryStatus::Ok;
+}
+
+void RegistryStore::Forget() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    m_missing = false;
+    m_status = RegistryStatus::Ok;
+    m_root = RegistryNode();
+}
+
+RegistryStatus RegistryStore::Problem(RegistryStatus status, const std::string& message) {
+    if (message != m_lastProblem) {
+        m_lastProblem = message;
+        m_pendingReport = message;
+    }
+    return status;
+}
+
+}  // namespace tolk

@@ -1,0 +1,67 @@
+// The registry file shared by every process of one installation, at
+// RegistryFilePath(). Readers parse the file again only when it was replaced
+// since their last access; every change is made under a file lock on a fresh
+// read of the file and written whole to a temporary file that is renamed
+// over the old one, so a reader always sees one complete version.
+//
+// A file that does not parse is reported once (per damaged version) and left
+// exactly as it is: reads answer DamagedFile and changes are refused until
+// someone repairs or removes it.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "Platform/registry/RegistryTree.h"
+
+namespace tolk {
+
+class RegistryStore {
+public:
+    using Reader = std::function<RegistryStatus(const RegistryNode& root)>;
+    // Changes `root` and sets `changed` when the file must be written; the
+    // file is written only when it returns Ok with `changed` set.
+    using Changer = std::function<RegistryStatus(RegistryNode& root, bool& changed)>;
+
+    // The one store of the process.
+    static RegistryStore& Instance();
+
+    RegistryStatus Read(const Reader& read);
+    RegistryStatus Change(const Changer& change);
+
+    RegistryStore() = default;
+    ~RegistryStore();
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
+
+private:
+    RegistryStatus Refresh(const std::string& path);
+    RegistryStatus Load(const std::string& path);
+    RegistryStatus Write(const std::string& path, const RegistryNode& root);
+    void Forget();
+    RegistryStatus Problem(RegistryStatus status, const std::string& message);
+
+    std::mutex m_mutex;
+    std::string m_path;
+    // The version of the file that m_root holds. The descriptor stays open so
+    // that its inode cannot be reused by a later version while we compare.
+    int m_fd = -1;
+    struct stat m_stat {};
+    bool m_missing = false;
+    RegistryStatus m_status = RegistryStatus::Ok;
+    RegistryNode m_root;
+    std::string m_lastProblem;
+    std::string m_pendingReport;
+};
+
+// Receives the report of a damaged, unreadable or unwritable registry file.
+// The default writes it to stderr; the diagnostic log installs its own.
+using RegistryReporter = std::function<void(const std::string& message)>;
+// Installs a reporter; an empty one restores the default. The reporter is
+// called outside the store's lock and may use the registry itself.
+void SetRegistryReporter(RegistryReporter reporter);
+
+}  // namespace tolk

@@ -1,0 +1,134 @@
+#include "Platform/registry/RegistryTree.h"
+
+#include <algorithm>
+
+#include "Platform/text/Format.h"
+
+namespace tolk {
+
+namespace {
+
+bool HasControlCharacter(const std::string& name) {
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+template <typename Node>
+Node* FindKeyIn(Node& root, const std::vector<std::string>& path) {
+    Node* node = &root;
+    for (const auto& name : path) {
+        node = node->FindSubKey(name);
+        if (!node) return nullptr;
+    }
+    return node;
+}
+
+}  // namespace
+
+const char* RegistryStatusText(RegistryStatus status) {
+    switch (status) {
+        case RegistryStatus::Ok:
+            return "ok";
+        case RegistryStatus::NotFound:
+            return "not found";
+        case RegistryStatus::MoreData:
+            return "data does not fit";
+        case RegistryStatus::InvalidName:
+            return "invalid name";
+        case RegistryStatus::HasSubKeys:
+            return "key has subkeys";
+        case RegistryStatus::DamagedFile:
+            return "registry file damaged";
+        case RegistryStatus::FileError:
+            return "registry file error";
+    }
+    return "unknown";
+}
+
+std::vector<RegistryNode>::iterator RegistryNode::LowerBound(const std::string& name) {
+    return std::lower_bound(m_subKeys.begin(), m_subKeys.end(), name,
+                            [](const RegistryNode& node, const std::string& n) {
+                                return CompareNoCase(node.m_name, n) < 0;
+                            });
+}
+
+const RegistryNode* RegistryNode::FindSubKey(const std::string& name) const {
+    return const_cast<RegistryNode*>(this)->FindSubKey(name);
+}
+
+RegistryNode* RegistryNode::FindSubKey(const std::string& name) {
+    auto it = LowerBound(name);
+    return it != m_subKeys.end() && EqualsNoCase(it->m_name, name) ? &*it : nullptr;
+}
+
+RegistryNode& RegistryNode::AddSubKey(const std::string& name) {
+    auto it = LowerBound(name);
+    if (it != m_subKeys.end() && EqualsNoCase(it->m_name, name)) return *it;
+    return *m_subKeys.insert(it, RegistryNode(name));
+}
+
+bool RegistryNode::RemoveSubKey(const std::string& name) {
+    auto it = LowerBound(name);
+    if (it == m_subKeys.end() || !EqualsNoCase(it->m_name, name)) return false;
+    m_subKeys.erase(it);
+    return true;
+}
+
+const RegistryNode* RegistryNode::FindKey(const std::vector<std::string>& path) const {
+    return FindKeyIn(*this, path);
+}
+
+RegistryNode* RegistryNode::FindKey(const std::vector<std::string>& path) {
+    return FindKeyIn(*this, path);
+}
+
+const RegistryValue* RegistryNode::FindValue(const std::string& name) const {
+    for (const auto& v : m_values) {
+        if (EqualsNoCase(v.name, name)) return &v.value;
+    }
+    return nullptr;
+}
+
+void RegistryNode::SetValue(const std::string& name, RegistryValue value) {
+    for (auto& v : m_values) {
+        if (EqualsNoCase(v.name, name)) {
+            v.value = std::move(value);
+            return;
+        }
+    }
+    m_values.push_back({name, std::move(value)});
+}
+
+bool RegistryNode::RemoveValue(const std::string& name) {
+    auto it = std::find_if(m_values.begin(), m_values.end(),
+                           [&](const RegistryNamedValue& v) { return EqualsNoCase(v.name, name); });
+    if (it == m_values.end()) return false;
+    m_values.erase(it);
+    return true;
+}
+
+RegistryStatus SplitKeyPath(const std::string& path, std::vector<std::string>& names) {
+    names.clear();
+    size_t end = path.find_last_not_of('\\');
+    if (end == std::string::npos)
+        return path.empty() ? RegistryStatus::Ok : RegistryStatus::InvalidName;
+    std::string trimmed = path.substr(0, end + 1);
+    size_t start = 0;
+    while (true) {
+        size_t sep = trimmed.find('\\', start);
+        std::string name = trimmed.substr(start, sep == std::string::npos ? sep : sep - start);
+        if (name.empty() || name.size() > kMaxKeyNameLength || HasControlCharacter(name)) {
+            names.clear();
+            return RegistryStatus::InvalidName;
+        }
+        names.push_back(std::move(name));
+        if (sep == std::string::npos) return RegistryStatus::Ok;
+        start = sep + 1;
+    }
+}
+
+bool IsValidValueName(const std::string& name) {
+    return name.size() <= kMaxValueNameLength && !HasControlCharacter(name);
+}
+
+}  // namespace tolk

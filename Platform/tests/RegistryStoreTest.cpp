@@ -1,0 +1,149 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "Platform/paths/Paths.h"
+#include "Platform/registry/RegistryKey.h"
+#include "Platform/registry/RegistryStore.h"
+#include "Platform/registry/RegistryText.h"
+#include "Platform/testsupport/TolkTest.h"
+#include "Platform/text/Format.h"
+
+namespace tolk {
+namespace {
+
+class RegistryStoreTest : public testing::TolkTest {
+protected:
+    void SetUp() override {
+        TolkTest::SetUp();
+        SetRegistryReporter([this](const std::string& message) { m_reports.push_back(message); });
+    }
+    void TearDown() override {
+        SetRegistryReporter(nullptr);
+        TolkTest::TearDown();
+    }
+
+    // Runs `work` in a child process and returns its exit status.
+    static pid_t Spawn(const std::function<int()>& work) {
+        pid_t pid = fork();
+        if (pid == 0) _exit(work());
+        return pid;
+    }
+    static int ExitCode(pid_t pid) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+
+    static RegistryStatus SetDword(const std::string& name, uint32_t number) {
+        RegistryKey key;
+        RegistryStatus status = RegistryKey::Create("Software\\Shared", key);
+        return status == RegistryStatus::Ok ? key.SetValue(name, RegistryValue::FromDword(number))
+                                            : status;
+    }
+    static std::optional<uint32_t> GetDword(const std::string& name) {
+        RegistryKey key;
+        RegistryValue value;
+        if (RegistryKey::Open("Software\\Shared", key) != RegistryStatus::Ok ||
+            key.QueryValue(name, value) != RegistryStatus::Ok) {
+            return std::nullopt;
+        }
+        return value.Dword();
+    }
+
+    std::vector<std::string> m_reports;
+};
+
+TEST_F(RegistryStoreTest, TwoProcessesWritingAtOnceLeaveBothTheirValuesInAValidFile) {
+    constexpr int kWrites = 40;
+    auto writer = [](const char* prefix) {
+        return [prefix] {
+            for (int i = 0; i < kWrites; ++i) {
+                if (SetDword(Format("%s%d", prefix, i), i) != RegistryStatus::Ok) return 1;
+            }
+            return 0;
+        };
+    };
+    pid_t a = Spawn(writer("A"));
+    pid_t b = Spawn(writer("B"));
+    ASSERT_EQ(ExitCode(a), 0);
+    ASSERT_EQ(ExitCode(b), 0);
+
+    for (int i = 0; i < kWrites; ++i) {
+        EXPECT_EQ(GetDword(Format("A%d", i)), uint32_t(i));
+        EXPECT_EQ(GetDword(Format("B%d", i)), uint32_t(i));
+    }
+    RegistryNode root;
+    RegistryParseError error;
+    EXPECT_TRUE(ParseRegistryText(ReadFile(RegistryFilePath()), root, error)) << error.reason;
+    // Changes go through a temporary file that is renamed: none is left over.
+    for (const auto& entry : std::filesystem::directory_iterator(Home())) {
+        std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "registry.reg" || name == "registry.reg.lock") << name;
+    }
+    EXPECT_TRUE(m_reports.empty());
+}
+
+TEST_F(RegistryStoreTest, AChangeByAnotherProcessIsSeenAtTheNextRead) {
+    ASSERT_EQ(SetDword("Value", 1), RegistryStatus::Ok);
+    ASSERT_EQ(GetDword("Value"), 1u);
+    ASSERT_EQ(ExitCode(Spawn([] { return SetDword("Value", 2) == RegistryStatus::Ok ? 0 : 1; })),
+              0);
+    EXPECT_EQ(GetDword("Value"), 2u);
+    ASSERT_EQ(ExitCode(Spawn([] {
+                  RegistryKey key;
+                  RegistryKey::Open("Software", key);
+                  return key.DeleteSubKeyTree("Shared") == RegistryStatus::Ok ? 0 : 1;
+              })),
+              0);
+    EXPECT_EQ(GetDword("Value"), std::nullopt);
+}
+
+TEST_F(RegistryStoreTest, ADamagedFileIsReportedOnceAndNeverReplaced) {
+    const std::string damaged =
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Shared]\n"
+        "\"Value\"=dword:00000001\n"
+        "\"Log\"=dword:zz\n";
+    WriteFile(RegistryFilePath(), damaged);
+
+    EXPECT_EQ(GetDword("Value"), std::nullopt);
+    EXPECT_EQ(SetDword("Value", 2), RegistryStatus::DamagedFile);
+    RegistryKey key;
+    EXPECT_EQ(RegistryKey::Open("Software\\Shared", key), RegistryStatus::DamagedFile);
+    EXPECT_EQ(RegistryKey::Create("Software\\Other", key), RegistryStatus::DamagedFile);
+    EXPECT_EQ(ReadFile(RegistryFilePath()), damaged);
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_NE(m_reports[0].find(RegistryFilePath()), std::string::npos) << m_reports[0];
+    EXPECT_NE(m_reports[0].find("line 5"), std::string::npos) << m_reports[0];
+
+    // Once repaired it is used again; damaged anew, it is reported anew.
+    WriteFile(RegistryFilePath(), damaged.substr(0, damaged.rfind("\"Log\"")));
+    EXPECT_EQ(GetDword("Value"), 1u);
+    WriteFile(RegistryFilePath(), damaged);
+    EXPECT_EQ(GetDword("Value"), std::nullopt);
+    EXPECT_EQ(m_reports.size(), 2u);
+}
+
+TEST_F(RegistryStoreTest, WithoutAReporterTheDamageGoesToStandardError) {
+    SetRegistryReporter(nullptr);
+    WriteFile(RegistryFilePath(), "not a registry\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(GetDword("Value"), std::nullopt);
+    std::string output = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(output.find("is damaged (line 1"), std::string::npos) << output;
+}
+
+TEST_F(RegistryStoreTest, TheFileAndItsFolderAreCreatedByTheFirstChange) {
+    std::string path = HomePath("nested/folder/registry.reg");
+    setenv("TOLK_REGISTRY", path.c_str(), 1);
+    EXPECT_EQ(GetDword("Value"), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_EQ(SetDword("Value", 7), RegistryStatus::Ok);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(GetDword("Value"), 7u);
+}
+
+}  // namespace
+}  // namespace tolk

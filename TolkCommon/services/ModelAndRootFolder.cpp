@@ -1,0 +1,89 @@
+#include "TolkCommon/services/ModelAndRootFolder.h"
+
+#include <mutex>
+
+#include "Platform/paths/Paths.h"
+#include "TolkCommon/services/RegistryAccess.h"
+#include "TolkCommon/services/RegistryRead.h"
+
+using tolk::RegistryKey;
+using tolk::RegistryStatus;
+using tolk::RegistryValue;
+
+namespace {
+
+// The root folder value is read into a buffer of this size.
+constexpr size_t kRootBufferSize = 2048;
+const char* const kRootValueName = "HTMLDirectory";
+
+struct ModelNames {
+    std::mutex mutex;
+    std::string modelId;
+    std::string modelName;
+    std::string resourceName;
+};
+
+ModelNames& Names() {
+    static ModelNames names;
+    return names;
+}
+
+std::string DefaultRoot() {
+    return tolk::JoinPath(tolk::TolkHome(), "html");
+}
+
+}  // namespace
+
+void SetInstrumentModelID(const std::string& modelId, const std::string& modelName,
+                          const std::string& resourceName) {
+    ModelNames& names = Names();
+    std::lock_guard lock(names.mutex);
+    names.modelId = modelId;
+    names.modelName = modelName.empty() ? modelId : modelName;
+    names.resourceName = resourceName.empty() ? names.modelName : resourceName;
+}
+
+std::string GetInstrumentModelID(std::string* modelName) {
+    ModelNames& names = Names();
+    std::lock_guard lock(names.mutex);
+    if (modelName) *modelName = names.modelName;
+    return names.modelId;
+}
+
+std::string GetInstrumentResourceName() {
+    ModelNames& names = Names();
+    std::lock_guard lock(names.mutex);
+    return names.resourceName;
+}
+
+bool GetRootXMLPath(std::string& path) {
+    try {
+        path = DefaultRoot();
+        RegistryKey key;
+        if (RegistryKey::Open(kInstrumentsRegistryKey, key) != RegistryStatus::Ok) return false;
+        std::string root;
+        RegistryStatus status = tolk::ReadRegistryText(key, kRootValueName, kRootBufferSize, root);
+        if (status == RegistryStatus::Ok) {
+            path = root;
+            return true;
+        }
+        // A value too long to read is left as it is; only a missing one is written.
+        if (status != RegistryStatus::NotFound) return false;
+        return key.SetValue(kRootValueName, RegistryValue::FromString(path)) == RegistryStatus::Ok;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool SetXMLPath(const std::string& path) {
+    RegistryKey key;
+    if (RegistryKey::Open(kInstrumentsRegistryKey, key) != RegistryStatus::Ok) return false;
+    return key.SetValue(kRootValueName, RegistryValue::FromString(path)) == RegistryStatus::Ok;
+}
+
+std::string GetRootIcsPath() {
+    std::string root;
+    GetRootXMLPath(root);
+    size_t html = tolk::FindHtmlComponent(root);
+    return html != std::string::npos && html > 0 ? root.substr(0, html) : root;
+}
