@@ -1,0 +1,307 @@
+#include <string>
+
+#include "Platform/testsupport/TolkTest.h"
+#include "Platform/xml/XmlDom.h"
+
+namespace tolk {
+namespace {
+
+using XmlDomTest = testing::TolkTest;
+
+XmlDocument Parse(std::string_view text) {
+    XmlDocument doc = XmlDocument::Create();
+    EXPECT_TRUE(doc.LoadXml(text)) << doc.ParseError().reason;
+    return doc;
+}
+
+std::vector<std::string> Names(const XmlNodeList& nodes) {
+    std::vector<std::string> names;
+    for (const XmlNode& node : nodes) names.push_back(node.Name());
+    return names;
+}
+
+std::string Utf16Bytes(std::u16string_view text) {
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+}
+
+TEST(XmlDom, SerialisesElementsAsTheDocumentsExpect) {
+    struct Case {
+        const char* input;
+        const char* rootXml;
+    } cases[] = {
+        // Empty elements close themselves; attributes come out in double quotes.
+        {"<R a='1'><X></X><Y>t</Y></R>", R"(<R a="1"><X/><Y>t</Y></R>)"},
+        {R"(<R q='say "hi"'/>)", R"(<R q="say &quot;hi&quot;"/>)"},
+        {"<R>a &lt; b &amp; c</R>", "<R>a &lt; b &amp; c</R>"},
+        // Whitespace-only text is dropped, other text keeps its blanks.
+        {"<R>\n\t<A> </A>\n\t<B> x </B>\n</R>", "<R><A/><B> x </B></R>"},
+        // ... unless xml:space asks to keep it, for the element and below.
+        {"<R>\n<B xml:space='preserve'> <C> </C> </B>\n</R>",
+         R"(<R><B xml:space="preserve"> <C> </C> </B></R>)"},
+        {"<R xml:space='preserve'><B xml:space='default'> </B>\t</R>",
+         R"(<R xml:space="preserve"><B xml:space="default"/>	</R>)"},
+        {"<R>caf\xC3\xA9</R>", "<R>caf\xC3\xA9</R>"},
+    };
+    for (const Case& c : cases) {
+        XmlDocument doc = Parse(c.input);
+        EXPECT_EQ(doc.DocumentElement().Xml(), c.rootXml) << c.input;
+    }
+}
+
+TEST(XmlDom, DocumentTextCarriesADeclarationAndElementTextNone) {
+    XmlDocument doc = Parse("<?xml version='1.0' encoding='UTF-16'?><!--c--><R/>");
+    EXPECT_EQ(doc.Xml(), "<?xml version=\"1.0\"?>\n<!--c-->\n<R/>\n");
+    EXPECT_EQ(doc.DocumentElement().Xml(), "<R/>");
+}
+
+TEST(XmlDom, NodeNamesAreQualifiedAndNamespaceDeclarationsAreAttributes) {
+    XmlDocument doc = Parse(
+        "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema' a='1'>"
+        "<!--note--><xsd:element name='E'/>text<![CDATA[c]]></xsd:schema>");
+    XmlNode root = doc.DocumentElement();
+    EXPECT_EQ(root.Name(), "xsd:schema");
+    EXPECT_EQ(Names(root.Attributes()), (std::vector<std::string>{"xmlns:xsd", "a"}));
+    EXPECT_EQ(root.Attributes()[0].Text(), "http://www.w3.org/2001/XMLSchema");
+    EXPECT_EQ(root.Attributes()[0].Type(), XmlNodeType::Attribute);
+    EXPECT_EQ(Names(root.Children()),
+              (std::vector<std::string>{"#comment", "xsd:element", "#text", "#cdata-section"}));
+    EXPECT_EQ(doc.AsNode().Name(), "#document");
+    EXPECT_EQ(root.Children()[1].Attributes()[0].Name(), "name");
+    EXPECT_EQ(root.Text(), "textc");
+}
+
+TEST(XmlDom, TextIsReadAndReplaced) {
+    XmlDocument doc = Parse("<R a='1'><X>old<Y>inner</Y></X></R>");
+    XmlNode x = doc.SelectSingleNode("//X");
+    XmlNode inner = doc.SelectSingleNode("//Y");
+    EXPECT_EQ(x.Text(), "oldinner");
+    x.SetText("new & <b>");
+    EXPECT_EQ(x.Xml(), "<X>new &amp; &lt;b&gt;</X>");
+    // A node handed out before keeps working after it left the tree.
+    EXPECT_EQ(inner.Text(), "inner");
+    EXPECT_FALSE(inner.Parent());
+    x.SetText("");
+    EXPECT_EQ(x.Xml(), "<X/>");
+
+    XmlNode attribute = doc.DocumentElement().Attributes()[0];
+    attribute.SetText("a&b");
+    EXPECT_EQ(doc.DocumentElement().Xml(), R"(<R a="a&amp;b"><X/></R>)");
+}
+
+TEST(XmlDom, SetAttributeChangesTheValueOrAddsTheAttribute) {
+    XmlDocument doc =
+        Parse("<R xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' version='1'/>");
+    XmlNode root = doc.DocumentElement();
+    EXPECT_TRUE(root.SetAttribute("version", "2"));
+    EXPECT_TRUE(root.SetAttribute("xsi:noNamespaceSchemaLocation", "Zolan-Method-r100.xsd"));
+    EXPECT_TRUE(root.SetAttribute("plain", "x"));
+    EXPECT_EQ(root.Xml(),
+              "<R xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" version=\"2\" "
+              "xsi:noNamespaceSchemaLocation=\"Zolan-Method-r100.xsd\" plain=\"x\"/>");
+    EXPECT_EQ(Names(root.Attributes()),
+              (std::vector<std::string>{"xmlns:xsi", "version", "xsi:noNamespaceSchemaLocation",
+                                        "plain"}));
+    EXPECT_FALSE(doc.AsNode().SetAttribute("a", "b"));
+}
+
+TEST(XmlDom, AppendedTextNodesStaySeparateAndLayOutTheElement) {
+    XmlDocument doc = Parse("<R><X/></R>");
+    XmlNode root = doc.DocumentElement();
+    XmlNode module = root.AppendChild(doc.CreateElement("M"));
+    root.AppendChild(doc.CreateTextNode("\n"));
+    module.AppendChild(doc.CreateTextNode("\n"));
+    module.AppendChild(doc.CreateTextNode("\t\t"));
+    XmlNode a = module.AppendChild(doc.CreateElement("A"));
+    a.SetText("1");
+    module.AppendChild(doc.CreateTextNode("\n"));
+    module.AppendChild(doc.CreateTextNode("\t"));
+    EXPECT_EQ(root.Xml(), "<R><X/><M>\n\t\t<A>1</A>\n\t</M>\n</R>");
+    EXPECT_EQ(module.Children().size(), 5u);
+}
+
+TEST(XmlDom, RemoveAppendAndCloneFollowTheTree) {
+    XmlDocument doc = Parse("<R><A><B>b</B></A><C/></R>");
+    XmlNode root = doc.DocumentElement();
+    XmlNode a = doc.SelectSingleNode("//A");
+    XmlNode b = doc.SelectSingleNode("//B");
+
+    // Only a child can be removed.
+    EXPECT_THROW(root.RemoveChild(b), XmlError);
+    EXPECT_THROW(root.RemoveChild(XmlNode()), XmlError);
+    EXPECT_EQ(root.RemoveChild(a), a);
+    EXPECT_EQ(root.Xml(), "<R><C/></R>");
+    EXPECT_EQ(a.Xml(), "<A><B>b</B></A>");
+
+    XmlNode copy = a.Clone(true);
+    XmlNode shallow = a.Clone(false);
+    root.AppendChild(a);
+    copy.FirstChild().SetText("changed");
+    EXPECT_EQ(root.Xml(), "<R><C/><A><B>b</B></A></R>");
+    EXPECT_EQ(copy.Xml(), "<A><B>changed</B></A>");
+    EXPECT_EQ(shallow.Xml(), "<A/>");
+
+    // Appending a node of the tree moves it; a node cannot go below itself.
+    root.AppendChild(doc.SelectSingleNode("//C"));
+    EXPECT_EQ(root.Xml(), "<R><A><B>b</B></A><C/></R>");
+    EXPECT_THROW(b.AppendChild(a), XmlError);
+    EXPECT_THROW(doc.AsNode().AppendChild(doc.CreateElement("Second")), XmlError);
+    EXPECT_THROW(b.FirstChild().AppendChild(doc.CreateElement("X")), XmlError);
+}
+
+TEST(XmlDom, NodesOfAnotherDocumentAreAppendedAsCopies) {
+    XmlDocument target = Parse("<R/>");
+    XmlDocument other = Parse("<D><E>e</E></D>");
+    XmlNode e = other.SelectSingleNode("//E");
+    XmlNode appended = target.DocumentElement().AppendChild(e);
+    appended.SetText("changed");
+    EXPECT_EQ(target.DocumentElement().Xml(), "<R><E>changed</E></R>");
+    EXPECT_EQ(other.DocumentElement().Xml(), "<D><E>e</E></D>");
+    EXPECT_EQ(appended.OwnerDocument(), target);
+}
+
+TEST(XmlDom, ElementsMadeInANamespaceAreDeclaredOnceWhereAppended) {
+    XmlDocument doc = XmlDocument::Create();
+    const char* uri = "urn:halvor";
+    XmlNode root = doc.AsNode().AppendChild(doc.CreateElementNS("xsi:R", uri));
+    XmlNode child = root.AppendChild(doc.CreateElementNS("xsi:A", uri));
+    child.AppendChild(doc.CreateTextNode("1"));
+    EXPECT_EQ(doc.DocumentElement().Xml(),
+              R"(<xsi:R xmlns:xsi="urn:halvor"><xsi:A>1</xsi:A></xsi:R>)");
+}
+
+TEST(XmlDom, XPathUsesPrefixesSetPerDocument) {
+    const char* schema2001 =
+        "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema'>"
+        "<xsd:simpleType name='T'/><xsd:simpleType name='U'/></xsd:schema>";
+    const char* schema2000 =
+        "<xsd:schema xmlns:xsd='http://www.w3.org/2000/10/XMLSchema'>"
+        "<xsd:simpleType name='T'/></xsd:schema>";
+    XmlDocument doc2001 = Parse(schema2001);
+    XmlDocument doc2000 = Parse(schema2000);
+
+    // No prefix bound yet: the query is refused.
+    EXPECT_THROW(doc2001.SelectSingleNode("//xsd:simpleType"), XmlError);
+    EXPECT_TRUE(doc2001.SetProperty("SelectionLanguage", "XPath"));
+    EXPECT_TRUE(
+        doc2001.SetProperty("SelectionNamespaces", "xmlns:xsd='http://www.w3.org/2001/XMLSchema'"));
+    EXPECT_TRUE(doc2000.SetProperty("SelectionNamespaces",
+                                    "xmlns:xsd=\"http://www.w3.org/2000/10/XMLSchema\""));
+    EXPECT_EQ(doc2001.SelectNodes("//xsd:simpleType").size(), 2u);
+    EXPECT_EQ(doc2000.SelectSingleNode("//xsd:simpleType/@name").Text(), "T");
+    // The prefix is bound to a namespace URI, not to a spelling.
+    EXPECT_TRUE(
+        doc2000.SetProperty("SelectionNamespaces", "xmlns:xsd='http://www.w3.org/2001/XMLSchema'"));
+    EXPECT_FALSE(doc2000.SelectSingleNode("//xsd:simpleType"));
+
+    EXPECT_FALSE(doc2001.SetProperty("SelectionLanguage", "XSLPattern"));
+    EXPECT_FALSE(doc2001.SetProperty("SelectionNamespaces", "xsd='x'"));
+    EXPECT_FALSE(doc2001.SetProperty("NoSuchProperty", ""));
+}
+
+TEST(XmlDom, XPathSelectsFromANodeAndRejectsBadExpressions) {
+    XmlDocument doc = Parse("<R><M><A>1</A><A>2</A></M><A>3</A></R>");
+    XmlNode module = doc.SelectSingleNode("//M");
+    EXPECT_EQ(module.SelectSingleNode("A").Text(), "1");
+    EXPECT_EQ(module.SelectNodes("A").size(), 2u);
+    EXPECT_EQ(doc.SelectNodes("//A").size(), 3u);
+    EXPECT_EQ(doc.SelectSingleNode("/*").Name(), "R");
+    EXPECT_FALSE(doc.SelectSingleNode("//Missing"));
+    EXPECT_THROW(doc.SelectSingleNode("//A[@name='it's']"), XmlError);
+    EXPECT_THROW(doc.SelectNodes("count(//A)"), XmlError);
+}
+
+TEST(XmlDom, XPathLiteralsHoldAnyName) {
+    XmlDocument doc = Parse(R"(<R><T name="plain"/><T name="it's"/><T name='say "x"'/>)"
+                            R"(<T name="both ' and &quot;"/></R>)");
+    for (const char* name : {"plain", "it's", "say \"x\"", "both ' and \""}) {
+        XmlNode found = doc.SelectSingleNode("//T[@name=" + XPathLiteral(name) + "]");
+        ASSERT_TRUE(found) << name;
+        EXPECT_EQ(found.Attributes()[0].Text(), name);
+    }
+    EXPECT_EQ(XPathLiteral("it's"), "\"it's\"");
+    EXPECT_EQ(XPathLiteral("a'b\"c"), "concat('a', \"'\", 'b\"c')");
+}
+
+TEST(XmlDom, ParseErrorsAreResultsAndLeaveTheDocumentEmpty) {
+    XmlDocument doc = Parse("<R/>");
+    for (const char* bad : {"<R>", "", "not xml", "<R></S>"}) {
+        EXPECT_FALSE(doc.LoadXml(bad)) << bad;
+        EXPECT_FALSE(doc.ParseError().reason.empty()) << bad;
+        EXPECT_FALSE(doc.DocumentElement()) << bad;
+    }
+    EXPECT_TRUE(doc.LoadXml("<R/>"));
+    EXPECT_TRUE(doc.ParseError().reason.empty());
+}
+
+TEST(XmlDom, TextIgnoresItsEncodingDeclaration) {
+    // Byte text read as UTF-8, whatever it declares.
+    XmlDocument bytes = Parse("<?xml version='1.0' encoding='UTF-16'?><R>caf\xC3\xA9</R>");
+    EXPECT_EQ(bytes.DocumentElement().Text(), "caf\xC3\xA9");
+
+    XmlDocument wide = XmlDocument::Create();
+    for (std::u16string text :
+         {std::u16string(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><R>café</R>"),
+          std::u16string(u"\xFEFF<R>café</R>"),
+          std::u16string(u"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><R>café</R>")}) {
+        ASSERT_TRUE(wide.LoadXml(std::u16string_view(text))) << wide.ParseError().reason;
+        EXPECT_EQ(wide.DocumentElement().Xml(), "<R>caf\xC3\xA9</R>");
+    }
+}
+
+TEST_F(XmlDomTest, FilesLoadInTheEncodingTheyDeclare) {
+    WriteFile(HomePath("utf8.xml"), "<?xml version='1.0'?>\n<R>\n\t<A>caf\xC3\xA9</A>\n</R>\n");
+    WriteFile(
+        HomePath("utf16.xml"),
+        "\xFF\xFE" +
+            Utf16Bytes(
+                u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<R>\r\n\t<A>café</A>\r\n</R>"));
+    WriteFile(HomePath("latin1.xml"),
+              "<?xml version='1.0' encoding='ISO-8859-1'?><R><A>caf\xE9</A></R>");
+    for (const char* name : {"utf8.xml", "utf16.xml", "latin1.xml"}) {
+        XmlDocument doc = XmlDocument::Create();
+        ASSERT_TRUE(doc.Load(HomePath(name))) << name << ": " << doc.ParseError().reason;
+        EXPECT_EQ(doc.DocumentElement().Xml(), "<R><A>caf\xC3\xA9</A></R>") << name;
+    }
+    XmlDocument missing = XmlDocument::Create();
+    EXPECT_FALSE(missing.Load(HomePath("missing.xml")));
+    EXPECT_FALSE(missing.ParseError().reason.empty());
+}
+
+// Outside XML must not reach files or the network through its DTD.
+TEST_F(XmlDomTest, ExternalEntitiesAndDtdsAreNotLoaded) {
+    WriteFile(HomePath("secret.txt"), "SECRET");
+    WriteFile(HomePath("defaults.dtd"), "<!ATTLIST R injected CDATA 'SECRET'>");
+    std::string withEntity =
+        "<!DOCTYPE R [<!ENTITY x SYSTEM 'file://" + HomePath("secret.txt") + "'>]><R>&x;</R>";
+    std::string withDtd = "<!DOCTYPE R SYSTEM 'file://" + HomePath("defaults.dtd") + "'><R/>";
+    WriteFile(HomePath("entity.xml"), withEntity);
+
+    XmlDocument text = XmlDocument::Create();
+    XmlDocument file = XmlDocument::Create();
+    XmlDocument dtd = XmlDocument::Create();
+    ASSERT_TRUE(text.LoadXml(withEntity));
+    ASSERT_TRUE(file.Load(HomePath("entity.xml")));
+    ASSERT_TRUE(dtd.LoadXml(withDtd));
+    for (const XmlDocument& doc : {text, file, dtd}) {
+        EXPECT_EQ(doc.DocumentElement().Text().find("SECRET"), std::string::npos);
+        EXPECT_EQ(doc.Xml().find("SECRET"), std::string::npos);
+    }
+    EXPECT_TRUE(dtd.DocumentElement().Attributes().empty());
+}
+
+TEST(XmlDom, NodesOutliveTheirDocumentAndItsReloads) {
+    XmlNode kept;
+    {
+        XmlDocument doc = Parse("<R><A>a</A></R>");
+        kept = doc.SelectSingleNode("//A");
+        EXPECT_TRUE(doc.LoadXml("<S/>"));
+        EXPECT_EQ(doc.DocumentElement().Name(), "S");
+        XmlNode loose = doc.CreateElement("Loose");
+        EXPECT_THROW(doc.CreateElement("not a name"), XmlError);
+    }
+    EXPECT_EQ(kept.Xml(), "<A>a</A>");
+    EXPECT_THROW(XmlNode().Name(), XmlError);
+}
+
+}  // namespace
+}  // namespace tolk

@@ -1,0 +1,187 @@
+// A small document object model over libxml2 with the behaviour the suite's
+// XML code relies on: counted references to documents and nodes, qualified
+// node names, namespace declarations seen as attributes, whitespace-only text
+// dropped when parsing (unless xml:space says "preserve"), parse errors as
+// results, XPath 1.0 selection with prefixes bound per document.
+//
+// Safety: every text and file is parsed without network access, without
+// loading a DTD and without expanding external entities.
+//
+// Ownership: a document and its nodes share the parsed tree; a node keeps the
+// tree alive, also after the document was loaded again or dropped. Nodes that
+// are created, cloned or removed and never appended are freed with the tree.
+// Node and document handles are cheap to copy; copies refer to the same node.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _xmlDoc;
+struct _xmlNode;
+struct _xmlNs;
+
+namespace tolk {
+
+namespace detail {
+struct XmlTree;
+struct XmlDocumentState;
+}  // namespace detail
+
+// A DOM call that cannot be carried out: an XPath the engine rejects, removing
+// a node that is not a child, appending where the tree does not allow it.
+class XmlError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Why the last load of a document failed (empty reason after a good load).
+struct XmlParseError {
+    int line = 0;
+    std::string reason;
+};
+
+enum class XmlNodeType {
+    Element = 1,
+    Attribute = 2,
+    Text = 3,
+    CData = 4,
+    EntityReference = 5,
+    ProcessingInstruction = 7,
+    Comment = 8,
+    Document = 9,
+    DocumentType = 10,
+    Other = 0,
+};
+
+class XmlDocument;
+class XmlNode;
+using XmlNodeList = std::vector<XmlNode>;
+
+class XmlNode {
+public:
+    XmlNode() = default;  // the null node
+
+    explicit operator bool() const { return m_node != nullptr; }
+    // Same node of the same tree.
+    bool operator==(const XmlNode& other) const;
+
+    XmlNodeType Type() const;
+    // The qualified name ("xsd:element"), "xmlns:xsd" for a namespace
+    // declaration, "#text", "#comment", "#cdata-section", "#document".
+    std::string Name() const;
+    // The text of the node and all its descendants; an attribute's value.
+    std::string Text() const;
+    // An element's children are replaced by one text node (none for an empty
+    // text); a text, comment or attribute takes the text as its value.
+    void SetText(std::string_view text);
+    // The node as XML: no declaration, attributes in double quotes, "<X/>" for
+    // an empty element. A document gives its declaration and its nodes.
+    std::string Xml() const;
+
+    XmlNode Parent() const;
+    XmlNode FirstChild() const;
+    XmlNodeList Children() const;
+    // An element's attributes, its namespace declarations first; empty for
+    // other nodes.
+    XmlNodeList Attributes() const;
+    // Sets the value of the element's attribute of that qualified name,
+    // adding the attribute when it has none; false for a node that is not an
+    // element.
+    bool SetAttribute(std::string_view name, std::string_view value);
+
+    // Appends the node as the last child and returns it. A node that sits
+    // elsewhere in the same tree moves; a node of another document is copied
+    // into this one and the copy is returned. Throws XmlError where the tree
+    // does not allow the child.
+    XmlNode AppendChild(const XmlNode& child);
+    // Removes a child and returns it (it stays usable, without parent). Throws
+    // XmlError when the node is not a child of this one.
+    XmlNode RemoveChild(const XmlNode& child);
+    // A copy of the node without parent; with deep, of its whole subtree.
+    XmlNode Clone(bool deep) const;
+
+    // XPath 1.0 from this node, with the prefixes of the owner document's
+    // "SelectionNamespaces". Throws XmlError for an expression the engine
+    // rejects or one that does not give nodes.
+    XmlNode SelectSingleNode(std::string_view xpath) const;
+    XmlNodeList SelectNodes(std::string_view xpath) const;
+
+    XmlDocument OwnerDocument() const;
+
+private:
+    friend class XmlDocument;
+    friend struct detail::XmlTree;
+    XmlNode(std::shared_ptr<detail::XmlDocumentState> owner, std::shared_ptr<detail::XmlTree> tree,
+            _xmlNode* node, _xmlNs* namespaceDeclaration = nullptr);
+
+    void RequireNode(const char* operation) const;
+    XmlNode Wrap(_xmlNode* node) const;
+    XmlNode AdoptChild(const XmlNode& child);
+    XmlNodeList Evaluate(std::string_view xpath, bool firstOnly) const;
+
+    std::shared_ptr<detail::XmlDocumentState> m_owner;
+    std::shared_ptr<detail::XmlTree> m_tree;
+    _xmlNode* m_node = nullptr;
+    // Set for a namespace declaration seen as an attribute; m_node is then the
+    // element that declares it.
+    _xmlNs* m_namespaceDeclaration = nullptr;
+};
+
+// A DOM document: a counted reference, null until made with Create.
+class XmlDocument {
+public:
+    XmlDocument() = default;
+    static XmlDocument Create();
+
+    explicit operator bool() const { return m_state != nullptr; }
+    bool operator==(const XmlDocument& other) const { return m_state == other.m_state; }
+
+    // Parses text; its encoding declaration is ignored. On failure the
+    // document is left empty and ParseError tells why.
+    bool LoadXml(std::string_view utf8);
+    bool LoadXml(std::u16string_view utf16);
+    // Loads a file; its encoding comes from its byte-order mark or its
+    // declaration. Failure as for LoadXml.
+    bool Load(const std::string& path);
+    const XmlParseError& ParseError() const;
+
+    // "SelectionLanguage" (only "XPath") and "SelectionNamespaces" (a list of
+    // xmlns:prefix='uri', separated by blanks); false for anything else.
+    bool SetProperty(std::string_view name, std::string_view value);
+
+    // The document itself as a node, and its root element (null when none).
+    XmlNode AsNode() const;
+    XmlNode DocumentElement() const;
+    std::string Xml() const { return AsNode().Xml(); }
+
+    // New nodes of this document, without parent until appended.
+    XmlNode CreateElement(std::string_view name);
+    // An element in a namespace; a name "p:local" uses the prefix p.
+    XmlNode CreateElementNS(std::string_view qualifiedName, std::string_view namespaceUri);
+    XmlNode CreateTextNode(std::string_view text);
+
+    XmlNode SelectSingleNode(std::string_view xpath) const {
+        return AsNode().SelectSingleNode(xpath);
+    }
+    XmlNodeList SelectNodes(std::string_view xpath) const { return AsNode().SelectNodes(xpath); }
+
+private:
+    friend class XmlNode;
+    friend class XslStylesheet;
+    explicit XmlDocument(std::shared_ptr<detail::XmlDocumentState> state)
+        : m_state(std::move(state)) {}
+    void RequireState() const;
+    bool Replace(_xmlDoc* parsed, XmlParseError error);
+
+    std::shared_ptr<detail::XmlDocumentState> m_state;
+};
+
+// An XPath string literal holding exactly the given text: in single quotes,
+// in double quotes when it holds a single quote, or a concat() of both kinds
+// when it holds both.
+std::string XPathLiteral(std::string_view text);
+
+}  // namespace tolk
