@@ -1,5 +1,6 @@
 #include "TolkCommon/services/RegistryAccess.h"
 
+#include "Platform/com/Exceptions.h"
 #include "TolkCommon/services/RegistryRead.h"
 
 using tolk::RegistryKey;
@@ -69,4 +70,18 @@ void SetRegistryString(const std::string& subKey, const std::string& valueName,
 int CreateRegistryKey(const std::string& subKey) {
     RegistryKey key;
     return RegistryKey::Create(subKey, key) == RegistryStatus::Ok;
+}
+
+int GetRegistrySubKeyNames(const std::string& subKey, std::vector<std::string>& names) {
+    RegistryKey key;
+    std::vector<std::string> found;
+    if (RegistryKey::Open(subKey, key) != RegistryStatus::Ok ||
+        key.SubKeyNames(found) != RegistryStatus::Ok) {
+        return 0;
+    }
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (i >= names.size()) throw CInvalidArgException();
+        names[i] = found[i];
+    }
+    return static_cast<int>(found.size());
 }

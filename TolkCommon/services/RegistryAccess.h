@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/com/Bstr.h"
+
 // The key below which the suite keeps its settings.
 inline constexpr const char* kInstrumentsRegistryKey = "Software\\Halvor\\Instruments";
 
@@ -34,6 +36,20 @@ void SetRegistryString(const std::string& subKey, const std::string& valueName,
 // Nonzero when the key exists or was created.
 int CreateRegistryKey(const std::string& subKey);
 
+// Stores the name of subkey i of `subKey` at `names[i]`, in case-insensitive
+// order, and returns the number of subkeys (0 when the key cannot be opened).
+// The caller sizes `names`; a subkey beyond its size throws
+// CInvalidArgException after the names that fit have been stored.
+int GetRegistrySubKeyNames(const std::string& subKey, std::vector<std::string>& names);
+
+// The per-module configuration that fills `slot` of a configuration: the
+// default value of
+// "Software\Halvor\Instruments\<productKey>\Configurations\<configuration>\<slot>".
+// A new BSTR that the caller frees, or null when the value is missing or
+// empty (or a name is not a single key name).
+BSTR GetSecondaryConfigurationName(const std::string& configuration, const std::string& productKey,
+                                   const std::string& slot);
+
 // Integer setting of one module configuration, read from
 // "Software\Halvor\Instruments\<moduleType>\Configurations\<moduleConfiguration>";
 // never written.
@@ -47,3 +63,8 @@ int GetInstrumentConfigurationInt(const std::string& moduleType,
 // start as "psi", 1.0 and 0; `factor` and `precision` may be null. Nonzero
 // when the key exists.
 int GetRegistryPressureUnits(std::string& unitName, float* factor, int* precision);
+
+// The `Address` of a scanned instrument, from
+// "Software\Halvor\Instruments\Scanned Instruments\<configurationName>\";
+// empty when the key or the value is missing.
+std::string GetAddressFromConfigurationName(BSTR configurationName);

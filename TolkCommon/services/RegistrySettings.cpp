@@ -1,5 +1,5 @@
-// Registry settings of particular meaning: module configurations and the
-// pressure unit.
+// Registry settings of particular meaning: module configurations, the
+// pressure unit and scanned instruments.
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -18,6 +18,8 @@ namespace {
 
 // The buffer a module configuration's integer setting is read into.
 constexpr size_t kConfigurationBufferSize = 40;
+// The buffer a scanned instrument's address is read into.
+constexpr size_t kAddressBufferSize = 2048;
 
 const char* const kPressureKey = "Software\\Halvor\\Instruments\\Locale\\Pressure";
 
@@ -53,6 +55,18 @@ int LeadingInt(const std::string& text) {
 
 }  // namespace
 
+BSTR GetSecondaryConfigurationName(const std::string& configuration, const std::string& productKey,
+                                   const std::string& slot) {
+    // The names come from configurations: each must stay one key name.
+    for (const std::string* name : {&configuration, &productKey, &slot}) {
+        if (!tolk::IsSafeName(*name)) return nullptr;
+    }
+    std::string subKey = tolk::Format("%s\\%s\\Configurations\\%s\\%s", kInstrumentsRegistryKey,
+                                      productKey.c_str(), configuration.c_str(), slot.c_str());
+    std::string name = GetRegistryString(subKey, "", "");
+    return name.empty() ? nullptr : tolk::BstrFromUtf8(name);
+}
+
 int GetInstrumentConfigurationInt(const std::string& moduleType,
                                   const std::string& moduleConfiguration,
                                   const std::string& valueName, int defaultValue) {
@@ -87,4 +101,18 @@ int GetRegistryPressureUnits(std::string& unitName, float* factor, int* precisio
         *precision = LeadingInt(text);
     }
     return 1;
+}
+
+std::string GetAddressFromConfigurationName(BSTR configurationName) {
+    std::string name = tolk::BstrToUtf8(configurationName);
+    if (!tolk::IsSafeName(name)) return {};
+    RegistryKey key;
+    std::string address;
+    if (RegistryKey::Open(
+            tolk::Format("%s\\Scanned Instruments\\%s\\", kInstrumentsRegistryKey, name.c_str()),
+            key) != RegistryStatus::Ok ||
+        tolk::ReadRegistryText(key, "Address", kAddressBufferSize, address) != RegistryStatus::Ok) {
+        return {};
+    }
+    return address;
 }

@@ -1,9 +1,8 @@
-#include "Platform/locale/LocaleProvider.h"
+#include "Platform/com/Exceptions.h"
 #include "Platform/paths/Paths.h"
-#include "Platform/registry/RegistryKey.h"
 #include "Platform/registry/RegistryStore.h"
-#include "Platform/testsupport/TolkTest.h"
 #include "TolkCommon/services/RegistryAccess.h"
+#include "TolkCommon/tests/RegistryFixture.h"
 
 namespace {
 
@@ -14,24 +13,7 @@ using tolk::RegistryValue;
 
 const char* const kKey = "Software\\Halvor\\Instruments\\Test";
 
-class RegistryAccessTest : public tolk::testing::TolkTest {
-protected:
-    static void Put(const std::string& subKey, const std::string& name,
-                    const RegistryValue& value) {
-        RegistryKey key;
-        ASSERT_EQ(RegistryKey::Create(subKey, key), RegistryStatus::Ok);
-        ASSERT_EQ(key.SetValue(name, value), RegistryStatus::Ok);
-    }
-    static std::optional<RegistryValue> Stored(const std::string& subKey, const std::string& name) {
-        RegistryKey key;
-        RegistryValue value;
-        if (RegistryKey::Open(subKey, key) != RegistryStatus::Ok ||
-            key.QueryValue(name, value) != RegistryStatus::Ok) {
-            return std::nullopt;
-        }
-        return value;
-    }
-};
+using RegistryAccessTest = RegistryFixture;
 
 TEST_F(RegistryAccessTest, IntReadsOnlyDwordsAndWriteBackRepairsTheRest) {
     struct Case {
@@ -117,6 +99,24 @@ TEST_F(RegistryAccessTest, SettersCreateTheKeyAndStoreTypedValues) {
     EXPECT_EQ(CreateRegistryKey("Software\\\\Bad"), 0);
 }
 
+TEST_F(RegistryAccessTest, SubKeyNamesFillTheCallersArrayInOrder) {
+    for (const char* name : {"Vordel_2", "rivok_1", "Drevin_1"}) {
+        CreateRegistryKey(std::string(kKey) + "\\" + name);
+    }
+    std::vector<std::string> names(20);
+    EXPECT_EQ(GetRegistrySubKeyNames(kKey, names), 3);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
+              (std::vector<std::string>{"Drevin_1", "rivok_1", "Vordel_2", ""}));
+    EXPECT_EQ(GetRegistrySubKeyNames("Software\\Missing", names), 0);
+    std::vector<std::string> none;
+    EXPECT_EQ(GetRegistrySubKeyNames(std::string(kKey) + "\\Drevin_1", none), 0);
+
+    // An array too small takes what fits, then the caller hears of it.
+    std::vector<std::string> small(2);
+    EXPECT_THROW(GetRegistrySubKeyNames(kKey, small), CInvalidArgException);
+    EXPECT_EQ(small, (std::vector<std::string>{"Drevin_1", "rivok_1"}));
+}
+
 TEST_F(RegistryAccessTest, ADamagedRegistryGivesDefaultsAndIsNotWrittenBack) {
     std::vector<std::string> reports;
     tolk::SetRegistryReporter([&](const std::string& m) { reports.push_back(m); });
@@ -130,80 +130,6 @@ TEST_F(RegistryAccessTest, ADamagedRegistryGivesDefaultsAndIsNotWrittenBack) {
     EXPECT_EQ(ReadFile(tolk::RegistryFilePath()), damaged);
     EXPECT_EQ(reports.size(), 1u);
     tolk::SetRegistryReporter(nullptr);
-}
-
-TEST_F(RegistryAccessTest, InstrumentConfigurationIntReadsTheModuleKeyAndNeverWrites) {
-    const std::string key = "Software\\Halvor\\Instruments\\Drevin\\Configurations\\Drevin_1";
-    Put(key, "StopFlowOnSystemError", RegistryValue::FromDword(0));
-    Put(key, "Text", RegistryValue::FromString("1"));
-    EXPECT_EQ(GetInstrumentConfigurationInt("Drevin", "Drevin_1", "StopFlowOnSystemError", 1), 0);
-    EXPECT_EQ(GetInstrumentConfigurationInt("Drevin", "Drevin_1", "Text", 1), 1);
-    EXPECT_EQ(GetInstrumentConfigurationInt("Drevin", "Drevin_1", "Missing", 5), 5);
-    EXPECT_EQ(Stored(key, "Missing"), std::nullopt);
-    EXPECT_EQ(GetInstrumentConfigurationInt("Drevin", "Drevin_2", "StopFlowOnSystemError", 1), 1);
-    // A configuration name cannot reach another key.
-    EXPECT_EQ(GetInstrumentConfigurationInt("Drevin\\Configurations", "Drevin_1",
-                                            "StopFlowOnSystemError", 1),
-              1);
-    EXPECT_EQ(GetInstrumentConfigurationInt("Drevin", "..\\Drevin_1", "StopFlowOnSystemError", 1),
-              1);
-}
-
-const char* const kPressureKey = "Software\\Halvor\\Instruments\\Locale\\Pressure";
-
-TEST_F(RegistryAccessTest, PressureUnitsWithoutTheirKeyAreTheDefaults) {
-    std::string unit = "bar";
-    float factor = 7;
-    int precision = 7;
-    EXPECT_EQ(GetRegistryPressureUnits(unit, &factor, &precision), 0);
-    EXPECT_EQ(unit, "psi");
-    EXPECT_EQ(factor, 1.0f);
-    EXPECT_EQ(precision, 0);
-}
-
-// The factor must not depend on the process's state: written with '.' or
-// with the user's decimal separator, 14.5 is 14.5.
-TEST_F(RegistryAccessTest, PressureFactorReadsThePointAndTheUsersSeparator) {
-    struct Case {
-        const char* separator;
-        const char* factorText;
-        float factor;
-    } cases[] = {
-        {".", "14.5", 14.5f},          {",", "14.5", 14.5f}, {",", "14,5", 14.5f},
-        {".", " 0.0689 bar", 0.0689f}, {",", "kein", 0.0f},
-    };
-    for (const auto& c : cases) {
-        tolk::NumberFormat format;
-        format.decimalSeparator = c.separator;
-        tolk::FixedLocaleProvider locale(format);
-        tolk::ScopedLocaleProvider installed(locale);
-        Put(kPressureKey, "", RegistryValue::FromString("bar"));
-        Put(kPressureKey, "Factor", RegistryValue::FromString(c.factorText));
-        Put(kPressureKey, "Precision", RegistryValue::FromString("2"));
-        std::string unit;
-        float factor = 0;
-        int precision = 0;
-        EXPECT_EQ(GetRegistryPressureUnits(unit, &factor, &precision), 1);
-        EXPECT_EQ(unit, "bar");
-        EXPECT_FLOAT_EQ(factor, c.factor) << c.separator << " " << c.factorText;
-        EXPECT_EQ(precision, 2);
-        EXPECT_EQ(GetRegistryPressureUnits(unit, nullptr, nullptr), 1);
-    }
-}
-
-// Values read "of any type as text" end inside their buffer: 100 bytes
-// without a zero give 99 characters, never more; 101 bytes do not fit.
-TEST_F(RegistryAccessTest, PressureValuesOfAnyTypeAreReadAsBoundedText) {
-    Put(kPressureKey, "Precision", RegistryValue::FromDword(0x33));  // "3" as its bytes
-    Put(kPressureKey, "", RegistryValue::FromBinary(std::vector<uint8_t>(100, 'u')));
-    Put(kPressureKey, "Factor", RegistryValue::FromBinary(std::vector<uint8_t>(101, '1')));
-    std::string unit;
-    float factor = 0;
-    int precision = 0;
-    EXPECT_EQ(GetRegistryPressureUnits(unit, &factor, &precision), 1);
-    EXPECT_EQ(unit, std::string(99, 'u'));
-    EXPECT_EQ(factor, 1.0f);
-    EXPECT_EQ(precision, 3);
 }
 
 }  // namespace
