@@ -1,0 +1,5 @@
+#include "TolkCommon/services/SecurityAttrib.h"
+
+CSecurityAttrib::CSecurityAttrib() : m_pAttributes(std::make_unique<tolk::SecurityAttributes>()) {}
+
+CSecurityAttrib::~CSecurityAttrib() = default;

@@ -1,0 +1,41 @@
+// The second process of the common library's tests. It says what it did on
+// its output and keeps what it holds until its input ends (or it is killed):
+//   CommonTestChild block <name> <value>   holds a 184-byte shared block,
+//       reports MeFirst and the int at offset 0, writes <value>, takes the
+//       block's lock and reports "locked"
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "TolkCommon/services/SharedMemory.h"
+
+namespace {
+
+void HoldUntilInputEnds() {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+}
+
+int HoldBlock(const std::string& name, int value) {
+    CSharedMemory block(184, name.c_str());
+    if (!block.IsCreated()) return 1;
+    int found = -1;
+    block.Read(&found);
+    std::cout << "meFirst=" << block.MeFirst() << " value=" << found << std::endl;
+    block.Write(value);
+    if (!block.Lock()) return 1;
+    std::cout << "locked" << std::endl;
+    HoldUntilInputEnds();
+    block.Unlock();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string what = argc > 1 ? argv[1] : "";
+    if (what == "block" && argc == 4) return HoldBlock(argv[2], std::stoi(argv[3]));
+    std::fprintf(stderr, "usage: %s block <name> <value>\n", argv[0]);
+    return 2;
+}
