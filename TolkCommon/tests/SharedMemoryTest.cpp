@@ -76,7 +76,8 @@ TEST_F(SharedMemoryTest, LockWaitsFiveSecondsOnTheSuitesClock) {
         int locked = block.Lock();
         return std::make_pair(locked, tolk::GetClock().Now() - start);
     });
-    AdvanceUntil([&] { return other.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    AdvanceUntil(
+        [&] { return other.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     auto [locked, waited] = other.get();
     EXPECT_EQ(locked, 0);
     EXPECT_GE(waited, std::chrono::milliseconds(5000));
