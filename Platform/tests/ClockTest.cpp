@@ -29,12 +29,15 @@ TEST_F(ClockTest, TickDifferenceSurvivesTheWrap) {
 TEST_F(ClockTest, WaitEndsWhenVirtualDeadlinePasses) {
     std::mutex m;
     std::condition_variable cv;
+    // The deadline is fixed before the advancer starts: were it taken after
+    // the advance, the wait would never end.
+    auto deadline = GetClock().Now() + 59s;
     std::thread advancer([&] {
         std::this_thread::sleep_for(5ms);
         Clock().Advance(60s);
     });
     std::unique_lock lock(m);
-    EXPECT_FALSE(GetClock().WaitFor(lock, cv, 59s, [] { return false; }));
+    EXPECT_FALSE(GetClock().WaitUntil(lock, cv, deadline, [] { return false; }));
     advancer.join();
 }
 
