@@ -18,15 +18,24 @@ namespace tolk {
 
 namespace {
 
-std::mutex g_reporterMutex;
-RegistryReporter g_reporter;
+struct ReporterSlot {
+    std::mutex mutex;
+    RegistryReporter reporter;
+};
+
+// Never destroyed, like the store: objects torn down at exit may still
+// read the registry.
+ReporterSlot& Reporter() {
+    static auto* slot = new ReporterSlot;
+    return *slot;
+}
 
 void Report(const std::string& message) {
     if (message.empty()) return;
     RegistryReporter reporter;
     {
-        std::lock_guard lock(g_reporterMutex);
-        reporter = g_reporter;
+        std::lock_guard lock(Reporter().mutex);
+        reporter = Reporter().reporter;
     }
     if (reporter) {
         reporter(message);
@@ -96,13 +105,13 @@ private:
 }  // namespace
 
 void SetRegistryReporter(RegistryReporter reporter) {
-    std::lock_guard lock(g_reporterMutex);
-    g_reporter = std::move(reporter);
+    std::lock_guard lock(Reporter().mutex);
+    Reporter().reporter = std::move(reporter);
 }
 
 RegistryStore& RegistryStore::Instance() {
-    static RegistryStore store;
-    return store;
+    static auto* store = new RegistryStore;
+    return *store;
 }
 
 RegistryStore::~RegistryStore() {

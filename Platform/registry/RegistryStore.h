@@ -26,7 +26,7 @@ public:
     // file is written only when it returns Ok with `changed` set.
     using Changer = std::function<RegistryStatus(RegistryNode& root, bool& changed)>;
 
-    // The one store of the process.
+    // The one store of the process; it lives until the process ends.
     static RegistryStore& Instance();
 
     RegistryStatus Read(const Reader& read);
