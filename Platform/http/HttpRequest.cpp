@@ -1,0 +1,426 @@
+#include "Platform/http/HttpRequest.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "Platform/text/Format.h"
+
+namespace tolk {
+
+namespace {
+
+// Longest real-time wait for socket activity before the deadline and the
+// cancel flag are looked at again; short enough that a test advancing a
+// virtual clock sees its time-out at once.
+constexpr int kPollSliceMs = 10;
+
+bool IsTokenChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+           std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+}
+
+bool IsToken(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar);
+}
+
+// A path of printable characters without blanks, starting with '/'.
+bool IsSafePath(const std::string& path) {
+    return !path.empty() && path[0] == '/' && std::all_of(path.begin(), path.end(), [](char c) {
+        return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7f;
+    });
+}
+
+bool IsHostChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-';
+}
+
+// The text without leading and trailing blanks, tabs and line ends.
+std::string Trim(const std::string& text) {
+    size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) return {};
+    size_t end = text.find_last_not_of(" \t\r\n");
+    return text.substr(begin, end - begin + 1);
+}
+
+// Reads the code and reason phrase of a status line "HTTP/1.1 200 OK".
+void ParseStatusLine(const std::string& line, int& code, std::string& reason) {
+    size_t codeAt = line.find(' ');
+    code = codeAt == std::string::npos ? 0 : std::atoi(line.c_str() + codeAt + 1);
+    size_t reasonAt = codeAt == std::string::npos ? codeAt : line.find(' ', codeAt + 1);
+    reason = reasonAt == std::string::npos ? "" : Trim(line.substr(reasonAt + 1));
+}
+
+const char* PhaseName(int phase) {
+    static const char* const kNames[] = {"idle", "connect", "send", "receive", "done"};
+    return kNames[phase];
+}
+
+// Splits CR LF separated "Name: value" lines; nullopt when one is malformed.
+std::optional<std::vector<std::pair<std::string, std::string>>> ParseHeaderLines(
+    const std::string& lines) {
+    std::vector<std::pair<std::string, std::string>> parsed;
+    size_t pos = 0;
+    while (pos < lines.size()) {
+        size_t end = lines.find("\r\n", pos);
+        std::string line = lines.substr(pos, end == std::string::npos ? end : end - pos);
+        pos = end == std::string::npos ? lines.size() : end + 2;
+        if (line.empty()) continue;
+        size_t colon = line.find(':');
+        if (colon == std::string::npos) return std::nullopt;
+        std::string name = line.substr(0, colon);
+        std::string value = Trim(line.substr(colon + 1));
+        if (!IsToken(name) || value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+            return std::nullopt;
+        }
+        parsed.emplace_back(std::move(name), std::move(value));
+    }
+    return parsed;
+}
+
+HttpError Classify(CURLcode code) {
+    switch (code) {
+        case CURLE_OK:
+            return HttpError::None;
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return HttpError::ConnectFailed;
+        case CURLE_GOT_NOTHING:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+            return HttpError::PeerClosed;
+        case CURLE_OPERATION_TIMEDOUT:
+            return HttpError::TimedOut;
+        default:
+            return HttpError::Failed;
+    }
+}
+
+}  // namespace
+
+const char* DescribeHttpError(HttpError error) {
+    switch (error) {
+        case HttpError::None:
+            return "no error";
+        case HttpError::NotUsable:
+            return "libcurl is not usable";
+        case HttpError::BadRequest:
+            return "bad request";
+        case HttpError::ConnectFailed:
+            return "connection failed";
+        case HttpError::TimedOut:
+            return "timed out";
+        case HttpError::PeerClosed:
+            return "peer closed the connection";
+        case HttpError::Cancelled:
+            return "cancelled";
+        case HttpError::Failed:
+            return "failed";
+    }
+    return "failed";
+}
+
+std::optional<HttpHost> ParseHttpHost(const std::string& address, int defaultPort) {
+    size_t colon = address.find(':');
+    HttpHost host{address.substr(0, colon), defaultPort};
+    if (host.name.empty() || !std::all_of(host.name.begin(), host.name.end(), IsHostChar)) {
+        return std::nullopt;
+    }
+    if (colon != std::string::npos) {
+        std::string port = address.substr(colon + 1);
+        if (port.empty() || port.size() > 5 ||
+            !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return std::nullopt;
+        }
+        host.port = std::stoi(port);
+    }
+    if (host.port < 1 || host.port > 65535) return std::nullopt;
+    return host;
+}
+
+HttpRequest::HttpRequest(const CurlLibrary& library, std::string host, int defaultPort,
+                         std::string verb, std::string path)
+    : m_host(std::move(host)),
+      m_defaultPort(defaultPort),
+      m_verb(std::move(verb)),
+      m_path(std::move(path)) {
+    if (!library.IsUsable()) return;
+    m_api = library.Api();
+    m_easy = m_api.easy_init();
+    m_multi = m_api.multi_init();
+}
+
+HttpRequest::~HttpRequest() {
+    DetachTransfer();
+    if (m_easy != nullptr) m_api.easy_cleanup(m_easy);
+    if (m_multi != nullptr) m_api.multi_cleanup(m_multi);
+    if (m_headerList != nullptr) m_api.slist_free_all(m_headerList);
+}
+
+bool HttpRequest::AddHeaders(const std::string& lines, bool onlyIfNew) {
+    auto parsed = ParseHeaderLines(lines);
+    if (!parsed) return false;
+    for (auto& header : *parsed) {
+        bool present = std::any_of(m_headers.begin(), m_headers.end(), [&](const auto& h) {
+            return EqualsNoCase(h.first, header.first);
+        });
+        if (!(onlyIfNew && present)) m_headers.push_back(std::move(header));
+    }
+    return true;
+}
+
+void HttpRequest::SetBody(const void* data, size_t length) {
+    m_requestBody.emplace(static_cast<const char*>(data), length);
+}
+
+bool HttpRequest::Send() {
+    DetachTransfer();
+    ResetResponse();
+    if (m_cancelled) return Fail(HttpError::Cancelled, "cancelled before sending");
+    if (m_easy == nullptr || m_multi == nullptr) {
+        return Fail(HttpError::NotUsable, "no libcurl handle");
+    }
+    if (!CheckRequest() || !StartTransfer()) return false;
+    return Drive(Phase::Receiving);
+}
+
+bool HttpRequest::ReceiveResponse() {
+    if (m_phase == Phase::Idle) return Fail(HttpError::BadRequest, "not sent");
+    if (m_phase == Phase::Done) return m_error == HttpError::None;
+    return Drive(Phase::Done);
+}
+
+void HttpRequest::Cancel() {
+    m_cancelled = true;
+    if (m_multi != nullptr) m_api.multi_wakeup(m_multi);
+}
+
+std::optional<std::string> HttpRequest::ResponseHeader(const std::string& name) const {
+    size_t pos = 0;
+    while (pos < m_rawHeaders.size()) {
+        size_t end = m_rawHeaders.find('\n', pos);
+        std::string line = m_rawHeaders.substr(pos, end == std::string::npos ? end : end - pos);
+        pos = end == std::string::npos ? m_rawHeaders.size() : end + 1;
+        size_t colon = line.find(':');
+        if (colon != std::string::npos && EqualsNoCase(line.substr(0, colon), name)) {
+            return Trim(line.substr(colon + 1));
+        }
+    }
+    return std::nullopt;
+}
+
+size_t HttpRequest::ReadBody(void* buffer, size_t size) {
+    size_t count = std::min(size, BodyBytesLeft());
+    std::memcpy(buffer, m_body.data() + m_bodyRead, count);
+    m_bodyRead += count;
+    return count;
+}
+
+bool HttpRequest::CheckRequest() {
+    if (!ParseHttpHost(m_host, m_defaultPort)) {
+        return Fail(HttpError::BadRequest, Format("bad host '%.60s'", m_host.c_str()));
+    }
+    if (!IsToken(m_verb) || !IsSafePath(m_path)) {
+        return Fail(HttpError::BadRequest, "bad verb or path");
+    }
+    if (m_referrer.find_first_of(std::string("\r\n\0", 3)) != std::string::npos ||
+        m_userAgent.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+        return Fail(HttpError::BadRequest, "bad referrer or user agent");
+    }
+    return true;
+}
+
+bool HttpRequest::StartTransfer() {
+    if (!ConfigureTransfer()) return false;
+    if (m_api.multi_add_handle(m_multi, m_easy) != CURLM_OK) {
+        return Fail(HttpError::Failed, "curl_multi_add_handle failed");
+    }
+    m_attached = true;
+    m_phase = Phase::Connecting;
+    m_phaseStart = GetClock().Now();
+    return true;
+}
+
+bool HttpRequest::ConfigureTransfer() {
+    HttpHost host = *ParseHttpHost(m_host, m_defaultPort);
+    std::string url = Format("http://%s:%d%s", host.name.c_str(), host.port, m_path.c_str());
+
+    if (m_headerList != nullptr) m_api.slist_free_all(m_headerList);
+    m_headerList = nullptr;
+    auto append = [this](const std::string& line) {
+        m_headerList = m_api.slist_append(m_headerList, line.c_str());
+    };
+    auto has = [this](const char* name) {
+        return std::any_of(m_headers.begin(), m_headers.end(),
+                           [&](const auto& h) { return EqualsNoCase(h.first, name); });
+    };
+    // An empty value is written "Name;": libcurl reads "Name:" as "drop it".
+    for (const auto& [name, value] : m_headers) append(name + (value.empty() ? ";" : ": " + value));
+    if (!has("Expect")) append("Expect:");  // no "100-continue" round trip
+    if (m_noCache && !has("Cache-Control")) append("Cache-Control: no-cache");
+    if (m_noCache && !has("Pragma")) append("Pragma: no-cache");
+
+    auto set = [this](CURLoption option, auto value) {
+        return m_api.easy_setopt(m_easy, option, value) == CURLE_OK;
+    };
+    bool upload = m_requestBody.has_value();
+    bool ok =
+        set(CURLOPT_URL, url.c_str()) && set(CURLOPT_PROTOCOLS_STR, "http") &&
+        set(CURLOPT_PROXY, "") && set(CURLOPT_NOSIGNAL, 1L) &&
+        set(CURLOPT_HTTPHEADER, m_headerList) &&
+        set(CURLOPT_USERAGENT, m_userAgent.empty() ? nullptr : m_userAgent.c_str()) &&
+        set(CURLOPT_REFERER, m_referrer.empty() ? nullptr : m_referrer.c_str()) &&
+        set(CURLOPT_PREREQFUNCTION, &HttpRequest::OnConnected) && set(CURLOPT_PREREQDATA, this) &&
+        set(CURLOPT_HEADERFUNCTION, &HttpRequest::OnHeader) && set(CURLOPT_HEADERDATA, this) &&
+        set(CURLOPT_WRITEFUNCTION, &HttpRequest::OnBody) && set(CURLOPT_WRITEDATA, this) &&
+        set(CURLOPT_HTTPGET, 1L) && set(CURLOPT_UPLOAD, upload ? 1L : 0L) &&
+        set(CURLOPT_NOBODY, m_verb == "HEAD" ? 1L : 0L) &&
+        set(CURLOPT_CUSTOMREQUEST, m_verb == (upload ? "PUT" : "GET") ? nullptr : m_verb.c_str());
+    if (ok && upload) {
+        ok = set(CURLOPT_READFUNCTION, &HttpRequest::OnReadBody) && set(CURLOPT_READDATA, this) &&
+             set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_requestBody->size()));
+    }
+    return ok || Fail(HttpError::NotUsable, "libcurl refused an option");
+}
+
+bool HttpRequest::Drive(Phase until) {
+    for (;;) {
+        if (m_cancelled) return Fail(HttpError::Cancelled, "cancelled");
+        int running = 0;
+        if (m_api.multi_perform(m_multi, &running) != CURLM_OK) {
+            return Fail(HttpError::Failed, "curl_multi_perform failed");
+        }
+        if (CollectFinished()) return m_error == HttpError::None;
+        if (m_phase >= until) return true;
+        int waitMs = kPollSliceMs;
+        if (auto deadline = PhaseDeadline()) {
+            auto left = *deadline - GetClock().Now();
+            if (left <= Clock::Duration::zero()) {
+                return Fail(HttpError::TimedOut,
+                            Format("%s time-out", PhaseName(static_cast<int>(m_phase))));
+            }
+            auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+            waitMs = static_cast<int>(std::min<int64_t>(waitMs, leftMs));
+        }
+        m_api.multi_poll(m_multi, nullptr, 0, waitMs, nullptr);
+    }
+}
+
+bool HttpRequest::CollectFinished() {
+    int queued = 0;
+    while (CURLMsg* message = m_api.multi_info_read(m_multi, &queued)) {
+        if (message->msg != CURLMSG_DONE || message->easy_handle != m_easy) continue;
+        CURLcode code = message->data.result;
+        if (code == CURLE_WRITE_ERROR && m_truncated) code = CURLE_OK;
+        if (code != CURLE_OK) {
+            Fail(Classify(code), m_api.easy_strerror(code));
+            return true;
+        }
+        long status = 0;
+        m_api.easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+        m_status = static_cast<int>(status);
+        DetachTransfer();
+        m_phase = Phase::Done;
+        return true;
+    }
+    return false;
+}
+
+std::optional<Clock::TimePoint> HttpRequest::PhaseDeadline() const {
+    int limitMs = 0;
+    switch (m_phase) {
+        case Phase::Connecting:
+            limitMs = m_timeouts.connectMs <= 0
+                          ? 0
+                          : m_timeouts.connectMs + std::max(m_timeouts.resolveMs, 0);
+            break;
+        case Phase::Sending:
+            limitMs = m_timeouts.sendMs;
+            break;
+        case Phase::Receiving:
+            limitMs = m_timeouts.receiveMs;
+            break;
+        default:
+            break;
+    }
+    if (limitMs <= 0) return std::nullopt;
+    return m_phaseStart + std::chrono::milliseconds(limitMs);
+}
+
+bool HttpRequest::Fail(HttpError error, std::string text) {
+    m_error = error;
+    m_errorText = std::move(text);
+    DetachTransfer();
+    m_phase = Phase::Done;
+    return false;
+}
+
+void HttpRequest::DetachTransfer() {
+    if (m_attached) m_api.multi_remove_handle(m_multi, m_easy);
+    m_attached = false;
+}
+
+void HttpRequest::ResetResponse() {
+    m_error = HttpError::None;
+    m_errorText.clear();
+    m_phase = Phase::Idle;
+    m_status = 0;
+    m_statusText.clear();
+    m_rawHeaders.clear();
+    m_body.clear();
+    m_bodyRead = 0;
+    m_bodySent = 0;
+    m_truncated = false;
+}
+
+int HttpRequest::OnConnected(void* self, char*, char*, int, int) {
+    auto* request = static_cast<HttpRequest*>(self);
+    bool bodyToSend = request->m_requestBody && !request->m_requestBody->empty();
+    request->m_phase = bodyToSend ? Phase::Sending : Phase::Receiving;
+    request->m_phaseStart = GetClock().Now();
+    return CURL_PREREQFUNC_OK;
+}
+
+size_t HttpRequest::OnReadBody(char* buffer, size_t size, size_t count, void* self) {
+    auto* request = static_cast<HttpRequest*>(self);
+    const std::string& body = *request->m_requestBody;
+    size_t n = std::min(size * count, body.size() - request->m_bodySent);
+    std::memcpy(buffer, body.data() + request->m_bodySent, n);
+    request->m_bodySent += n;
+    if (request->m_bodySent == body.size() && request->m_phase == Phase::Sending) {
+        request->m_phase = Phase::Receiving;
+        request->m_phaseStart = GetClock().Now();
+    }
+    return n;
+}
+
+size_t HttpRequest::OnHeader(char* buffer, size_t size, size_t count, void* self) {
+    auto* request = static_cast<HttpRequest*>(self);
+    std::string line(buffer, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new status line starts the headers of a new response.
+        request->m_rawHeaders.clear();
+        ParseStatusLine(line, request->m_status, request->m_statusText);
+    }
+    request->m_rawHeaders += line;
+    request->m_phase = Phase::Receiving;
+    request->m_phaseStart = GetClock().Now();
+    return line.size();
+}
+
+size_t HttpRequest::OnBody(char* buffer, size_t size, size_t count, void* self) {
+    auto* request = static_cast<HttpRequest*>(self);
+    size_t n = size * count;
+    size_t room = request->m_responseLimit - request->m_body.size();
+    request->m_phaseStart = GetClock().Now();
+    if (n > room) {
+        request->m_body.append(buffer, room);
+        request->m_truncated = true;
+        return 0;  // ends the transfer; CollectFinished counts it complete
+    }
+    request->m_body.append(buffer, n);
+    return n;
+}
+
+}  // namespace tolk

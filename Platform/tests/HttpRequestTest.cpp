@@ -1,0 +1,255 @@
+#include "Platform/http/HttpRequest.h"
+
+#include <future>
+
+#include "Platform/testsupport/TolkTest.h"
+#include "Platform/text/Format.h"
+#include "Simulators/ethernet/EthernetInstrument.h"
+
+namespace tolk {
+namespace {
+
+using sim::EthernetAnswer;
+using sim::EthernetScript;
+
+class HttpRequestTest : public testing::TolkTest {
+protected:
+    void SetUp() override {
+        TolkTest::SetUp();
+        ASSERT_EQ(m_curl.Load(), CurlLibrary::LoadResult::Loaded) << m_curl.LoadError();
+    }
+
+    std::unique_ptr<HttpRequest> Open(const std::string& verb, const std::string& path) {
+        return std::make_unique<HttpRequest>(m_curl, m_instrument.Address(), 80, verb, path);
+    }
+    std::unique_ptr<HttpRequest> Upload(unsigned command, const std::string& packet) {
+        auto request = Open("PUT", "/Upload");
+        request->AddHeaders(Format("Content-Disposition: attachment; filename=\"%u\"\r\n", command),
+                            false);
+        request->SetBody(packet.data(), packet.size());
+        return request;
+    }
+    static bool Exchange(HttpRequest& request) {
+        return request.Send() && request.ReceiveResponse();
+    }
+
+    CurlLibrary m_curl;
+    sim::EthernetInstrument m_instrument;
+};
+
+TEST_F(HttpRequestTest, UploadPutsExactlyTheBodyAndHeadersGiven) {
+    const std::string packet("\x15\x00\x06\x00\x1B\x00", 6);
+    auto request = Upload(21, packet);
+    request->SetUserAgent("Ixtal");
+    request->SetReferrer("http://" + m_instrument.Address() + "/");
+    request->SetNoCache(true);
+    ASSERT_TRUE(request->AddHeaders(
+        "Content-Type: application/x-DoCommand\r\nUser-Agent: DuVivozav_Uzozav\r\n", true));
+    ASSERT_TRUE(Exchange(*request)) << request->ErrorText();
+    EXPECT_EQ(request->Status(), 200);
+    EXPECT_EQ(request->StatusText(), "OK");
+
+    auto sent = m_instrument.Requests();
+    ASSERT_EQ(sent.size(), 1u);
+    const auto& put = sent[0];
+    EXPECT_EQ(put.method, "PUT");
+    EXPECT_EQ(put.path, "/Upload");
+    EXPECT_EQ(put.body, packet);
+    EXPECT_EQ(put.Header("Content-Disposition"), "attachment; filename=\"21\"");
+    EXPECT_EQ(put.Header("Content-Type"), "application/x-DoCommand");
+    EXPECT_EQ(put.Header("Content-Length"), "6");
+    // The added header replaces the default agent: one User-Agent on the wire.
+    EXPECT_EQ(put.HeaderCount("User-Agent"), 1u);
+    EXPECT_EQ(put.Header("User-Agent"), "DuVivozav_Uzozav");
+    EXPECT_EQ(put.Header("Referer"), "http://" + m_instrument.Address() + "/");
+    EXPECT_EQ(put.Header("Accept"), "*/*");
+    EXPECT_EQ(put.Header("Cache-Control"), "no-cache");
+    EXPECT_EQ(put.HeaderCount("Expect"), 0u);
+}
+
+TEST_F(HttpRequestTest, ReplyBodyIsReadInPiecesWithItsHeaders) {
+    m_instrument.Script(
+        7, EthernetScript{EthernetAnswer::Reply(200), {EthernetAnswer::Reply(200, "ABCDEFGH")}});
+    ASSERT_TRUE(Exchange(*Upload(7, sim::EmptyPacket(7))));
+    auto reply = Open("GET", "/Respond");
+    reply->SetUserAgent("Ixtal");
+    ASSERT_TRUE(Exchange(*reply)) << reply->ErrorText();
+
+    EXPECT_EQ(reply->ResponseHeader("content-length"), "8");
+    EXPECT_FALSE(reply->ResponseHeader("X-Missing").has_value());
+    EXPECT_NE(reply->RawHeaders().find("HTTP/1.1 200 OK\r\n"), std::string::npos);
+    char piece[5] = {};
+    EXPECT_EQ(reply->ReadBody(piece, 5), 5u);
+    EXPECT_EQ(std::string(piece, 5), "ABCDE");
+    EXPECT_EQ(reply->BodyBytesLeft(), 3u);
+    EXPECT_EQ(reply->ReadBody(piece, 5), 3u);
+    EXPECT_EQ(reply->ReadBody(piece, 5), 0u);
+    EXPECT_EQ(m_instrument.Requests().back().Header("User-Agent"), "Ixtal");
+}
+
+TEST_F(HttpRequestTest, AnyStatusAndBodyComeBackAsAnswered) {
+    struct Case {
+        unsigned command;
+        int status;
+        std::string body;
+    } cases[] = {{1, 404, ""}, {2, 500, "trouble"}, {3, 200, ""}, {4, 201, std::string(3, '\0')}};
+    for (const auto& c : cases) {
+        m_instrument.Script(c.command, EthernetScript{EthernetAnswer::Reply(c.status, c.body), {}});
+        auto request = Upload(c.command, sim::EmptyPacket(c.command));
+        ASSERT_TRUE(Exchange(*request)) << c.status << request->ErrorText();
+        EXPECT_EQ(request->Status(), c.status);
+        EXPECT_EQ(request->Body(), c.body);
+    }
+}
+
+TEST_F(HttpRequestTest, HeaderLinesAreCheckedAndAddedOnlyWhenNewIfAsked) {
+    struct Case {
+        const char* lines;
+        bool onlyIfNew;
+        bool accepted;
+    } cases[] = {
+        {"X-One: 1\r\n", false, true},
+        {"X-One: 2", true, true},  // accepted, but skipped: X-One is there
+        {"X-Two: a\r\nX-Two: b\r\n", false, true},
+        {"NoColon\r\n", false, false},
+        {"Bad Name: x", false, false},
+        {"X-Bad: a\nInjected: b", false, false},
+        {"X-Bad: a\rb", false, false},
+        {"X-Three: ok\r\nbroken\r\n", false, false},  // nothing of it is added
+    };
+    auto request = Upload(9, sim::EmptyPacket(9));
+    for (const auto& c : cases) EXPECT_EQ(request->AddHeaders(c.lines, c.onlyIfNew), c.accepted);
+    ASSERT_TRUE(Exchange(*request));
+    const auto put = m_instrument.Requests().at(0);
+    EXPECT_EQ(put.HeaderCount("X-One"), 1u);
+    EXPECT_EQ(put.Header("X-One"), "1");
+    EXPECT_EQ(put.HeaderCount("X-Two"), 2u);
+    EXPECT_EQ(put.HeaderCount("X-Three") + put.HeaderCount("X-Bad") + put.HeaderCount("Injected"),
+              0u);
+}
+
+TEST_F(HttpRequestTest, HostTakesAnOptionalPortAndNothingElse) {
+    struct Case {
+        const char* address;
+        bool valid;
+        const char* name;
+        int port;
+    } cases[] = {
+        {"10.1.2.3", true, "10.1.2.3", 80},
+        {"10.1.2.3:8080", true, "10.1.2.3", 8080},
+        {"instrument-7", true, "instrument-7", 80},
+        {"10.1.2.3:0", false, "", 0},
+        {"10.1.2.3:65536", false, "", 0},
+        {"10.1.2.3:", false, "", 0},
+        {":80", false, "", 0},
+        {"", false, "", 0},
+        {"10.1.2.3/evil", false, "", 0},
+        {"user@10.1.2.3", false, "", 0},
+        {"10.1.2.3:80:81", false, "", 0},
+        {"10.1.2.3 ", false, "", 0},
+    };
+    for (const auto& c : cases) {
+        auto host = ParseHttpHost(c.address, 80);
+        ASSERT_EQ(host.has_value(), c.valid) << c.address;
+        if (host) {
+            EXPECT_EQ(host->name, c.name);
+            EXPECT_EQ(host->port, c.port);
+        }
+    }
+}
+
+TEST_F(HttpRequestTest, MalformedRequestFailsBeforeAnyTraffic) {
+    std::unique_ptr<HttpRequest> requests[] = {
+        std::make_unique<HttpRequest>(m_curl, "10.1.2.3/x", 80, "GET", "/Respond"),
+        Open("GE T", "/Respond"),
+        Open("GET", "Respond"),
+        Open("GET", "/Res pond"),
+        Open("GET", "/Respond\r\nX: y"),
+    };
+    for (auto& request : requests) {
+        EXPECT_FALSE(request->Send());
+        EXPECT_EQ(request->Error(), HttpError::BadRequest);
+    }
+    auto referrer = Open("GET", "/Respond");
+    referrer->SetReferrer("http://x/\r\nInjected: 1");
+    EXPECT_FALSE(referrer->Send());
+    EXPECT_EQ(referrer->Error(), HttpError::BadRequest);
+    EXPECT_TRUE(m_instrument.Requests().empty());
+}
+
+TEST_F(HttpRequestTest, FailuresAreToldApart) {
+    m_instrument.Script(3, EthernetScript{EthernetAnswer::Dropped(), {}});
+    auto dropped = Upload(3, sim::EmptyPacket(3));
+    EXPECT_FALSE(Exchange(*dropped));
+    EXPECT_EQ(dropped->Error(), HttpError::PeerClosed) << dropped->ErrorText();
+
+    CurlLibrary unloaded;
+    HttpRequest unusable(unloaded, m_instrument.Address(), 80, "GET", "/Respond");
+    EXPECT_FALSE(unusable.Send());
+    EXPECT_EQ(unusable.Error(), HttpError::NotUsable);
+
+    auto notSent = Open("GET", "/Respond");
+    EXPECT_FALSE(notSent->ReceiveResponse());
+    EXPECT_EQ(notSent->Error(), HttpError::BadRequest);
+
+    m_instrument.Stop();
+    auto refused = Open("GET", "/Respond");
+    EXPECT_FALSE(Exchange(*refused));
+    EXPECT_EQ(refused->Error(), HttpError::ConnectFailed) << refused->ErrorText();
+}
+
+TEST_F(HttpRequestTest, StalledAnswerTimesOutOnTheSuitesClock) {
+    m_instrument.Script(4, EthernetScript{EthernetAnswer::Stalled(), {}});
+    auto request = Upload(4, sim::EmptyPacket(4));
+    request->SetTimeouts({0, 2000, 2000, 2000});
+    auto outcome = std::async(std::launch::async, [&] { return Exchange(*request); });
+    ASSERT_TRUE(m_instrument.WaitForRequests(1));
+    // No virtual time has passed: the request must still be waiting.
+    EXPECT_EQ(outcome.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    Clock().Advance(std::chrono::milliseconds(2000));
+    EXPECT_FALSE(outcome.get());
+    EXPECT_EQ(request->Error(), HttpError::TimedOut);
+    EXPECT_EQ(request->ErrorText(), "receive time-out");
+    m_instrument.ReleaseStalls();
+}
+
+TEST_F(HttpRequestTest, CancelFromAnotherThreadEndsThisAndEveryLaterSend) {
+    m_instrument.Script(5, EthernetScript{EthernetAnswer::Stalled(), {}});
+    auto request = Upload(5, sim::EmptyPacket(5));  // no time limit at all
+    auto outcome = std::async(std::launch::async, [&] { return Exchange(*request); });
+    ASSERT_TRUE(m_instrument.WaitForRequests(1));
+    request->Cancel();
+    EXPECT_FALSE(outcome.get());
+    EXPECT_EQ(request->Error(), HttpError::Cancelled);
+    EXPECT_FALSE(request->Send());
+    EXPECT_EQ(request->Error(), HttpError::Cancelled);
+    m_instrument.ReleaseStalls();
+    EXPECT_EQ(m_instrument.Requests().size(), 1u);
+}
+
+TEST_F(HttpRequestTest, LongBodyIsCutAtTheLimitAndCountsComplete) {
+    m_instrument.Script(6, EthernetScript{EthernetAnswer::Reply(200, "0123456789"), {}});
+    auto request = Upload(6, sim::EmptyPacket(6));
+    request->SetResponseLimit(4);
+    ASSERT_TRUE(Exchange(*request)) << request->ErrorText();
+    EXPECT_EQ(request->Body(), "0123");
+    EXPECT_TRUE(request->Truncated());
+}
+
+TEST_F(HttpRequestTest, SendingAgainRepeatsTheRequestWithAFreshResponse) {
+    m_instrument.Script(8, EthernetScript{EthernetAnswer::Reply(200),
+                                          {EthernetAnswer::Reply(404, "not yet"),
+                                           EthernetAnswer::Reply(200, sim::EmptyPacket(8))}});
+    ASSERT_TRUE(Exchange(*Upload(8, sim::EmptyPacket(8))));
+    auto reply = Open("GET", "/Respond");
+    ASSERT_TRUE(Exchange(*reply));
+    EXPECT_EQ(reply->Status(), 404);
+    EXPECT_EQ(reply->Body(), "not yet");
+    ASSERT_TRUE(Exchange(*reply));
+    EXPECT_EQ(reply->Status(), 200);
+    EXPECT_EQ(reply->Body(), sim::EmptyPacket(8));
+    EXPECT_EQ(m_instrument.Requests().size(), 3u);
+}
+
+}  // namespace
+}  // namespace tolk

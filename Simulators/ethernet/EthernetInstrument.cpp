@@ -1,0 +1,186 @@
+#include "Simulators/ethernet/EthernetInstrument.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace tolk::sim {
+
+namespace {
+
+// How long WaitForRequests waits at most: only a broken test ever waits it out.
+constexpr auto kGuardTime = std::chrono::seconds(20);
+
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+RecordedRequest ToRecord(const httplib::Request& request) {
+    RecordedRequest record{request.method, request.path, {}, request.body};
+    for (const auto& [name, value] : request.headers) record.headers.emplace_back(name, value);
+    return record;
+}
+
+// The command number of an upload: the digits of `filename="N"` in its
+// Content-Disposition header.
+std::optional<unsigned> UploadedCommand(const RecordedRequest& request) {
+    std::string disposition = request.Header("Content-Disposition");
+    const std::string key = "filename=\"";
+    size_t begin = disposition.find(key);
+    if (begin == std::string::npos) return std::nullopt;
+    begin += key.size();
+    size_t end = disposition.find('"', begin);
+    std::string digits = disposition.substr(begin, end == std::string::npos ? end : end - begin);
+    if (end == std::string::npos || digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned>(std::stoul(digits));
+}
+
+}  // namespace
+
+std::string EmptyPacket(uint16_t code) {
+    auto sum = static_cast<uint16_t>((code & 0xFF) + (code >> 8) + 6);
+    return {static_cast<char>(code & 0xFF), static_cast<char>(code >> 8), 6, 0,
+            static_cast<char>(sum & 0xFF),  static_cast<char>(sum >> 8)};
+}
+
+size_t RecordedRequest::HeaderCount(const std::string& name) const {
+    size_t count = 0;
+    for (const auto& header : headers) count += SameName(header.first, name) ? 1 : 0;
+    return count;
+}
+
+std::string RecordedRequest::Header(const std::string& name) const {
+    for (const auto& header : headers) {
+        if (SameName(header.first, name)) return header.second;
+    }
+    return {};
+}
+
+struct EthernetInstrument::Server {
+    httplib::Server http;
+    std::thread listener;
+};
+
+EthernetInstrument::EthernetInstrument() : m_server(std::make_unique<Server>()) {
+    httplib::Server& http = m_server->http;
+    auto answer = [this](EthernetAnswer given, httplib::Response& response) {
+        if (given.kind == EthernetAnswer::Kind::Stall) WaitForRelease();
+        if (given.kind == EthernetAnswer::Kind::Respond) {
+            response.status = given.status;
+            response.set_content(given.body, "application/octet-stream");
+            return;
+        }
+        // Headers go out, then the body provider gives up and the server
+        // closes the connection.
+        response.status = 200;
+        response.set_content_provider(1, "application/octet-stream",
+                                      [](size_t, size_t, httplib::DataSink&) { return false; });
+    };
+    http.Put("/Upload", [this, answer](const httplib::Request& req, httplib::Response& res) {
+        RecordedRequest record = ToRecord(req);
+        Record(record);
+        answer(AnswerUpload(record), res);
+    });
+    http.Get("/Respond", [this, answer](const httplib::Request& req, httplib::Response& res) {
+        Record(ToRecord(req));
+        answer(AnswerReply(), res);
+    });
+    // Everything else is recorded too, so that a test sees a stray request.
+    auto other = [this](const httplib::Request& req, httplib::Response& res) {
+        Record(ToRecord(req));
+        res.status = 404;
+    };
+    http.Get(".*", other);
+    http.Put(".*", other);
+    http.Post(".*", other);
+    http.Delete(".*", other);
+    http.Patch(".*", other);
+
+    m_port = http.bind_to_any_port("127.0.0.1");
+    if (m_port <= 0) throw std::runtime_error("the Ethernet simulator could not bind a port");
+    m_server->listener = std::thread([this] { m_server->http.listen_after_bind(); });
+    // Stop only takes effect once the server runs.
+    while (!http.is_running()) std::this_thread::yield();
+}
+
+EthernetInstrument::~EthernetInstrument() {
+    Stop();
+}
+
+std::string EthernetInstrument::Address() const {
+    return "127.0.0.1:" + std::to_string(m_port);
+}
+
+void EthernetInstrument::Script(unsigned command, EthernetScript script) {
+    std::lock_guard guard(m_lock);
+    m_scripts[command] = std::move(script);
+}
+
+std::vector<RecordedRequest> EthernetInstrument::Requests() const {
+    std::lock_guard guard(m_lock);
+    return m_requests;
+}
+
+bool EthernetInstrument::WaitForRequests(size_t count) const {
+    std::unique_lock lock(m_lock);
+    return m_changed.wait_for(lock, kGuardTime, [&] { return m_requests.size() >= count; });
+}
+
+void EthernetInstrument::ReleaseStalls() {
+    {
+        std::lock_guard guard(m_lock);
+        ++m_releases;
+    }
+    m_changed.notify_all();
+}
+
+void EthernetInstrument::Stop() {
+    {
+        std::lock_guard guard(m_lock);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_server->http.stop();
+    if (m_server->listener.joinable()) m_server->listener.join();
+}
+
+EthernetAnswer EthernetInstrument::AnswerUpload(const RecordedRequest& request) {
+    std::optional<unsigned> command = UploadedCommand(request);
+    if (!command) return EthernetAnswer::Reply(400);
+    std::lock_guard guard(m_lock);
+    m_exchange = Exchange{command, 0};
+    return m_scripts[*command].upload;
+}
+
+EthernetAnswer EthernetInstrument::AnswerReply() {
+    std::lock_guard guard(m_lock);
+    if (!m_exchange.command) return EthernetAnswer::Reply(404);
+    const auto& replies = m_scripts[*m_exchange.command].replies;
+    if (replies.empty()) return EthernetAnswer::Reply(404);
+    size_t index = std::min(m_exchange.repliesGiven++, replies.size() - 1);
+    return replies[index];
+}
+
+void EthernetInstrument::Record(const RecordedRequest& request) {
+    {
+        std::lock_guard guard(m_lock);
+        m_requests.push_back(request);
+    }
+    m_changed.notify_all();
+}
+
+void EthernetInstrument::WaitForRelease() {
+    std::unique_lock lock(m_lock);
+    uint64_t ticket = m_releases;
+    m_changed.wait(lock, [&] { return m_stopping || m_releases != ticket; });
+}
+
+}  // namespace tolk::sim

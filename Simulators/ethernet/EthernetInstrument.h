@@ -1,0 +1,109 @@
+// A fake Ethernet instrument: an HTTP server on 127.0.0.1 at a free port that
+// speaks the instruments' protocol. A request packet is uploaded with
+// PUT "/Upload" (its command number as the attachment's file name) and its
+// reply packet is fetched with GET "/Respond". Tests script the answers per
+// command (status, body, stall, drop) and read back every request as it
+// arrived, headers included.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tolk::sim {
+
+// The 6-byte packet with the given reply code and no payload.
+std::string EmptyPacket(uint16_t code);
+
+// How the instrument answers one HTTP request.
+struct EthernetAnswer {
+    enum class Kind {
+        Respond,  // the status and body below
+        Stall,    // no answer until ReleaseStalls or Stop; the connection then drops
+        Drop,     // the status line and headers, then the connection closes
+    };
+    Kind kind = Kind::Respond;
+    int status = 200;
+    std::string body;
+
+    static EthernetAnswer Reply(int status, std::string body = {}) {
+        return {Kind::Respond, status, std::move(body)};
+    }
+    static EthernetAnswer Stalled() { return {Kind::Stall, 0, {}}; }
+    static EthernetAnswer Dropped() { return {Kind::Drop, 200, {}}; }
+};
+
+// The answers to the upload of one command and to the reply fetches after it.
+struct EthernetScript {
+    EthernetAnswer upload = EthernetAnswer::Reply(200);
+    // Answers to the GETs that follow the upload, in order; the last repeats.
+    std::vector<EthernetAnswer> replies{EthernetAnswer::Reply(200, EmptyPacket(0))};
+};
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+
+    size_t HeaderCount(const std::string& name) const;
+    // The first value of the header, or empty.
+    std::string Header(const std::string& name) const;
+};
+
+class EthernetInstrument {
+public:
+    // Listens at once; throws std::runtime_error when no port can be bound.
+    EthernetInstrument();
+    // Releases stalled requests and stops.
+    ~EthernetInstrument();
+    EthernetInstrument(const EthernetInstrument&) = delete;
+    EthernetInstrument& operator=(const EthernetInstrument&) = delete;
+
+    // "127.0.0.1:<port>", the instrument's address.
+    std::string Address() const;
+    int Port() const { return m_port; }
+
+    // Answers for `command`; commands without a script get EthernetScript{}.
+    void Script(unsigned command, EthernetScript script);
+    // Every request so far, in the order they arrived.
+    std::vector<RecordedRequest> Requests() const;
+    // Waits until at least `count` requests have arrived; false when they do
+    // not come within a generous guard time (a failing test, not a delay).
+    bool WaitForRequests(size_t count) const;
+    // Lets every stalled request go.
+    void ReleaseStalls();
+    // Stops listening; later connections are refused.
+    void Stop();
+
+private:
+    struct Server;
+    struct Exchange {
+        std::optional<unsigned> command;  // of the last upload
+        size_t repliesGiven = 0;
+    };
+
+    EthernetAnswer AnswerUpload(const RecordedRequest& request);
+    EthernetAnswer AnswerReply();
+    void Record(const RecordedRequest& request);
+    void WaitForRelease();
+
+    std::unique_ptr<Server> m_server;
+    int m_port = 0;
+
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
+    std::map<unsigned, EthernetScript> m_scripts;
+    std::vector<RecordedRequest> m_requests;
+    Exchange m_exchange;
+    uint64_t m_releases = 0;
+    bool m_stopping = false;
+};
+
+}  // namespace tolk::sim

@@ -1,0 +1,69 @@
+#include "Simulators/ethernet/EthernetInstrument.h"
+
+#include "Platform/http/HttpRequest.h"
+#include "Platform/testsupport/TolkTest.h"
+
+namespace tolk::sim {
+namespace {
+
+class EthernetInstrumentTest : public testing::TolkTest {
+protected:
+    void SetUp() override {
+        TolkTest::SetUp();
+        ASSERT_EQ(m_curl.Load(), CurlLibrary::LoadResult::Loaded);
+    }
+
+    // Sends one request and answers its status and body as "status:body".
+    std::string Ask(const std::string& verb, const std::string& path,
+                    const std::string& disposition = {}) {
+        HttpRequest request(m_curl, m_instrument.Address(), 80, verb, path);
+        if (!disposition.empty()) request.AddHeaders("Content-Disposition: " + disposition, false);
+        if (verb == "PUT") request.SetBody("\0\0\6\0\6\0", 6);
+        if (!request.Send() || !request.ReceiveResponse()) return request.ErrorText();
+        return std::to_string(request.Status()) + ":" + request.Body();
+    }
+    std::string UploadCommand(unsigned command) {
+        return Ask("PUT", "/Upload", "attachment; filename=\"" + std::to_string(command) + "\"");
+    }
+
+    CurlLibrary m_curl;
+    EthernetInstrument m_instrument;
+};
+
+TEST(EthernetPackets, EmptyPacketHasLengthSixAndItsChecksum) {
+    EXPECT_EQ(EmptyPacket(0), std::string("\x00\x00\x06\x00\x06\x00", 6));
+    EXPECT_EQ(EmptyPacket(21), std::string("\x15\x00\x06\x00\x1B\x00", 6));
+    EXPECT_EQ(EmptyPacket(0x0115), std::string("\x15\x01\x06\x00\x1C\x00", 6));
+}
+
+TEST_F(EthernetInstrumentTest, UnscriptedCommandIsAnsweredWithSuccess) {
+    EXPECT_EQ(Ask("GET", "/Respond"), "404:");  // nothing uploaded yet
+    EXPECT_EQ(UploadCommand(21), "200:");
+    EXPECT_EQ(Ask("GET", "/Respond"), "200:" + EmptyPacket(0));
+}
+
+TEST_F(EthernetInstrumentTest, RepliesFollowTheScriptAndRestartWithEachUpload) {
+    m_instrument.Script(5, EthernetScript{EthernetAnswer::Reply(200),
+                                          {EthernetAnswer::Reply(404),
+                                           EthernetAnswer::Reply(200, EmptyPacket(5))}});
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(UploadCommand(5), "200:");
+        EXPECT_EQ(Ask("GET", "/Respond"), "404:");
+        EXPECT_EQ(Ask("GET", "/Respond"), "200:" + EmptyPacket(5));
+        EXPECT_EQ(Ask("GET", "/Respond"), "200:" + EmptyPacket(5));  // the last one repeats
+    }
+}
+
+TEST_F(EthernetInstrumentTest, StrayRequestsAreRefusedAndRecorded) {
+    EXPECT_EQ(Ask("PUT", "/Upload"), "400:");  // no file name
+    EXPECT_EQ(Ask("PUT", "/Upload", "attachment; filename=\"x1\""), "400:");
+    EXPECT_EQ(Ask("GET", "/Other"), "404:");
+    EXPECT_EQ(Ask("PUT", "/Respond"), "404:");
+    auto requests = m_instrument.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[2].path, "/Other");
+    EXPECT_EQ(requests[3].method, "PUT");
+}
+
+}  // namespace
+}  // namespace tolk::sim
