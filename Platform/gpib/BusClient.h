@@ -1,0 +1,19 @@
+// One request to the bus program and its reply.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Platform/gpib/BusProtocol.h"
+
+namespace tolk::gpibwire {
+
+// The socket path of the bus: $TOLK_GPIB_BUS, empty when unset.
+std::string BusSocketPath();
+
+// Connects to the bus, sends `request` and returns the reply; nothing when no
+// bus is reachable, the bus does not answer within 30 s of clock time, or the
+// reply makes no sense.
+std::optional<Reply> CallBus(const Request& request);
+
+}  // namespace tolk::gpibwire

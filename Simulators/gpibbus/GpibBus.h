@@ -1,0 +1,41 @@
+// The simulated IEEE-488 bus: the device models by primary address, and the
+// handling of one request of a bus client.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Platform/gpib/BusProtocol.h"
+#include "Simulators/gpibbus/BusDevice.h"
+
+namespace tolk::sim {
+
+class GpibBus {
+public:
+    // Puts `device` at `primary` (1..30), replacing any device there.
+    void Attach(int primary, std::shared_ptr<BusDevice> device);
+    void Detach(int primary);
+
+    // Carries out one client request; requests are handled one at a time,
+    // as the bus carries one transfer at a time.
+    gpibwire::Reply Handle(const gpibwire::Request& request);
+
+private:
+    struct Slot {
+        std::shared_ptr<BusDevice> device;
+        // What is left of the device's last answer after a short read.
+        std::string pending;
+    };
+
+    Slot* Find(int primary, int secondary);
+    gpibwire::Reply Read(Slot& slot, int secondary, uint32_t count);
+    gpibwire::Reply Listen(int primary, int secondary);
+    gpibwire::Reply Trigger(const std::vector<uint8_t>& addresses);
+
+    std::mutex m_lock;
+    std::map<int, Slot> m_slots;
+};
+
+}  // namespace tolk::sim
