@@ -20,7 +20,7 @@ constexpr auto kBusPatience = std::chrono::seconds(30);
 bool ReceiveExactly(int fd, char* out, size_t size, Clock::TimePoint deadline) {
     size_t got = 0;
     while (got < size) {
-        if (WaitForFd(fd, POLLIN, deadline) != FdWaitResult::Ready) return false;
+        if (WaitForFd(fd, POLLIN, deadline) != WaitResult::Obtained) return false;
         ssize_t n = ::recv(fd, out + got, size - got, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;

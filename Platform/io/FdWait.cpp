@@ -12,24 +12,18 @@ namespace {
 constexpr auto kSlice = std::chrono::milliseconds(10);
 }  // namespace
 
-FdWaitResult WaitForFd(int fd, short events, std::optional<Clock::TimePoint> deadline) {
+WaitResult WaitForFd(int fd, short events, Clock::TimePoint deadline) {
     for (;;) {
-        auto slice = std::chrono::duration_cast<std::chrono::milliseconds>(kSlice);
-        bool last = false;
-        if (deadline) {
-            auto left = *deadline - GetClock().Now();
-            if (left <= Clock::Duration::zero()) {
-                last = true;
-                slice = std::chrono::milliseconds(0);
-            } else {
-                slice = std::min(slice, std::chrono::ceil<std::chrono::milliseconds>(left));
-            }
-        }
+        auto left = deadline - GetClock().Now();
+        bool last = left <= Clock::Duration::zero();
+        auto slice = last ? std::chrono::milliseconds(0)
+                          : std::min<std::chrono::milliseconds>(
+                                kSlice, std::chrono::ceil<std::chrono::milliseconds>(left));
         pollfd entry{fd, events, 0};
         int n = ::poll(&entry, 1, static_cast<int>(slice.count()));
-        if (n > 0) return FdWaitResult::Ready;
-        if (n < 0 && errno != EINTR) return FdWaitResult::Failed;
-        if (last) return FdWaitResult::TimedOut;
+        if (n > 0) return WaitResult::Obtained;
+        if (n < 0 && errno != EINTR) return WaitResult::Failed;
+        if (last) return WaitResult::TimedOut;
     }
 }
 

@@ -1,18 +1,13 @@
 // The bus served on its socket: the bus program, one bus per socket, and
 // requests that make no sense.
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "Platform/io/UnixSocket.h"
+#include "Platform/testsupport/ChildProcess.h"
 #include "Simulators/gpibbus/tests/GpibTestFixture.h"
-
-extern char** environ;
 
 namespace tolk::sim {
 namespace {
@@ -89,25 +84,9 @@ TEST_F(GpibBusTest, OneBusPerSocket) {
 
 TEST_F(GpibBusTest, BusProgramServesOtherProcesses) {
     std::string socket = HomePath("machine-bus.sock");
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string program = TOLK_GPIB_BUS_PROGRAM;
-    const char* argv[] = {program.c_str(), "--socket", socket.c_str(),
-                          "--device",      "9=echo",   nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ),
-        0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    FILE* said = ::fdopen(out[0], "r");
-    char line[512] = {};
-    ASSERT_NE(std::fgets(line, sizeof(line), said), nullptr);
-    EXPECT_EQ(std::string(line), "tolk-gpib-bus: serving " + socket + "\n");
+    testing::ChildProcess bus(TOLK_GPIB_BUS_PROGRAM, {"--socket", socket, "--device", "9=echo"});
+    ASSERT_TRUE(bus.Started());
+    EXPECT_EQ(bus.ReadLine(), "tolk-gpib-bus: serving " + socket);
 
     setenv("TOLK_GPIB_BUS", socket.c_str(), 1);
     int ud = OpenDevice(9);
@@ -116,11 +95,8 @@ TEST_F(GpibBusTest, BusProgramServesOtherProcesses) {
     EXPECT_EQ(ibrd(ud, buffer, sizeof(buffer)) & (ERR | END), END);
     EXPECT_STREQ(buffer, "ID");
 
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::fclose(said);
+    bus.Kill(SIGTERM);
+    EXPECT_EQ(bus.Wait(), 0);
     EXPECT_EQ(::access(socket.c_str(), F_OK), -1);  // the socket went with the bus
     EXPECT_EQ(ibwrt(ud, "ID", 2) & ERR, ERR);
     EXPECT_EQ(iberr(), ENEB);
