@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Platform/text/Utf.h"
 
 namespace tolk {
@@ -59,6 +61,30 @@ TEST(Utf, Utf16EncodesValidTextAndReplacesLoneSurrogates) {
 TEST(Utf, NullPointersConvertToEmptyText) {
     EXPECT_EQ(Utf8ToUtf16(static_cast<const char*>(nullptr)), u"");
     EXPECT_EQ(Utf16ToUtf8(static_cast<const char16_t*>(nullptr)), "");
+}
+
+TEST(Utf, CopyTextCutsAtWholeCharacters) {
+    struct Case {
+        const char* source;
+        size_t size;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"abc", 4, "abc"},
+        {"abcdef", 4, "abc"},
+        {"ab\xC3\xA9", 4, "ab"},                // é would need bytes 3 and 4
+        {"a\xE2\x82\xAC", 5, "a\xE2\x82\xAC"},  // € fits exactly
+        {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},
+        {nullptr, 4, ""},
+        {"abc", 1, ""},
+    };
+    for (const Case& c : cases) {
+        char field[8];
+        std::memset(field, 'x', sizeof field);
+        CopyText(field, c.size, c.source);
+        EXPECT_STREQ(field, c.expected) << c.size;
+        EXPECT_EQ(field[c.size], 'x') << "wrote past the field";
+    }
 }
 
 }  // namespace

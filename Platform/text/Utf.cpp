@@ -1,6 +1,7 @@
 #include "Platform/text/Utf.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tolk {
 namespace {
@@ -112,6 +113,18 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 
 std::string Utf16ToUtf8(const char16_t* text) {
     return text ? Utf16ToUtf8(std::u16string_view(text)) : std::string();
+}
+
+size_t CopyText(char* destination, size_t size, const char* source) {
+    if (size == 0) return 0;
+    size_t length = source ? strnlen(source, size) : 0;
+    if (length == size) {
+        length = size - 1;
+        while (length > 0 && IsContinuation(static_cast<unsigned char>(source[length]))) --length;
+    }
+    if (length > 0) std::memcpy(destination, source, length);
+    destination[length] = '\0';
+    return length;
 }
 
 }  // namespace tolk

@@ -5,6 +5,7 @@
 // Embedded NULs are kept.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,15 @@ std::u16string Utf8ToUtf16(const char* text);
 std::string Utf16ToUtf8(std::u16string_view text);
 // A null pointer converts to the empty string.
 std::string Utf16ToUtf8(const char16_t* text);
+
+// Copies UTF-8 `source` into a field of `size` bytes (NUL included), cut so
+// that no character is split; a null source gives an empty text. Returns the
+// number of bytes copied before the NUL.
+size_t CopyText(char* destination, size_t size, const char* source);
+
+template <size_t N>
+size_t CopyText(char (&destination)[N], const char* source) {
+    return CopyText(destination, N, source);
+}
 
 }  // namespace tolk
