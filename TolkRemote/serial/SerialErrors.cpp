@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "TolkRemote/serial/SerialSettings.h"
+#include "TolkRemote/serial/SerialLibrarySettings.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ constexpr ErrorText kErrorTexts[] = {
 }  // namespace
 
 const char* SerialErrorText(int code) {
-    const auto& hook = GetSerialSettings().errorText;
+    const auto& hook = GetSerialLibrarySettings().errorText;
     if (hook) {
         if (const char* text = hook(code)) return text;
     }

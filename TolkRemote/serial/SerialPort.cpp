@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "Platform/clock/Clock.h"
-#include "TolkRemote/serial/SerialSettings.h"
+#include "TolkRemote/serial/SerialLibrarySettings.h"
 
 SerialPort::SerialPort(int index, int status) : m_index(index), m_status(status) {}
 
@@ -61,7 +61,7 @@ private:
 
 // Between two attempts: the idle function, then a millisecond's rest.
 void IdleBetweenAttempts() {
-    if (const auto& idle = GetSerialSettings().idle) idle();
+    if (const auto& idle = GetSerialLibrarySettings().idle) idle();
     tolk::GetClock().SleepMs(1);
 }
 

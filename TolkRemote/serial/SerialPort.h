@@ -36,8 +36,7 @@ public:
     virtual int ReadChar();
     virtual int PeekChar();
     virtual int WriteChar(unsigned char c);
-    // Drops DTR and RTS and closes the device; the object stays, without a
-    // driver behind it.
+    // Drops DTR and RTS and closes the device; later operations fail.
     virtual int ClosePort();
     // Baud rate up to 115200, parity letter E, M, N, O or S in either case,
     // data bits, 1 or 2 stop bits.

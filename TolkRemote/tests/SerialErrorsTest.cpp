@@ -1,7 +1,7 @@
 #include "Platform/testsupport/TolkTest.h"
 #include "TolkRemote/serial/SerialErrors.h"
+#include "TolkRemote/serial/SerialLibrarySettings.h"
 #include "TolkRemote/serial/SerialPort.h"
-#include "TolkRemote/serial/SerialSettings.h"
 
 namespace {
 
@@ -32,10 +32,12 @@ TEST_F(SerialErrorsTest, TextsAreTheLibrarysOwn) {
 }
 
 TEST_F(SerialErrorsTest, TextHookIsAskedFirst) {
-    GetSerialSettings().errorText = [](int code) { return code == -8 ? "Nothing here" : nullptr; };
+    GetSerialLibrarySettings().errorText = [](int code) {
+        return code == -8 ? "Nothing here" : nullptr;
+    };
     EXPECT_STREQ(SerialErrorText(-8), "Nothing here");
     EXPECT_STREQ(SerialErrorText(-9), "Buffer full");
-    GetSerialSettings().errorText = nullptr;
+    GetSerialLibrarySettings().errorText = nullptr;
 }
 
 TEST_F(SerialErrorsTest, PortWithoutDriverSupportsNothing) {

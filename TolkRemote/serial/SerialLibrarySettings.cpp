@@ -1,4 +1,4 @@
-#include "TolkRemote/serial/SerialSettings.h"
+#include "TolkRemote/serial/SerialLibrarySettings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,15 +23,15 @@ void WaitRunning(int ms, const std::function<void()>& hook) {
 
 }  // namespace
 
-SerialSettings& GetSerialSettings() {
-    static SerialSettings settings;
+SerialLibrarySettings& GetSerialLibrarySettings() {
+    static SerialLibrarySettings settings;
     return settings;
 }
 
 void DelayTicks(int ticks) {
-    WaitRunning(ticks * kTickMs, GetSerialSettings().delay);
+    WaitRunning(ticks * kTickMs, GetSerialLibrarySettings().delay);
 }
 
 void DelayMs(int ms) {
-    WaitRunning(ms, GetSerialSettings().idle);
+    WaitRunning(ms, GetSerialLibrarySettings().idle);
 }

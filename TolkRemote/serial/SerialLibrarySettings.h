@@ -5,7 +5,7 @@
 
 #include <functional>
 
-struct SerialSettings {
+struct SerialLibrarySettings {
     // Runs between the attempts of a timed read or write and while DelayMs
     // waits (the library itself gives the processor away meanwhile).
     std::function<void()> idle;
@@ -19,7 +19,7 @@ struct SerialSettings {
     int txQueueSize = 1050;
 };
 
-SerialSettings& GetSerialSettings();
+SerialLibrarySettings& GetSerialLibrarySettings();
 
 // Waits `ticks` x 55 ms, running the delay hook meanwhile.
 void DelayTicks(int ticks);
