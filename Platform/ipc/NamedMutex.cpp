@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "Platform/ipc/SharedSegment.h"
 
@@ -15,12 +16,33 @@ namespace tolk {
 
 // One mapping per mutex and process, shared by every handle to it: the
 // system tracks robust mutexes by address, so a thread must always reach a
-// mutex through the same mapping.
+// mutex through the same mapping. It also counts the holds of this
+// process's threads, so that a thread releases only what it holds.
 struct NamedMutexMapping {
     std::unique_ptr<SharedSegment> segment;
+    std::mutex holdsLock;
+    std::map<std::thread::id, uint32_t> holds;
+
     pthread_mutex_t* mutex() const { return static_cast<pthread_mutex_t*>(segment->Data()); }
+
+    // A mutex taken over from a dead owner starts with one hold; the dead
+    // owner's count, when it was a thread of ours, goes.
+    void NoteObtained(bool fromDeadOwner) {
+        std::lock_guard lock(holdsLock);
+        if (fromDeadOwner) holds.clear();
+        ++holds[std::this_thread::get_id()];
+    }
+    bool Release() {
+        std::lock_guard lock(holdsLock);
+        auto held = holds.find(std::this_thread::get_id());
+        if (held == holds.end()) return false;
+        if (--held->second == 0) holds.erase(held);
+        return pthread_mutex_unlock(mutex()) == 0;
+    }
     ~NamedMutexMapping() {
-        while (pthread_mutex_unlock(mutex()) == 0) {
+        auto held = holds.find(std::this_thread::get_id());
+        for (uint32_t n = held == holds.end() ? 0 : held->second; n > 0; --n) {
+            pthread_mutex_unlock(mutex());
         }
     }
 };
@@ -51,14 +73,33 @@ timespec MonotonicAfter(std::chrono::nanoseconds wait) {
                     static_cast<long>((total - seconds).count())};
 }
 
-// The outcome of a system lock call; a dead owner's mutex is taken over.
-std::optional<WaitResult> Outcome(pthread_mutex_t* mutex, int rc) {
-    if (rc == 0) return WaitResult::Obtained;
+// What a system lock call came to: obtained (also from a dead owner, whose
+// mutex is taken over), failed, or nothing yet.
+struct Attempt {
+    std::optional<WaitResult> result;
+    bool fromDeadOwner = false;
+};
+
+Attempt Outcome(pthread_mutex_t* mutex, int rc) {
+    if (rc == 0) return {WaitResult::Obtained};
     if (rc == EOWNERDEAD) {
-        return pthread_mutex_consistent(mutex) == 0 ? WaitResult::Obtained : WaitResult::Failed;
+        if (pthread_mutex_consistent(mutex) == 0) return {WaitResult::Obtained, true};
+        return {WaitResult::Failed};
     }
-    if (rc == EBUSY || rc == ETIMEDOUT) return std::nullopt;
-    return WaitResult::Failed;
+    if (rc == EBUSY || rc == ETIMEDOUT) return {};
+    return {WaitResult::Failed};
+}
+
+Attempt Acquire(pthread_mutex_t* mutex, uint32_t timeoutMs) {
+    const Clock::TimePoint deadline = DeadlineAfter(timeoutMs);
+    Attempt attempt = Outcome(mutex, pthread_mutex_trylock(mutex));
+    while (!attempt.result) {
+        const auto remaining = deadline - GetClock().Now();
+        if (remaining <= Clock::Duration::zero()) return {WaitResult::TimedOut};
+        timespec until = MonotonicAfter(std::min<Clock::Duration>(remaining, kWaitSlice));
+        attempt = Outcome(mutex, pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &until));
+    }
+    return attempt;
 }
 
 // Every mapping this process holds, by system name.
@@ -102,21 +143,13 @@ NamedMutex::NamedMutex(std::string name, std::shared_ptr<NamedMutexMapping> mapp
 NamedMutex::~NamedMutex() = default;
 
 WaitResult NamedMutex::Wait(uint32_t timeoutMs) {
-    pthread_mutex_t* mutex = m_mapped->mutex();
-    const Clock::TimePoint deadline = DeadlineAfter(timeoutMs);
-    if (auto result = Outcome(mutex, pthread_mutex_trylock(mutex))) return *result;
-    for (;;) {
-        const auto remaining = deadline - GetClock().Now();
-        if (remaining <= Clock::Duration::zero()) return WaitResult::TimedOut;
-        timespec until = MonotonicAfter(std::min<Clock::Duration>(remaining, kWaitSlice));
-        if (auto result = Outcome(mutex, pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &until))) {
-            return *result;
-        }
-    }
+    Attempt attempt = Acquire(m_mapped->mutex(), timeoutMs);
+    if (attempt.result == WaitResult::Obtained) m_mapped->NoteObtained(attempt.fromDeadOwner);
+    return *attempt.result;
 }
 
 bool NamedMutex::Release() {
-    return pthread_mutex_unlock(m_mapped->mutex()) == 0;
+    return m_mapped->Release();
 }
 
 }  // namespace tolk

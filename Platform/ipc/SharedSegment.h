@@ -39,6 +39,8 @@ public:
     bool First() const { return m_first; }
     // The system name of the object (below /dev/shm).
     const std::string& SystemName() const { return m_systemName; }
+    // The descriptor of the object, for diagnostics.
+    int Descriptor() const { return m_fd; }
 
 private:
     SharedSegment(std::string systemName, int fd, void* data, size_t size, bool first);

@@ -1,8 +1,10 @@
 #include "TolkCommon/services/SharedMemory.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "Platform/com/Guid.h"
+#include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/SecurityAttrib.h"
 
 namespace {
@@ -42,10 +44,24 @@ int CSharedMemory::Create(uint32_t size, const char* name) {
     Delete();
     const std::string blockName = name ? name : NewBlockName();
     auto mapping = tolk::OpenSharedMemory(blockName, size);
-    if (!mapping) return 0;
+    if (m_bDebug) {
+        const int error = errno;
+        DiagnosticLog(DiagDebug, "DEBUG", "CSharedMem::Create(%d,%.60s) produced:", size,
+                      blockName.c_str());
+        DiagnosticLog(DiagDebug, "DEBUG", "   hMapping=0x%x, result=%d, %s",
+                      mapping ? mapping->Descriptor() : 0, mapping ? 0 : error,
+                      mapping && mapping->First() ? "FIRST" : "ALREADY EXISTS");
+    }
+    if (!mapping) {
+        if (m_bDebug) DiagnosticLog(DiagDebug, "DEBUG", "CSharedMem::Create() failed (3)");
+        return 0;
+    }
     auto mutex = tolk::NamedMutex::Open(blockName + "_MUTEX",
                                         *CompanionMutexAttributes().GetFullAccessAttributes());
-    if (!mutex) return 0;
+    if (!mutex) {
+        if (m_bDebug) DiagnosticLog(DiagDebug, "DEBUG", "CSharedMem::Create() failed (5)");
+        return 0;
+    }
     // Another holder may be filling the block: start only once it is done.
     if (mutex->Wait(tolk::kInfinite) != tolk::WaitResult::Obtained) return 0;
     m_nSize = size;

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <future>
 
+#include "LogFixture.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"
+#include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/ProcessCheck.h"
 #include "TolkCommon/services/SharedMemory.h"
 
@@ -116,6 +118,21 @@ TEST_F(SharedMemoryTest, SharedWithAnotherProcessThatIsKilled) {
     EXPECT_EQ(value, 0);
     EXPECT_EQ(orphan.Lock(), 1);
     orphan.Unlock();
+}
+
+using SharedMemoryLogTest = LogFixture;
+
+TEST_F(SharedMemoryLogTest, CreateLogsItsStepsWhenAskedTo) {
+    LogSettings(4);
+    CSharedMemory quiet(16, "Quiet");
+    CSharedMemory block(16, "Valves", 1);
+    CSharedMemory again(16, "Valves", 1);
+    const auto lines = Lines(LogText("log.txt"));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[0].find("[DEBUG] 01 CSharedMem::Create(16,Valves) produced:"),
+              std::string::npos);
+    EXPECT_NE(lines[1].find(", result=0, FIRST"), std::string::npos);
+    EXPECT_NE(lines[3].find(", result=0, ALREADY EXISTS"), std::string::npos);
 }
 
 TEST_F(SharedMemoryTest, ProcessFoundByPartOrWholePathOfItsProgram) {

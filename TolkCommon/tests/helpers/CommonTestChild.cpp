@@ -3,10 +3,15 @@
 //   CommonTestChild block <name> <value>   holds a 184-byte shared block,
 //       reports MeFirst and the int at offset 0, writes <value>, takes the
 //       block's lock and reports "locked"
+//   CommonTestChild log <count> <tag>      reports "ready", waits for a line
+//       on its input, logs <count> lines "<tag> line <i>" at level 1 as model
+//       Zolan and reports "done"
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/services/SharedMemory.h"
 
 namespace {
@@ -31,11 +36,22 @@ int HoldBlock(const std::string& name, int value) {
     return 0;
 }
 
+int LogLines(int count, const std::string& tag) {
+    SetInstrumentModelID("Zolan");
+    std::cout << "ready" << std::endl;
+    std::string go;
+    std::getline(std::cin, go);
+    for (int i = 0; i < count; ++i) DiagnosticLog(DiagError, "Test", "%s line %d", tag.c_str(), i);
+    std::cout << "done" << std::endl;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what == "block" && argc == 4) return HoldBlock(argv[2], std::stoi(argv[3]));
-    std::fprintf(stderr, "usage: %s block <name> <value>\n", argv[0]);
+    if (what == "log" && argc == 4) return LogLines(std::stoi(argv[2]), argv[3]);
+    std::fprintf(stderr, "usage: %s block <name> <value> | log <count> <tag>\n", argv[0]);
     return 2;
 }

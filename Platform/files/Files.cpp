@@ -1,0 +1,48 @@
+#include "Platform/files/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace tolk {
+
+bool EnsureFolder(const std::string& path, const SecurityAttributes& attributes) {
+    std::error_code error;
+    if (path.empty() || std::filesystem::is_directory(path, error)) return !path.empty();
+    const auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty() && parent != path && !EnsureFolder(parent.string(), attributes)) {
+        return false;
+    }
+    if (mkdir(path.c_str(), attributes.folderMode) == 0) return true;
+    return errno == EEXIST && std::filesystem::is_directory(path, error);
+}
+
+bool AppendToFile(const std::string& path, const std::string& text,
+                  const SecurityAttributes& attributes) {
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, attributes.fileMode);
+    if (fd < 0) return false;
+    if (!WriteAll(fd, text.data(), text.size())) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        return false;
+    }
+    return close(fd) == 0;
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const char* next = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = write(fd, next, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        next += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace tolk

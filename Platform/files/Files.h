@@ -1,0 +1,25 @@
+// File and folder creation with the suite's access rules (owner only,
+// close-on-exec).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "Platform/ipc/SecurityAttributes.h"
+
+namespace tolk {
+
+// Creates the folder and every missing parent with the attributes' folder
+// mode; true when the folder exists afterwards.
+bool EnsureFolder(const std::string& path, const SecurityAttributes& attributes = {});
+
+// Appends `text` to the file in one write, creating the file with the
+// attributes' file mode when it does not exist; false (errno set) on failure.
+bool AppendToFile(const std::string& path, const std::string& text,
+                  const SecurityAttributes& attributes = {});
+
+// Writes all `size` bytes to the descriptor, going on after interruptions
+// and partial writes; false (errno set) on failure.
+bool WriteAll(int fd, const void* data, size_t size);
+
+}  // namespace tolk

@@ -1,0 +1,247 @@
+#include "TolkCommon/services/DiagnosticLog.h"
+
+#include <cstdarg>
+#include <filesystem>
+
+#include "Platform/ipc/NamedMutex.h"
+#include "Platform/paths/Paths.h"
+#include "Platform/registry/RegistryKey.h"
+#include "Platform/registry/RegistryStore.h"
+#include "Platform/text/Format.h"
+#include "Platform/text/Utf.h"
+#include "TolkCommon/services/LogData.h"
+#include "TolkCommon/services/LogFiles.h"
+#include "TolkCommon/services/ModelAndRootFolder.h"
+#include "TolkCommon/services/RegistryAccess.h"
+
+namespace {
+
+// Named mutexes of one log call, in the order they are taken.
+const char* const kShareMutex = "DiagnosticLogShare";
+const char* const kRefreshMutex = "HTMLVIEWER_REFRESH_MUTEX";
+const char* const kAlarmMutex = "HALVORDRAVICALARMLOG";
+constexpr uint32_t kMutexWaitMs = 1000;
+
+// A new log line is checked against the size limits at every 25th number.
+constexpr uint32_t kSizeCheckEvery = 25;
+constexpr int32_t kDefaultMaxKB = 1024;
+constexpr int32_t kDefaultMinKB = 512;
+
+// Damage to the registry file is reported into the log.
+const bool g_registryReporterInstalled = [] {
+    tolk::SetRegistryReporter([](const std::string& message) {
+        DiagnosticLog(DiagError, "Registry", "%s", message.c_str());
+    });
+    return true;
+}();
+
+// Set by the process's first call that reaches the shared settings; guarded
+// by "DiagnosticLogShare".
+bool g_settingsRead = false;
+
+struct LogFilePaths {
+    std::string log;
+    std::string alarm;
+    std::string system;
+};
+
+LogFilePaths PathsIn(const std::string& folder) {
+    return {tolk::JoinPath(folder, "log.txt"), tolk::JoinPath(folder, "alarm.txt"),
+            tolk::JoinPath(folder, "SystemLog.txt")};
+}
+
+std::unique_ptr<tolk::NamedMutex> OpenLogMutex(const char* name) {
+    return tolk::NamedMutex::Open(name, LogAttributes());
+}
+
+// The process's first call: the settings of the registry become the shared
+// ones. The line counter of a block that other processes already number
+// goes on. False when the settings key is missing: this call then writes
+// nothing, but the copy is stored.
+bool ReadFirstSettings(LogData& log, LogFilePaths& files) {
+    int32_t level = log.Level();
+    int32_t maxKB = log.MaxSize();
+    int32_t minKB = log.MinSize();
+    std::string logPath;
+    std::string alarmPath;
+    bool keyFound = false;
+    try {
+        tolk::RegistryKey key;
+        if (tolk::RegistryKey::Open(kInstrumentsRegistryKey, key) == tolk::RegistryStatus::Ok) {
+            keyFound = true;
+            level = GetRegistryInt(kInstrumentsRegistryKey, "Log", DiagOff);
+            maxKB = GetRegistryInt(kInstrumentsRegistryKey, "LogMaxKB", kDefaultMaxKB);
+            minKB = GetRegistryInt(kInstrumentsRegistryKey, "LogMinKB", kDefaultMinKB);
+            std::string folder;
+            files = PathsIn(LogData::GetLogPath(folder));
+            logPath = files.log;
+            alarmPath = files.alarm;
+        }
+    } catch (...) {
+        keyFound = false;
+        level = DiagDebug;
+        logPath = tolk::JoinPath(tolk::TolkHome(), "xml/debuglog.txt");
+        alarmPath = tolk::JoinPath(tolk::TolkHome(), "debugalarm.txt");
+    }
+    if (level != DiagOff && maxKB - minKB < 1) {
+        minKB = kDefaultMinKB;
+        maxKB = kDefaultMaxKB;
+    }
+    if (!log.Lock(0)) return false;
+    log.Level() = level;
+    log.MaxSize() = maxKB;
+    log.MinSize() = minKB;
+    log.SetPaths(logPath, alarmPath);
+    if (uint32_t shared = log.SharedLine(); shared != 0) log.Line() = shared;
+    log.Unlock(1);
+    return keyFound;
+}
+
+// Under "DiagnosticLogShare": brings the process's copy up to date and names
+// the files of this call. False when this call writes nothing.
+bool PrepareSettings(LogData& log, LogFilePaths& files) {
+    if (!g_settingsRead) {
+        g_settingsRead = true;
+        return ReadFirstSettings(log, files);
+    }
+    if (log.Lock(1)) log.Unlock(0);
+    std::string folder;
+    files = PathsIn(LogData::GetLogPath(folder));
+    return true;
+}
+
+bool LoggingEnabledForModel() {
+    const std::string model = GetInstrumentModelID();
+    if (model.empty()) return true;
+    return GetRegistryInt(std::string(kInstrumentsRegistryKey) + "\\" + model, "LogEnable", 1, 1) !=
+           0;
+}
+
+// Writes a numbered line of log.txt's form and advances the counter.
+void WriteNumberedLine(LogData& log, const std::string& path, const std::string& time,
+                       const char* category, const std::string& message) {
+    const std::string prefix = tolk::Format("%06u %s %s [%s] %02x ", log.Line(), time.c_str(),
+                                            GetInstrumentModelID().c_str(), category, log.Id());
+    ++log.Line();
+    WriteLogLine(path, prefix, message);
+}
+
+int64_t FileSize(const std::string& path) {
+    std::error_code error;
+    auto size = std::filesystem::file_size(path, error);
+    return error ? -1 : static_cast<int64_t>(size);
+}
+
+// At every 25th line: marks each file found larger than the limit and
+// starts its trim.
+void CheckFileSizes(LogData& log, const LogFilePaths& files) {
+    if (log.Line() % kSizeCheckEvery != 0) return;
+    const int64_t limit = int64_t{log.MaxSize()} * 1024;
+    const std::pair<const std::string*, const char*> checks[] = {
+        {&files.log, "LogTrimThread"},
+        {&files.alarm, "AlarmTrimThread"},
+        {&files.system, "AlarmTrimThread"}};
+    for (const auto& [path, threadName] : checks) {
+        if (FileSize(*path) <= limit) continue;
+        WriteNumberedLine(log, *path, ShortLogTime(), "Diag", "Trimming file to LogMinKB");
+        StartLogTrim(*path, threadName);
+        if (path == &files.log) ++log.Line();
+    }
+}
+
+// Writes the entry under the log block's lock; the line counter is taken
+// from the block and stored back within that one hold, so no two lines of
+// any process get the same number.
+void WriteEntry(LogData& log, const LogFilePaths& files, DiagnosticLevel level,
+                const char* category, const char* format, va_list args) {
+    if (!log.Lock(0)) return;
+    if (uint32_t shared = log.SharedLine(); shared != 0) log.Line() = shared;
+    const bool loggingOn = log.Level() != DiagOff;
+    try {
+        if (loggingOn) CheckFileSizes(log, files);
+        const std::string stamp = LogTimeStamp();
+        const std::string message = tolk::FormatV(format, args);
+        if (loggingOn) WriteNumberedLine(log, files.log, stamp, category, message);
+        if (level == DiagServiceAlarm || level == DiagServiceEntry) {
+            auto alarmMutex = OpenLogMutex(kAlarmMutex);
+            tolk::NamedMutexHold alarm(alarmMutex.get(), kMutexWaitMs);
+            if (alarm.Held()) {
+                WriteLogLine(files.alarm,
+                             tolk::Format("%s %s %s ", stamp.c_str(), category, "[Service]"),
+                             message);
+                WriteLogLine(
+                    files.system,
+                    tolk::Format("%s \t %s \t %s \t", stamp.c_str(), category, "[Service]"),
+                    message);
+            }
+        }
+    } catch (...) {  // the entry is dropped
+    }
+    log.Unlock(1);
+}
+
+}  // namespace
+
+void DiagnosticLog(DiagnosticLevel level, const char* category, const char* format, ...) {
+    if (level == DiagOff || !format) return;
+    if (!category) category = "";
+    LogFilePaths files;
+    bool writable;
+    {
+        auto shareMutex = OpenLogMutex(kShareMutex);
+        tolk::NamedMutexHold share(shareMutex.get(), kMutexWaitMs);
+        if (!share.Held() || !LogData::PrepareLogData()) return;
+        writable = PrepareSettings(*LogData::m_pLogData, files);
+    }
+    LogData& log = *LogData::m_pLogData;
+    if (!writable || !LoggingEnabledForModel()) return;
+    const int32_t logLevel = log.Level();
+    if ((logLevel == DiagOff && level != DiagServiceAlarm) || level > logLevel) return;
+    auto refreshMutex = OpenLogMutex(kRefreshMutex);
+    tolk::NamedMutexHold refresh(refreshMutex.get(), kMutexWaitMs);
+    if (!refresh.Held()) return;
+    va_list args;
+    va_start(args, format);
+    WriteEntry(log, files, level, category, format, args);
+    va_end(args);
+}
+
+DiagnosticLevel GetDiagnosticLevel() {
+    if (!LogData::PrepareLogData()) return DiagOff;
+    LogData& log = *LogData::m_pLogData;
+    if (!log.Lock(1)) return DiagOff;
+    const auto level = static_cast<DiagnosticLevel>(log.Level());
+    log.Unlock(1);
+    return level;
+}
+
+DiagnosticLevel SetDiagnosticLevel(DiagnosticLevel level) {
+    if (!LogData::PrepareLogData()) return DiagOff;
+    LogData& log = *LogData::m_pLogData;
+    if (!log.Lock(1)) return DiagOff;
+    const auto previous = static_cast<DiagnosticLevel>(log.Level());
+    log.Level() = level;
+    log.Unlock(1);
+    return previous;
+}
+
+void DiagnosticLogXml(DiagnosticLevel level, const char* category, const char16_t* xml) {
+    if (!xml) return;
+    const std::string text = tolk::Utf16ToUtf8(xml);
+    if (GetDiagnosticLevel() == DiagOff) return;
+    DiagnosticLog(level, category, "XML:");
+    std::string piece;
+    bool inEndTag = false;
+    for (size_t at = 0; at < text.size();) {
+        if (text[at] == '<') inEndTag = at + 1 < text.size() && text[at + 1] == '/';
+        if ((text[at] == '>' && inEndTag) || piece.size() > 100) {
+            piece += text[at++];
+            DiagnosticLog(level, category, "... %s", piece.c_str());
+            piece.clear();
+        }
+        if (at < text.size()) piece += text[at++];
+    }
+    if (!piece.empty()) DiagnosticLog(level, category, "... %s", piece.c_str());
+}
+
+void SetThreadName(uint32_t, const char*) {}

@@ -1,0 +1,77 @@
+#include "TolkCommon/services/LogData.h"
+
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "Platform/files/Files.h"
+#include "Platform/paths/Paths.h"
+#include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkCommon/services/LogFiles.h"
+#include "TolkCommon/services/ModelAndRootFolder.h"
+
+LogData* LogData::m_pLogData = nullptr;
+
+namespace {
+std::mutex g_prepareLock;
+}  // namespace
+
+bool LogData::PrepareLogData() {
+    std::lock_guard lock(g_prepareLock);
+    if (!m_pLogData) {
+        auto made = std::make_unique<LogData>();
+        if (made->IsCreated()) m_pLogData = made.release();  // lives until the process ends
+    }
+    return m_pLogData != nullptr;
+}
+
+std::string& LogData::GetLogPath(std::string& path) {
+    std::string root;
+    GetRootXMLPath(root);
+    const size_t html = tolk::FindHtmlComponent(root);
+    std::string folder =
+        html != std::string::npos && html > 0 ? root.substr(0, html) + "/Log" : root;
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(folder, error);
+    if (!error) folder = absolute.string();
+    tolk::EnsureFolder(folder, LogAttributes());
+    path = folder;
+    return path;
+}
+
+LogData::LogData() : CSharedMemory(sizeof(DiagnosticLogData), "DiagnosticLogData", 0), m_data{} {
+    m_data.Level = DiagDebug;
+    m_data.Line = 1;
+    m_data.Id = 1;
+}
+
+int LogData::Lock(int refresh) {
+    if (!CSharedMemory::Lock()) return 0;
+    if (refresh) Read(&m_data, sizeof m_data);
+    return 1;
+}
+
+int LogData::Unlock(int store) {
+    if (store) Write(&m_data, sizeof m_data);
+    CSharedMemory::Unlock();
+    return 1;
+}
+
+uint32_t LogData::SharedLine() const {
+    uint32_t line = 0;
+    std::memcpy(&line, static_cast<const char*>(m_pView) + offsetof(DiagnosticLogData, Line),
+                sizeof line);
+    return line;
+}
+
+namespace {
+void PutPath(char (&field)[80], const std::string& path) {
+    std::memset(field, 0, sizeof field);
+    if (path.size() < sizeof field) std::memcpy(field, path.data(), path.size());
+}
+}  // namespace
+
+void LogData::SetPaths(const std::string& logPath, const std::string& alarmPath) {
+    PutPath(m_data.FileName, logPath);
+    PutPath(m_data.AlarmLog, alarmPath);
+}

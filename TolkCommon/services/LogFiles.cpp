@@ -1,0 +1,193 @@
+#include "TolkCommon/services/LogFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "Platform/files/Files.h"
+#include "Platform/paths/Paths.h"
+#include "Platform/text/Format.h"
+#include "Platform/thread/Thread.h"
+#include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkCommon/services/LogData.h"
+#include "TolkCommon/services/SecurityAttrib.h"
+
+namespace {
+
+constexpr size_t kMaxMessageBytes = 254;
+constexpr size_t kTrimChunkBytes = 102400;
+constexpr uint32_t kTrimWaitAtExitMs = 10000;
+
+// The first 254 bytes of the message, not splitting a UTF-8 character.
+std::string CutMessage(const std::string& message) {
+    if (message.size() <= kMaxMessageBytes) return message;
+    size_t end = kMaxMessageBytes;
+    while (end > 0 && (static_cast<unsigned char>(message[end]) & 0xC0) == 0x80) --end;
+    return message.substr(0, end);
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Copies what follows the first line feed at or after `cut` in `source` to
+// `target`.
+bool CopyWholeLinesFrom(int source, off_t cut, int target) {
+    if (lseek(source, cut, SEEK_SET) != cut) return false;
+    std::vector<char> chunk(kTrimChunkBytes);
+    bool lineStarted = false;
+    for (;;) {
+        ssize_t n = read(source, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        const char* begin = chunk.data();
+        const char* end = begin + n;
+        if (!lineStarted) {
+            const char* feed = std::find(begin, end, '\n');
+            if (feed == end) continue;
+            begin = feed + 1;
+            lineStarted = true;
+        }
+        if (!tolk::WriteAll(target, begin, static_cast<size_t>(end - begin))) return false;
+    }
+}
+
+// Cuts the file down to the whole lines of its last `keepBytes` once it is
+// larger than `maxBytes`. The newest lines are written to `temporary` first,
+// which then replaces the file, so a failure leaves the file as it was. A
+// file that would keep all it has is left alone.
+bool CutToNewestLines(const std::string& path, const std::string& temporary, int64_t maxBytes,
+                      int64_t keepBytes) {
+    std::error_code error;
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(path, error));
+    if (error || size <= maxBytes) return true;
+    const int64_t cut = size - keepBytes;
+    if (cut <= 0) return true;
+    std::filesystem::remove(temporary, error);
+    {
+        Descriptor source(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        Descriptor target(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                               LogAttributes().fileMode));
+        if (source.get() < 0 || target.get() < 0 ||
+            !CopyWholeLinesFrom(source.get(), static_cast<off_t>(cut), target.get())) {
+            int saved = errno;
+            std::filesystem::remove(temporary, error);
+            errno = saved;
+            return false;
+        }
+    }
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+// The body of a trim thread. It holds the log block's lock for the whole
+// trim, so trims of all processes run one at a time and lines wait for them.
+void TrimLogFile(const std::string& path) {
+    if (path.empty() || !LogData::PrepareLogData()) return;
+    LogData* log = LogData::m_pLogData;
+    std::string folder;
+    LogData::GetLogPath(folder);
+    if (!log->Lock(0)) return;
+    if (!CutToNewestLines(path, tolk::JoinPath(folder, "templog.txt"),
+                          int64_t{log->MaxSize()} * 1024, int64_t{log->MinSize()} * 1024)) {
+        WriteLogLine(
+            path, "",
+            tolk::Format("Exception encountered while attempting to trim the file (%d)", errno));
+    }
+    log->Unlock(0);
+}
+
+// The trim threads this process started. A process that ends lets its
+// running trims finish first.
+struct TrimThreads {
+    std::mutex lock;
+    std::list<std::unique_ptr<tolk::Thread>> threads;
+    ~TrimThreads() { WaitForLogTrims(kTrimWaitAtExitMs); }
+} g_trims;
+
+std::string LocalTime(const char* format, long* utcOffset = nullptr) {
+    const time_t now = std::chrono::system_clock::to_time_t(tolk::GetClock().WallNow());
+    tm local{};
+    localtime_r(&now, &local);
+    char text[64];
+    strftime(text, sizeof text, format, &local);
+    if (utcOffset) *utcOffset = local.tm_gmtoff;
+    return text;
+}
+
+}  // namespace
+
+const tolk::SecurityAttributes& LogAttributes() {
+    static CSecurityAttrib attributes;
+    return *attributes.GetFullAccessAttributes();
+}
+
+void WriteLogLine(const std::string& path, const std::string& prefix, const std::string& message) {
+    if (!LogData::PrepareLogData()) return;
+    LogData* log = LogData::m_pLogData;
+    if (!log->Lock(0)) return;
+    try {
+        std::string text = CutMessage(message);
+        if (text.empty() || text.back() != '\n') text += '\n';
+        tolk::AppendToFile(path, prefix + text, LogAttributes());
+    } catch (...) {  // the line is dropped
+    }
+    log->Unlock(0);
+}
+
+void StartLogTrim(const std::string& path, const char* threadName) {
+    auto thread = std::make_unique<tolk::Thread>();
+    if (!thread->Start([path] {
+            TrimLogFile(path);
+            return 0u;
+        })) {
+        return;
+    }
+    SetThreadName(thread->Id(), threadName);
+    std::lock_guard lock(g_trims.lock);
+    g_trims.threads.remove_if([](const auto& done) { return done->ExitCode().has_value(); });
+    g_trims.threads.push_back(std::move(thread));
+}
+
+bool WaitForLogTrims(uint32_t timeoutMs) {
+    std::list<std::unique_ptr<tolk::Thread>> running;
+    {
+        std::lock_guard lock(g_trims.lock);
+        running.swap(g_trims.threads);
+    }
+    bool allDone = true;
+    for (auto& thread : running) {
+        allDone = thread->Join(timeoutMs) == tolk::WaitResult::Obtained && allDone;
+    }
+    return allDone;
+}
+
+std::string LogTimeStamp() {
+    long offset = 0;
+    std::string stamp = LocalTime("%Y-%m-%dT%H:%M:%S", &offset);
+    const char sign = offset < 0 ? '-' : '+';
+    offset = offset < 0 ? -offset : offset;
+    return stamp + tolk::Format("%c%02ld:%02ld", sign, offset / 3600, offset % 3600 / 60);
+}
+
+std::string ShortLogTime() {
+    return LocalTime("%d-%b-%y %H:%M:%S");
+}
