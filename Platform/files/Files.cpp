@@ -17,7 +17,10 @@ bool EnsureFolder(const std::string& path, const SecurityAttributes& attributes)
         return false;
     }
     if (mkdir(path.c_str(), attributes.folderMode) == 0) return true;
-    return errno == EEXIST && std::filesystem::is_directory(path, error);
+    if (errno != EEXIST) return false;
+    if (std::filesystem::is_directory(path, error)) return true;  // made meanwhile
+    errno = ENOTDIR;
+    return false;
 }
 
 bool AppendToFile(const std::string& path, const std::string& text,

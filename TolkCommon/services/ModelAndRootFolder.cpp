@@ -13,7 +13,6 @@ using tolk::RegistryValue;
 namespace {
 
 // The root folder value is read into a buffer of this size.
-constexpr size_t kRootBufferSize = 2048;
 const char* const kRootValueName = "HTMLDirectory";
 
 struct ModelNames {
@@ -59,17 +58,8 @@ std::string GetInstrumentResourceName() {
 bool GetRootXMLPath(std::string& path) {
     try {
         path = DefaultRoot();
-        RegistryKey key;
-        if (RegistryKey::Open(kInstrumentsRegistryKey, key) != RegistryStatus::Ok) return false;
-        std::string root;
-        RegistryStatus status = tolk::ReadRegistryText(key, kRootValueName, kRootBufferSize, root);
-        if (status == RegistryStatus::Ok) {
-            path = root;
-            return true;
-        }
-        // A value too long to read is left as it is; only a missing one is written.
-        if (status != RegistryStatus::NotFound) return false;
-        return key.SetValue(kRootValueName, RegistryValue::FromString(path)) == RegistryStatus::Ok;
+        return tolk::ReadOrWriteBackText(kInstrumentsRegistryKey, kRootValueName,
+                                         tolk::kRegistryPathBufferSize, path);
     } catch (const std::exception&) {
         return false;
     }

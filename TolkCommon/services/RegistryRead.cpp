@@ -24,4 +24,19 @@ RegistryStatus ReadRegistryText(const RegistryKey& key, const std::string& name,
     return RegistryStatus::Ok;
 }
 
+bool ReadOrWriteBackText(const std::string& subKey, const std::string& name, size_t bufferSize,
+                         std::string& text) {
+    RegistryKey key;
+    if (RegistryKey::Open(subKey, key) != RegistryStatus::Ok) return false;
+    std::string found;
+    RegistryStatus status = ReadRegistryText(key, name, bufferSize, found);
+    if (status == RegistryStatus::Ok) {
+        text = found;
+        return true;
+    }
+    // A value too long to read is left as it is; only a missing one is written.
+    if (status != RegistryStatus::NotFound) return false;
+    return key.SetValue(name, RegistryValue::FromString(text)) == RegistryStatus::Ok;
+}
+
 }  // namespace tolk

@@ -26,4 +26,15 @@ std::string TextInBuffer(const RegistryValue& value, size_t bufferSize);
 RegistryStatus ReadRegistryText(const RegistryKey& key, const std::string& name, size_t bufferSize,
                                 std::string& text);
 
+// The buffer of the suite's folder and file-name values.
+inline constexpr size_t kRegistryPathBufferSize = 2048;
+
+// Reads the value `name` of `subKey` as text (whatever its type) into
+// `text`; a missing value is written with what `text` holds, as a string.
+// True when the value was read or written; false when the key cannot be
+// opened or the value does not fit the buffer (it is then left as it is and
+// `text` keeps what it held).
+bool ReadOrWriteBackText(const std::string& subKey, const std::string& name, size_t bufferSize,
+                         std::string& text);
+
 }  // namespace tolk
