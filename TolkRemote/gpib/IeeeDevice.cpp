@@ -27,32 +27,15 @@ std::string CommandText(const void* command, int length) {
     return std::string(static_cast<const char*>(command), static_cast<size_t>(length));
 }
 
-void LogLockFailed(const char* operation) {
-    DiagnosticLog(kLogLevel, operation, "LOCK FAILED");
-}
-
-void LogException(const char* operation) {
-    DiagnosticLog(kLogLevel, "IeeeDevice", "Exception thrown in %s", operation);
-}
-
 }  // namespace
 
 IeeeDevice::IeeeDevice(int address, bool useSecondary, int lockTimeoutMs)
     : m_useSecondary(useSecondary),
       m_address(address),
       m_descriptor(kNotOpen),
+      m_busMutex(tolk::NamedMutex::Open(kBusMutexName)),
       m_lockTimeoutMs(lockTimeoutMs > 0 ? lockTimeoutMs : kDefaultLockTimeoutMs) {
-    try {
-        m_busMutex = tolk::NamedMutex::Open(kBusMutexName);
-        tolk::NamedMutexHold bus(m_busMutex.get(), m_lockTimeoutMs);
-        if (!bus.Held()) {
-            LogLockFailed("IeeeDevice");
-            return;
-        }
-        EnsureOpen();
-    } catch (const std::exception&) {
-        LogException("constructor");
-    }
+    HoldingBus("IeeeDevice", "constructor", [this] { return EnsureOpen(); });
 }
 
 IeeeDevice::~IeeeDevice() = default;
@@ -78,38 +61,7 @@ bool IeeeDevice::WriteCommand(const void* command, int length) {
     return !(tolk::ibsta() & tolk::ERR) && tolk::ibcntl() == length;
 }
 
-bool IeeeDevice::WriteData(const void* command, int length, int secondary) {
-    m_secondary = secondary;
-    tolk::NamedMutexHold bus(m_busMutex.get(), m_lockTimeoutMs);
-    if (!bus.Held()) {
-        LogIeeeEvent(IeeeLockFailed, "", 0, 0, 0, "");
-        return false;
-    }
-    const std::string text = CommandText(command, length);
-    try {
-        if (!EnsureOpen()) return false;
-        bool written = false;
-        for (int retries = 0; retries < kAttempts && !written; ++retries) {
-            if (retries > 0) tolk::GetClock().SleepMs(kRetryPauseMs);
-            written = WriteCommand(command, length);
-            if (!written) LogIeeeEvent(IeeeWriteFailed, text.c_str(), retries, 0, 0, "");
-        }
-        return written;
-    } catch (const std::exception&) {
-        LogIeeeEvent(IeeeException, text.c_str(), 0, 0, 0, "");
-        return false;
-    }
-}
-
-bool IeeeDevice::ReadWriteData(const void* command, int length, void* reply, int* replyLength,
-                               int secondary, int expectedLength) {
-    m_secondary = secondary;
-    if (reply == nullptr || replyLength == nullptr) return false;
-    const int replySize = std::max(*replyLength, 0);
-    auto* replyBytes = static_cast<unsigned char*>(reply);
-    std::memset(replyBytes, 0, static_cast<size_t>(replySize) + 1);
-    *replyLength = 0;
-
+bool IeeeDevice::Transaction(const void* command, int length, const Attempt& attempt) {
     tolk::NamedMutexHold bus(m_busMutex.get(), m_lockTimeoutMs);
     if (!bus.Held()) {
         LogIeeeEvent(IeeeLockFailed, "", 0, 0, 0, "");
@@ -121,18 +73,41 @@ bool IeeeDevice::ReadWriteData(const void* command, int length, void* reply, int
         bool passed = false;
         for (int retries = 0; retries < kAttempts && !passed; ++retries) {
             if (retries > 0) tolk::GetClock().SleepMs(kRetryPauseMs);
-            int received = 0;
-            passed =
-                WriteReadAttempt(static_cast<const unsigned char*>(command), length, replyBytes,
-                                 replySize, &received, expectedLength, text.c_str(), retries);
-            *replyLength = received;
+            passed = attempt(text.c_str(), retries);
         }
         return passed;
     } catch (const std::exception&) {
-        *replyLength = 0;
         LogIeeeEvent(IeeeException, text.c_str(), 0, 0, 0, "");
         return false;
     }
+}
+
+bool IeeeDevice::WriteData(const void* command, int length, int secondary) {
+    m_secondary = secondary;
+    return Transaction(command, length, [&](const char* text, int retries) {
+        bool written = WriteCommand(command, length);
+        if (!written) LogIeeeEvent(IeeeWriteFailed, text, retries, 0, 0, "");
+        return written;
+    });
+}
+
+bool IeeeDevice::ReadWriteData(const void* command, int length, void* reply, int* replyLength,
+                               int secondary, int expectedLength) {
+    m_secondary = secondary;
+    if (reply == nullptr || replyLength == nullptr) return false;
+    const int replySize = std::max(*replyLength, 0);
+    auto* replyBytes = static_cast<unsigned char*>(reply);
+    std::memset(replyBytes, 0, static_cast<size_t>(replySize) + 1);
+    *replyLength = 0;
+    return Transaction(command, length, [&](const char* text, int retries) {
+        *replyLength = 0;  // stays so when the attempt throws
+        int received = 0;
+        bool passed =
+            WriteReadAttempt(static_cast<const unsigned char*>(command), length, replyBytes,
+                             replySize, &received, expectedLength, text, retries);
+        *replyLength = received;
+        return passed;
+    });
 }
 
 bool IeeeDevice::WriteReadAttempt(const unsigned char* command, int length, unsigned char* reply,
@@ -166,55 +141,45 @@ bool IeeeDevice::WriteReadAttempt(const unsigned char* command, int length, unsi
     return echoed;
 }
 
-bool IeeeDevice::SendInterfaceClear() {
+bool IeeeDevice::HoldingBus(const char* lockCategory, const char* operation,
+                            const std::function<bool()>& action) {
     try {
         tolk::NamedMutexHold bus(m_busMutex.get(), m_lockTimeoutMs);
         if (!bus.Held()) {
-            LogLockFailed("SendInterfaceClear");
+            DiagnosticLog(kLogLevel, lockCategory, "LOCK FAILED");
             return false;
         }
-        tolk::SendIFC(kBoard);
-        const bool cleared = (tolk::ibsta() & (tolk::ERR | tolk::TIMO)) == 0;
-        tolk::GetClock().SleepMs(kInterfaceClearPauseMs);
-        return cleared;
+        return action();
     } catch (const std::exception&) {
-        LogException("SendInterfaceClear");
+        DiagnosticLog(kLogLevel, "IeeeDevice", "Exception thrown in %s", operation);
         return false;
     }
 }
 
+bool IeeeDevice::SendInterfaceClear() {
+    return HoldingBus("SendInterfaceClear", "SendInterfaceClear", [] {
+        tolk::SendIFC(kBoard);
+        const bool cleared = (tolk::ibsta() & (tolk::ERR | tolk::TIMO)) == 0;
+        tolk::GetClock().SleepMs(kInterfaceClearPauseMs);
+        return cleared;
+    });
+}
+
 void IeeeDevice::Trigger() {
-    try {
-        tolk::NamedMutexHold bus(m_busMutex.get(), m_lockTimeoutMs);
-        if (!bus.Held()) {
-            LogLockFailed("Trigger");
-            return;
-        }
-        if (EnsureOpen()) tolk::ibtrg(m_descriptor);
-    } catch (const std::exception&) {
-        LogException("Trigger");
-    }
+    HoldingBus("Trigger", "Trigger",
+               [this] { return EnsureOpen() && !(tolk::ibtrg(m_descriptor) & tolk::ERR); });
 }
 
 void IeeeDevice::TriggerAll(const int* addresses) {
-    try {
-        std::vector<tolk::Addr4882_t> list;
-        for (int i = 0; i <= kHighestAddress; ++i) {
-            int address = addresses != nullptr ? addresses[i] : i;
-            if (address == -1) break;
-            list.push_back(tolk::MakeAddr(address, tolk::NO_SAD));
-        }
-        list.push_back(tolk::NOADDR);
-
-        tolk::NamedMutexHold bus(m_busMutex.get(), m_lockTimeoutMs);
-        if (!bus.Held()) {
-            LogLockFailed("TriggerAll");
-            return;
-        }
-        tolk::TriggerList(kBoard, list.data());
-    } catch (const std::exception&) {
-        LogException("TriggerAll");
+    std::vector<tolk::Addr4882_t> list;
+    for (int i = 0; i <= kHighestAddress; ++i) {
+        int address = addresses != nullptr ? addresses[i] : i;
+        if (address == -1) break;
+        list.push_back(tolk::MakeAddr(address, tolk::NO_SAD));
     }
+    list.push_back(tolk::NOADDR);
+    HoldingBus("TriggerAll", "TriggerAll",
+               [&list] { return !(tolk::TriggerList(kBoard, list.data()) & tolk::ERR); });
 }
 
 bool IeeeDevice::IsOk() const {

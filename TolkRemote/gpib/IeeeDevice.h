@@ -14,6 +14,7 @@
 // when it still cannot.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace tolk {
@@ -72,6 +73,19 @@ public:
                       int receivedLength, const char* reply);
 
 private:
+    // One attempt of a transaction: the command as text and the retries so
+    // far; true when it passed.
+    using Attempt = std::function<bool(const char* commandText, int retries)>;
+
+    // Holds the bus for the whole transaction and makes up to six attempts,
+    // one second apart, until one passes. Fails without an attempt when the
+    // bus is not obtained or the device cannot be opened.
+    bool Transaction(const void* command, int length, const Attempt& attempt);
+    // Runs `action` holding the bus: "LOCK FAILED" under `lockCategory` when
+    // the bus is not obtained; an exception is logged with `operation`'s
+    // name and not passed on. False in both cases.
+    bool HoldingBus(const char* lockCategory, const char* operation,
+                    const std::function<bool()>& action);
     // With the bus held: true when the device is open or opens now.
     bool EnsureOpen();
     // One attempt of a write-then-read; true when it passed every check.
@@ -83,7 +97,7 @@ private:
     bool m_useSecondary;
     int m_address;
     int m_secondary = 0;
-    // The driver's descriptor, or kNotOpen.
+    // The driver's descriptor, -1 while the device is not open.
     int m_descriptor;
     std::unique_ptr<tolk::NamedMutex> m_busMutex;
     int m_lockTimeoutMs;
