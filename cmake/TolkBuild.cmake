@@ -31,10 +31,20 @@ function(tolk_add_tests name dir)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
-# A small program that the tests of `tests` start as a second process. The
+# A small program that the tests of `tests` start as a second process, or a
+# shared library that they load at run time (an in-process COM server). The
 # test program finds it through the macro <name>_PATH.
 function(tolk_add_test_helper tests name source)
   add_executable(${name} ${source})
+  tolk_attach_test_helper(${tests} ${name} ${ARGN})
+endfunction()
+
+function(tolk_add_test_module tests name source)
+  add_library(${name} MODULE ${source})
+  tolk_attach_test_helper(${tests} ${name} ${ARGN})
+endfunction()
+
+function(tolk_attach_test_helper tests name)
   target_link_libraries(${name} PRIVATE ${ARGN})
   add_dependencies(${tests} ${name})
   target_compile_definitions(${tests} PRIVATE ${name}_PATH="$<TARGET_FILE:${name}>")

@@ -8,8 +8,11 @@
 #pragma once
 
 #include <atomic>
+#include <new>
 #include <type_traits>
+#include <utility>
 
+#include "Platform/com/CComPtr.h"
 #include "Platform/com/Unknown.h"
 
 namespace tolk {
@@ -49,5 +52,18 @@ private:
 
     std::atomic<ULONG> m_references{0};
 };
+
+// Makes a new Impl(args...) and sets *object to its interface `iid`; the
+// caller owns that reference. An object that does not answer `iid` is
+// destroyed again (E_NOINTERFACE, *object null). E_POINTER for a null
+// `object`, E_OUTOFMEMORY when the object cannot be allocated.
+template <class Impl, class... Args>
+HRESULT CreateComObject(REFIID iid, void** object, Args&&... args) {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    CComPtr<Impl> made(new (std::nothrow) Impl(std::forward<Args>(args)...));
+    if (!made) return E_OUTOFMEMORY;
+    return made->QueryInterface(iid, object);
+}
 
 }  // namespace tolk

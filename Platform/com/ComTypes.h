@@ -18,6 +18,7 @@ using ULONG = uint32_t;
 using FLOAT = float;
 using DOUBLE = double;
 using LCID = uint32_t;
+using BOOL = int32_t;
 
 using OLECHAR = char16_t;
 using LPOLESTR = OLECHAR*;

@@ -1,7 +1,5 @@
 #include "Platform/com/ErrorInfo.h"
 
-#include <new>
-
 #include "Platform/com/CComBSTR.h"
 #include "Platform/com/CComPtr.h"
 #include "Platform/com/ComObject.h"
@@ -56,11 +54,7 @@ thread_local CComPtr<IErrorInfo> t_errorInfo;
 }  // namespace
 
 HRESULT CreateErrorInfo(ICreateErrorInfo** info) {
-    if (!info) return E_POINTER;
-    *info = nullptr;
-    auto* object = new (std::nothrow) ErrorObject;
-    if (!object) return E_OUTOFMEMORY;
-    return object->QueryInterface(IID_ICreateErrorInfo, reinterpret_cast<void**>(info));
+    return tolk::CreateComObject<ErrorObject>(IID_ICreateErrorInfo, reinterpret_cast<void**>(info));
 }
 
 HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info) {

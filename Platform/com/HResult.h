@@ -57,4 +57,7 @@ inline constexpr HRESULT REGDB_E_CLASSNOTREG = tolk::detail::Code(0x80040154);
 
 inline constexpr HRESULT CO_E_NOTINITIALIZED = tolk::detail::Code(0x800401F0);
 inline constexpr HRESULT CO_E_CLASSSTRING = tolk::detail::Code(0x800401F3);
+inline constexpr HRESULT CO_E_DLLNOTFOUND = tolk::detail::Code(0x800401F8);
+inline constexpr HRESULT CO_E_ERRORINDLL = tolk::detail::Code(0x800401F9);
+inline constexpr HRESULT CO_E_OBJNOTREG = tolk::detail::Code(0x800401FB);
 inline constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = tolk::detail::Code(0x80080005);
