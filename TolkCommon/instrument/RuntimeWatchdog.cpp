@@ -1,0 +1,10 @@
+#include "TolkCommon/instrument/RuntimeWatchdog.h"
+
+#include "TolkCommon/instrument/Connection.h"
+
+RuntimeWatchdog::RuntimeWatchdog(CConnection* connection, float minutes)
+    : WatchdogTimer("RuntimeWatchdog", minutes), m_pConnection(connection) {}
+
+void RuntimeWatchdog::StopRuntimeClock() {
+    if (m_pConnection && IsEnabled()) m_pConnection->StopRunTimer();
+}

@@ -1,0 +1,204 @@
+#include "TolkCommon/instrument/WatchdogTimer.h"
+
+#include <cmath>
+#include <condition_variable>
+
+#include "Platform/clock/Clock.h"
+#include "Platform/thread/Thread.h"
+#include "TolkCommon/services/DiagnosticLog.h"
+
+namespace {
+constexpr uint32_t kStopWaitMs = 10000;
+}
+
+// What the timer and its thread share. `generation` changes at every start,
+// stop and expiry: a thread whose generation is gone ends at its next check.
+struct WatchdogTimer::State {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::string name;
+    float timeoutMinutes = 0;
+    int timeoutSeconds = 0;
+    bool enabled = true;
+    unsigned int resolutionMs = kDefaultResolutionMs;
+    bool started = false;
+    uint32_t startTick = 0;
+    uint64_t generation = 0;
+
+    // Held while the expiry action runs; the timer's destructor takes it to
+    // take the action away.
+    std::mutex actionLock;
+    std::function<void()> action;
+
+    void TakeSettings(const State& other) {
+        name = other.name;
+        timeoutMinutes = other.timeoutMinutes;
+        timeoutSeconds = other.timeoutSeconds;
+        enabled = other.enabled;
+        resolutionMs = other.resolutionMs;
+    }
+    int ElapsedSeconds() const {
+        uint32_t ms = tolk::TickDiff(tolk::GetClock().TickCount(), startTick);
+        return static_cast<int>(std::floor(ms / 1000.0 + 0.5));
+    }
+    // Ends the current run; the caller holds `lock`.
+    void EndRun() {
+        started = false;
+        ++generation;
+        changed.notify_all();
+    }
+    // Expires the timer when its period has passed; the caller holds `lock`.
+    bool ExpireIfDue() {
+        if (!started || !enabled || ElapsedSeconds() < timeoutSeconds) return false;
+        EndRun();
+        return true;
+    }
+};
+
+namespace {
+
+void LogExpiry(const std::string& name, float minutes) {
+    DiagnosticLog(DiagDebug, "DEBUG", "%s Time expired!!! (period=%.3f)", name.c_str(), minutes);
+}
+
+}  // namespace
+
+WatchdogTimer::WatchdogTimer(const char* name, float minutes) : m_state(std::make_shared<State>()) {
+    m_state->name = name ? name : "";
+    m_state->timeoutMinutes = minutes;
+    if (minutes > 0) m_state->timeoutSeconds = static_cast<int>(minutes * 60);
+}
+
+WatchdogTimer::WatchdogTimer(const WatchdogTimer& other) : m_state(std::make_shared<State>()) {
+    std::lock_guard lock(other.m_state->lock);
+    m_state->TakeSettings(*other.m_state);
+}
+
+WatchdogTimer& WatchdogTimer::operator=(const WatchdogTimer& other) {
+    if (this == &other) return *this;
+    Stop();
+    std::scoped_lock lock(m_state->lock, other.m_state->lock);
+    m_state->TakeSettings(*other.m_state);
+    return *this;
+}
+
+WatchdogTimer::~WatchdogTimer() {
+    Stop();
+    std::lock_guard gate(m_state->actionLock);
+    m_state->action = nullptr;
+}
+
+void WatchdogTimer::Enable(bool enable) {
+    std::lock_guard lock(m_state->lock);
+    m_state->enabled = enable;
+}
+
+bool WatchdogTimer::IsEnabled() const {
+    std::lock_guard lock(m_state->lock);
+    return m_state->enabled;
+}
+
+void WatchdogTimer::SetResolution(unsigned int milliseconds) {
+    if (milliseconds < kMinResolutionMs || milliseconds > kMaxResolutionMs) return;
+    std::lock_guard lock(m_state->lock);
+    m_state->resolutionMs = milliseconds;
+}
+
+unsigned int WatchdogTimer::GetResolution() const {
+    std::lock_guard lock(m_state->lock);
+    return m_state->resolutionMs;
+}
+
+void WatchdogTimer::SetTimeout(float minutes) {
+    std::lock_guard lock(m_state->lock);
+    m_state->timeoutMinutes = minutes;
+    m_state->timeoutSeconds = static_cast<int>(minutes * 60);
+}
+
+float WatchdogTimer::GetTimeout() const {
+    std::lock_guard lock(m_state->lock);
+    return m_state->timeoutMinutes;
+}
+
+void WatchdogTimer::Restart(float minutes) {
+    if (!IsEnabled()) return;
+    DiagnosticLog(DiagDebug, "DEBUG", "Restart(%.1f) called", minutes);
+    Stop();
+    if (minutes > 0) SetTimeout(minutes);
+    if (GetTimeout() > 0) StartThread();
+}
+
+void WatchdogTimer::StartThread() {
+    uint64_t generation;
+    {
+        std::lock_guard lock(m_state->lock);
+        m_state->started = true;
+        m_state->startTick = tolk::GetClock().TickCount();
+        generation = ++m_state->generation;
+    }
+    auto thread = std::make_unique<tolk::Thread>();
+    thread->Start([state = m_state, generation] { return Run(state, generation); });
+    std::lock_guard lock(m_threadLock);
+    m_thread = std::move(thread);
+}
+
+void WatchdogTimer::Stop() {
+    {
+        std::lock_guard lock(m_state->lock);
+        if (m_state->started) m_state->EndRun();
+    }
+    std::unique_ptr<tolk::Thread> thread;
+    {
+        std::lock_guard lock(m_threadLock);
+        thread = std::move(m_thread);
+    }
+    if (!thread || thread->IsCurrentThread()) return;
+    if (thread->Join(kStopWaitMs) != tolk::WaitResult::Obtained) {
+        DiagnosticLog(DiagError, "Timeout", "Timed out waiting for timer to stop");
+    }
+}
+
+bool WatchdogTimer::IsExpired() {
+    std::unique_lock lock(m_state->lock);
+    if (!m_state->started) return true;
+    if (!m_state->ExpireIfDue()) return false;
+    std::string name = m_state->name;
+    float minutes = m_state->timeoutMinutes;
+    lock.unlock();
+    LogExpiry(name, minutes);
+    return true;
+}
+
+float WatchdogTimer::GetElapsedTime() const {
+    std::lock_guard lock(m_state->lock);
+    if (!m_state->started || !m_state->enabled) return 0;
+    return static_cast<float>(m_state->ElapsedSeconds()) / 60;
+}
+
+bool WatchdogTimer::IsStarted() const {
+    std::lock_guard lock(m_state->lock);
+    return m_state->started;
+}
+
+void WatchdogTimer::SetExpiryAction(std::function<void()> action) {
+    std::lock_guard gate(m_state->actionLock);
+    m_state->action = std::move(action);
+}
+
+uint32_t WatchdogTimer::Run(const std::shared_ptr<State>& state, uint64_t generation) {
+    std::unique_lock lock(state->lock);
+    auto stale = [&] { return state->generation != generation; };
+    for (;;) {
+        auto next = tolk::GetClock().Now() + std::chrono::milliseconds(state->resolutionMs);
+        tolk::GetClock().WaitUntil(lock, state->changed, next, stale);
+        if (stale()) return 0;
+        if (state->ExpireIfDue()) break;
+    }
+    std::string name = state->name;
+    float minutes = state->timeoutMinutes;
+    lock.unlock();
+    LogExpiry(name, minutes);
+    std::lock_guard gate(state->actionLock);
+    if (state->action) state->action();
+    return 0;
+}
