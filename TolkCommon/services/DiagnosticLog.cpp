@@ -54,57 +54,79 @@ std::unique_ptr<tolk::NamedMutex> OpenLogMutex(const char* name) {
     return tolk::NamedMutex::Open(name, LogAttributes());
 }
 
-// The process's first call: the settings of the registry become the shared
-// ones. The line counter of a block that other processes already number
-// goes on. False when the settings key is missing: this call then writes
-// nothing, but the copy is stored.
-bool ReadFirstSettings(LogData& log, LogFilePaths& files) {
-    int32_t level = log.Level();
-    int32_t maxKB = log.MaxSize();
-    int32_t minKB = log.MinSize();
+// What the process's first call read from the registry.
+struct RegistrySettings {
+    bool keyFound = false;
+    bool failed = false;
+    int32_t level = DiagOff;
+    int32_t maxKB = kDefaultMaxKB;
+    int32_t minKB = kDefaultMinKB;
     std::string logPath;
     std::string alarmPath;
-    bool keyFound = false;
+};
+
+RegistrySettings ReadRegistrySettings(LogFilePaths& files) {
+    RegistrySettings read;
     try {
         tolk::RegistryKey key;
-        if (tolk::RegistryKey::Open(kInstrumentsRegistryKey, key) == tolk::RegistryStatus::Ok) {
-            keyFound = true;
-            level = GetRegistryInt(kInstrumentsRegistryKey, "Log", DiagOff);
-            maxKB = GetRegistryInt(kInstrumentsRegistryKey, "LogMaxKB", kDefaultMaxKB);
-            minKB = GetRegistryInt(kInstrumentsRegistryKey, "LogMinKB", kDefaultMinKB);
-            std::string folder;
-            files = PathsIn(LogData::GetLogPath(folder));
-            logPath = files.log;
-            alarmPath = files.alarm;
+        if (tolk::RegistryKey::Open(kInstrumentsRegistryKey, key) != tolk::RegistryStatus::Ok) {
+            return read;
         }
+        read.keyFound = true;
+        read.level = GetRegistryInt(kInstrumentsRegistryKey, "Log", DiagOff);
+        read.maxKB = GetRegistryInt(kInstrumentsRegistryKey, "LogMaxKB", kDefaultMaxKB);
+        read.minKB = GetRegistryInt(kInstrumentsRegistryKey, "LogMinKB", kDefaultMinKB);
+        std::string folder;
+        files = PathsIn(LogData::GetLogPath(folder));
+        read.logPath = files.log;
+        read.alarmPath = files.alarm;
     } catch (...) {
-        keyFound = false;
-        level = DiagDebug;
-        logPath = tolk::JoinPath(tolk::TolkHome(), "xml/debuglog.txt");
-        alarmPath = tolk::JoinPath(tolk::TolkHome(), "debugalarm.txt");
+        read = RegistrySettings{};
+        read.failed = true;
+        read.level = DiagDebug;
+        read.logPath = tolk::JoinPath(tolk::TolkHome(), "xml/debuglog.txt");
+        read.alarmPath = tolk::JoinPath(tolk::TolkHome(), "debugalarm.txt");
     }
-    if (level != DiagOff && maxKB - minKB < 1) {
-        minKB = kDefaultMinKB;
-        maxKB = kDefaultMaxKB;
-    }
-    if (!log.Lock(0)) return false;
-    log.Level() = level;
-    log.MaxSize() = maxKB;
-    log.MinSize() = minKB;
-    log.SetPaths(logPath, alarmPath);
-    if (uint32_t shared = log.SharedLine(); shared != 0) log.Line() = shared;
-    log.Unlock(1);
-    return keyFound;
+    return read;
 }
 
-// Under "DiagnosticLogShare": brings the process's copy up to date and names
-// the files of this call. False when this call writes nothing.
-bool PrepareSettings(LogData& log, LogFilePaths& files) {
+// The process's first call: the settings of the registry become the shared
+// ones (without the settings key the copy keeps its own). The size limits
+// are made sound whenever logging is on, and the line counter of a block
+// that other processes already number goes on. False when the settings key
+// is missing: this call then writes nothing, but the copy is stored.
+bool ReadFirstSettings(LogData& log, LogFilePaths& files, int32_t& level) {
+    const RegistrySettings read = ReadRegistrySettings(files);
+    if (!log.Lock(0)) return false;
+    if (read.keyFound) {
+        log.MaxSize() = read.maxKB;
+        log.MinSize() = read.minKB;
+    }
+    if (read.keyFound || read.failed) {
+        log.Level() = read.level;
+        log.SetPaths(read.logPath, read.alarmPath);
+    }
+    if (log.Level() != DiagOff && log.MaxSize() - log.MinSize() < 1) {
+        log.MinSize() = kDefaultMinKB;
+        log.MaxSize() = kDefaultMaxKB;
+    }
+    if (uint32_t shared = log.SharedLine(); shared != 0) log.Line() = shared;
+    level = log.Level();
+    log.Unlock(1);
+    return read.keyFound;
+}
+
+// Under "DiagnosticLogShare": brings the process's copy up to date, names
+// the files of this call and gives the shared level. False when this call
+// writes nothing.
+bool PrepareSettings(LogData& log, LogFilePaths& files, int32_t& level) {
     if (!g_settingsRead) {
         g_settingsRead = true;
-        return ReadFirstSettings(log, files);
+        return ReadFirstSettings(log, files, level);
     }
-    if (log.Lock(1)) log.Unlock(0);
+    if (!log.Lock(1)) return false;
+    level = log.Level();
+    log.Unlock(0);
     std::string folder;
     files = PathsIn(LogData::GetLogPath(folder));
     return true;
@@ -186,23 +208,22 @@ void DiagnosticLog(DiagnosticLevel level, const char* category, const char* form
     if (level == DiagOff || !format) return;
     if (!category) category = "";
     LogFilePaths files;
+    int32_t logLevel = DiagOff;
     bool writable;
     {
         auto shareMutex = OpenLogMutex(kShareMutex);
         tolk::NamedMutexHold share(shareMutex.get(), kMutexWaitMs);
         if (!share.Held() || !LogData::PrepareLogData()) return;
-        writable = PrepareSettings(*LogData::m_pLogData, files);
+        writable = PrepareSettings(*LogData::m_pLogData, files, logLevel);
     }
-    LogData& log = *LogData::m_pLogData;
     if (!writable || !LoggingEnabledForModel()) return;
-    const int32_t logLevel = log.Level();
     if ((logLevel == DiagOff && level != DiagServiceAlarm) || level > logLevel) return;
     auto refreshMutex = OpenLogMutex(kRefreshMutex);
     tolk::NamedMutexHold refresh(refreshMutex.get(), kMutexWaitMs);
     if (!refresh.Held()) return;
     va_list args;
     va_start(args, format);
-    WriteEntry(log, files, level, category, format, args);
+    WriteEntry(*LogData::m_pLogData, files, level, category, format, args);
     va_end(args);
 }
 
