@@ -1,5 +1,5 @@
 // File and folder creation with the suite's access rules (owner only,
-// close-on-exec).
+// close-on-exec), and reading a whole file.
 #pragma once
 
 #include <cstddef>
@@ -21,5 +21,8 @@ bool AppendToFile(const std::string& path, const std::string& text,
 // Writes all `size` bytes to the descriptor, going on after interruptions
 // and partial writes; false (errno set) on failure.
 bool WriteAll(int fd, const void* data, size_t size);
+
+// The file's bytes, all of them; false (bytes empty) when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 }  // namespace tolk

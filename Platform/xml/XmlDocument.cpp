@@ -1,5 +1,6 @@
 #include <bit>
 
+#include "Platform/files/Files.h"
 #include "Platform/xml/XmlLibrary.h"
 
 namespace tolk {
@@ -84,7 +85,7 @@ bool XmlDocument::Load(const std::string& path) {
     RequireState();
     XmlLibraryScope library;
     std::string bytes;
-    if (!detail::ReadWholeFile(path, bytes)) {
+    if (!ReadWholeFile(path, bytes)) {
         return Replace(nullptr, {0, "cannot read the file '" + path + "'"});
     }
     XmlParseError error;
@@ -121,7 +122,7 @@ XmlNode XmlDocument::DocumentElement() const {
     return root ? XmlNode(m_state, m_state->tree, root) : XmlNode();
 }
 
-XmlNode XmlDocument::CreateElement(std::string_view name) {
+XmlNode XmlDocument::CreateElement(std::string_view name) const {
     RequireState();
     XmlTree& tree = *m_state->tree;
     std::string qualified(name);
@@ -134,7 +135,7 @@ XmlNode XmlDocument::CreateElement(std::string_view name) {
 }
 
 XmlNode XmlDocument::CreateElementNS(std::string_view qualifiedName,
-                                     std::string_view namespaceUri) {
+                                     std::string_view namespaceUri) const {
     XmlNode element;
     std::string name(qualifiedName);
     size_t colon = name.find(':');
@@ -160,7 +161,7 @@ XmlNode XmlDocument::CreateElementNS(std::string_view qualifiedName,
     return element;
 }
 
-XmlNode XmlDocument::CreateTextNode(std::string_view text) {
+XmlNode XmlDocument::CreateTextNode(std::string_view text) const {
     RequireState();
     XmlTree& tree = *m_state->tree;
     xmlNodePtr node = xmlNewDocTextLen(tree.doc, reinterpret_cast<const xmlChar*>(text.data()),

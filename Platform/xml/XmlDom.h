@@ -10,7 +10,8 @@
 // Ownership: a document and its nodes share the parsed tree; a node keeps the
 // tree alive, also after the document was loaded again or dropped. Nodes that
 // are created, cloned or removed and never appended are freed with the tree.
-// Node and document handles are cheap to copy; copies refer to the same node.
+// Node and document handles are cheap to copy; copies refer to the same node,
+// and like pointers, a const handle still reaches a node that can change.
 #pragma once
 
 #include <memory>
@@ -76,7 +77,7 @@ public:
     std::string Text() const;
     // An element's children are replaced by one text node (none for an empty
     // text); a text, comment or attribute takes the text as its value.
-    void SetText(std::string_view text);
+    void SetText(std::string_view text) const;
     // The node as XML: no declaration, attributes in double quotes, "<X/>" for
     // an empty element. A document gives its declaration and its nodes.
     std::string Xml() const;
@@ -90,16 +91,16 @@ public:
     // Sets the value of the element's attribute of that qualified name,
     // adding the attribute when it has none; false for a node that is not an
     // element.
-    bool SetAttribute(std::string_view name, std::string_view value);
+    bool SetAttribute(std::string_view name, std::string_view value) const;
 
     // Appends the node as the last child and returns it. A node that sits
     // elsewhere in the same tree moves; a node of another document is copied
     // into this one and the copy is returned. Throws XmlError where the tree
     // does not allow the child.
-    XmlNode AppendChild(const XmlNode& child);
+    XmlNode AppendChild(const XmlNode& child) const;
     // Removes a child and returns it (it stays usable, without parent). Throws
     // XmlError when the node is not a child of this one.
-    XmlNode RemoveChild(const XmlNode& child);
+    XmlNode RemoveChild(const XmlNode& child) const;
     // A copy of the node without parent; with deep, of its whole subtree.
     XmlNode Clone(bool deep) const;
 
@@ -119,7 +120,7 @@ private:
 
     void RequireNode(const char* operation) const;
     XmlNode Wrap(_xmlNode* node) const;
-    XmlNode AdoptChild(const XmlNode& child);
+    XmlNode AdoptChild(const XmlNode& child) const;
     XmlNodeList Evaluate(std::string_view xpath, bool firstOnly) const;
 
     std::shared_ptr<detail::XmlDocumentState> m_owner;
@@ -158,10 +159,10 @@ public:
     std::string Xml() const { return AsNode().Xml(); }
 
     // New nodes of this document, without parent until appended.
-    XmlNode CreateElement(std::string_view name);
+    XmlNode CreateElement(std::string_view name) const;
     // An element in a namespace; a name "p:local" uses the prefix p.
-    XmlNode CreateElementNS(std::string_view qualifiedName, std::string_view namespaceUri);
-    XmlNode CreateTextNode(std::string_view text);
+    XmlNode CreateElementNS(std::string_view qualifiedName, std::string_view namespaceUri) const;
+    XmlNode CreateTextNode(std::string_view text) const;
 
     XmlNode SelectSingleNode(std::string_view xpath) const {
         return AsNode().SelectSingleNode(xpath);

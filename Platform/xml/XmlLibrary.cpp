@@ -8,8 +8,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdarg>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "Platform/text/Format.h"
@@ -144,13 +142,6 @@ xmlDocPtr ParseSafely(const ParseRequest& request, XmlParseError& error) {
     if (doc != nullptr && request.dropWhitespaceText)
         DropWhitespaceText(reinterpret_cast<xmlNodePtr>(doc));
     return doc;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 std::string LocalPathOfUri(const char* uri) {

@@ -76,9 +76,6 @@ struct ParseRequest {
 // error filled when the bytes are not a well-formed document.
 xmlDocPtr ParseSafely(const ParseRequest& request, XmlParseError& error);
 
-// The bytes of a local file; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
-
 // The local path a URI names ("file:" or no scheme); empty for any other.
 std::string LocalPathOfUri(const char* uri);
 

@@ -130,7 +130,7 @@ std::string XmlNode::Text() const {
     return detail::TakeXmlString(xmlNodeGetContent(m_node));
 }
 
-void XmlNode::SetText(std::string_view text) {
+void XmlNode::SetText(std::string_view text) const {
     RequireNode("text");
     std::string value(text);
     if (m_namespaceDeclaration != nullptr) {
@@ -217,10 +217,10 @@ XmlNodeList XmlNode::Attributes() const {
     return attributes;
 }
 
-bool XmlNode::SetAttribute(std::string_view name, std::string_view value) {
+bool XmlNode::SetAttribute(std::string_view name, std::string_view value) const {
     RequireNode("setAttribute");
     if (m_namespaceDeclaration != nullptr || m_node->type != XML_ELEMENT_NODE) return false;
-    for (XmlNode& attribute : Attributes()) {
+    for (const XmlNode& attribute : Attributes()) {
         if (attribute.Name() == name) {
             attribute.SetText(value);
             return true;
@@ -241,7 +241,7 @@ bool XmlNode::SetAttribute(std::string_view name, std::string_view value) {
     return added != nullptr;
 }
 
-XmlNode XmlNode::AdoptChild(const XmlNode& child) {
+XmlNode XmlNode::AdoptChild(const XmlNode& child) const {
     if (child.m_tree == m_tree) {
         for (xmlNodePtr ancestor = m_node; ancestor != nullptr; ancestor = ancestor->parent) {
             if (ancestor == child.m_node) throw XmlError("a node cannot be appended below itself");
@@ -258,7 +258,7 @@ XmlNode XmlNode::AdoptChild(const XmlNode& child) {
     return Wrap(copy);
 }
 
-XmlNode XmlNode::AppendChild(const XmlNode& child) {
+XmlNode XmlNode::AppendChild(const XmlNode& child) const {
     RequireNode("appendChild");
     child.RequireNode("appendChild of a child");
     if (m_namespaceDeclaration != nullptr || !HasChildList(m_node)) {
@@ -287,7 +287,7 @@ XmlNode XmlNode::AppendChild(const XmlNode& child) {
     return appended;
 }
 
-XmlNode XmlNode::RemoveChild(const XmlNode& child) {
+XmlNode XmlNode::RemoveChild(const XmlNode& child) const {
     RequireNode("removeChild");
     if (!child || child.m_tree != m_tree || child.m_namespaceDeclaration != nullptr ||
         child.m_node->type == XML_ATTRIBUTE_NODE || child.m_node->parent != m_node ||

@@ -10,6 +10,7 @@
 
 #include <mutex>
 
+#include "Platform/files/Files.h"
 #include "Platform/xml/XmlLibrary.h"
 
 namespace tolk {
@@ -26,7 +27,7 @@ xmlDocPtr LoadForTransform(const xmlChar* uri, xmlDictPtr dict, int options, voi
                            xsltLoadType /*type*/) {
     std::string path = detail::LocalPathOfUri(reinterpret_cast<const char*>(uri));
     std::string bytes;
-    if (path.empty() || !detail::ReadWholeFile(path, bytes)) {
+    if (path.empty() || !ReadWholeFile(path, bytes)) {
         detail::CollectMessage(nullptr, "cannot read '%s'\n", reinterpret_cast<const char*>(uri));
         return nullptr;
     }

@@ -27,10 +27,6 @@ ModelNames& Names() {
     return names;
 }
 
-std::string DefaultRoot() {
-    return tolk::JoinPath(tolk::TolkHome(), "html");
-}
-
 }  // namespace
 
 void SetInstrumentModelID(const std::string& modelId, const std::string& modelName,
@@ -55,9 +51,13 @@ std::string GetInstrumentResourceName() {
     return names.resourceName;
 }
 
+std::string GetDefaultRootXMLPath() {
+    return tolk::JoinPath(tolk::TolkHome(), "html");
+}
+
 bool GetRootXMLPath(std::string& path) {
     try {
-        path = DefaultRoot();
+        path = GetDefaultRootXMLPath();
         return tolk::ReadOrWriteBackText(kInstrumentsRegistryKey, kRootValueName,
                                          tolk::kRegistryPathBufferSize, path);
     } catch (const std::exception&) {

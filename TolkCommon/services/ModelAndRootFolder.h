@@ -14,6 +14,8 @@ std::string GetInstrumentModelID(std::string* modelName = nullptr);
 // The prefix of the language resource document.
 std::string GetInstrumentResourceName();
 
+// The root folder of an installation that names none: $TOLK_HOME/html.
+std::string GetDefaultRootXMLPath();
 // Fills `path` with the root folder, the value "HTMLDirectory" below
 // "Software\Halvor\Instruments". The path starts as the default
 // ($TOLK_HOME/html); false when the key cannot be opened or the value cannot
