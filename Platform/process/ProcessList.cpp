@@ -19,6 +19,15 @@ bool IsPid(const std::string& name) {
     return true;
 }
 
+// The program file a /proc entry's "exe" link names.
+std::string ProgramOf(const std::filesystem::path& processEntry) {
+    std::error_code unreadable;
+    std::string executable = std::filesystem::read_symlink(processEntry / "exe", unreadable);
+    if (unreadable) return "";
+    if (executable.ends_with(kDeleted)) executable.resize(executable.size() - kDeleted.size());
+    return executable;
+}
+
 }  // namespace
 
 std::vector<ProcessInfo> ListProcesses() {
@@ -28,13 +37,15 @@ std::vector<ProcessInfo> ListProcesses() {
     for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
         const std::string name = entry->path().filename().string();
         if (!IsPid(name)) continue;
-        std::error_code unreadable;
-        std::string executable = std::filesystem::read_symlink(entry->path() / "exe", unreadable);
-        if (unreadable || executable.empty()) continue;
-        if (executable.ends_with(kDeleted)) executable.resize(executable.size() - kDeleted.size());
+        std::string executable = ProgramOf(entry->path());
+        if (executable.empty()) continue;
         processes.push_back({static_cast<pid_t>(std::stol(name)), std::move(executable)});
     }
     return processes;
+}
+
+std::string CurrentProgramPath() {
+    return ProgramOf("/proc/self");
 }
 
 }  // namespace tolk

@@ -19,4 +19,7 @@ struct ProcessInfo {
 // left out.
 std::vector<ProcessInfo> ListProcesses();
 
+// The absolute path of the calling process's program file.
+std::string CurrentProgramPath();
+
 }  // namespace tolk
