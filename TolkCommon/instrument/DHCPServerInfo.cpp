@@ -7,6 +7,7 @@
 #include "Platform/xml/XmlDom.h"
 #include "TolkCommon/services/Folders.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
+#include "TolkCommon/services/XmlFunctions.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ void HDHCPServerInfo::Refresh() {
                                std::filesystem::copy_options::overwrite_existing, error);
     if (error) return;
 
-    tolk::XmlDocument document = tolk::XmlDocument::Create();
-    if (!document.Load(copy)) return;
+    tolk::XmlDocument document;
+    if (!ReadXMLDocumentFromFile(document, copy.c_str())) return;
     struct {
         const char* xpath;
         std::string& address;
