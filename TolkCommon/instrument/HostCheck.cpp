@@ -1,0 +1,46 @@
+// Which host runs the suite, and what a method name means to it.
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <optional>
+
+#include "TolkCommon/instrument/InstrumentDocument.h"
+#include "TolkCommon/services/ProcessCheck.h"
+
+namespace {
+
+bool CachedProcessCheck(std::optional<bool>& cache, const char* program, bool refresh) {
+    static std::mutex lock;
+    std::lock_guard<std::mutex> hold(lock);
+    if (refresh || !cache) cache = IsProcessRunning(program, true) != 0;
+    return *cache;
+}
+
+std::string Upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+}  // namespace
+
+bool InstrumentDocument::IsOrvane(bool refresh) {
+    static std::optional<bool> cache;
+    return CachedProcessCheck(cache, "Hollin.exe", refresh);
+}
+
+bool InstrumentDocument::IsQuisk(bool refresh) {
+    static std::optional<bool> cache;
+    return CachedProcessCheck(cache, "QuiskServer.exe", refresh);
+}
+
+bool InstrumentDocument::IsNewMethod(std::string& name, int) {
+    std::string upper = Upper(name);
+    if (upper.empty()) return true;
+    if (!IsOrvane(false)) return upper == "UNTITLED";
+    size_t dot = upper.rfind('.');
+    if (dot != std::string::npos && dot != 0) upper.erase(dot);
+    size_t slash = upper.find_last_of("\\/");
+    if (slash != std::string::npos && slash != 0) upper.erase(0, slash + 1);
+    return upper == "UNTITLED" || upper == "DEFAULT";
+}

@@ -1,0 +1,139 @@
+#include "TolkCommon/instrument/InstrumentDocument.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <mutex>
+
+#include "Platform/io/UniqueFd.h"
+#include "Platform/paths/Paths.h"
+#include "Platform/text/Format.h"
+#include "Platform/text/Utf.h"
+#include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkCommon/services/Folders.h"
+
+namespace {
+
+// The root element's XML text, or an empty text when the document has none.
+// Without a document, the caller's text is loaded into the members.
+bool RootElementXml(InstrumentDocument& owner, BSTR* xml, const tolk::XmlDocument& document,
+                    std::string& text) {
+    if (!document) {
+        if (xml) owner.LoadFromXML(static_cast<const OLECHAR*>(*xml));
+        return false;
+    }
+    tolk::XmlNode root = document.DocumentElement();
+    if (!root) return false;
+    text = root.Xml();
+    return true;
+}
+
+void ReplaceBstr(BSTR* target, BSTR value) {
+    SysFreeString(*target);
+    *target = value;
+}
+
+bool ReadWholeFile(int fd, std::string& bytes) {
+    char buffer[8192];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+}  // namespace
+
+std::string InstrumentXmlFolder() {
+    std::string folder;
+    GetXMLPath(folder);
+    return folder.empty() ? tolk::JoinPath(tolk::TolkHome(), "html") : folder;
+}
+
+bool InstrumentDocument::LoadFromXML(const OLECHAR*) {
+    return false;
+}
+
+bool InstrumentDocument::GenerateXML(BSTR* xml, tolk::XmlDocument document) {
+    try {
+        std::string text;
+        if (!xml || !RootElementXml(*this, xml, document, text)) return false;
+        BSTR generated = tolk::BstrFromUtf8(text);
+        if (!generated) return false;
+        ReplaceBstr(xml, generated);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool InstrumentDocument::GenerateCompressedXML(BSTR* xml, tolk::XmlDocument document) {
+    try {
+        std::string text;
+        if (!xml || !RootElementXml(*this, xml, document, text)) return false;
+        if (text.empty()) {
+            ReplaceBstr(xml, nullptr);
+            return false;
+        }
+        std::u16string wide = tolk::Utf8ToUtf16(text);
+        BSTR packed = GetCompressedXml(wide.c_str());
+        if (!packed) return false;
+        ReplaceBstr(xml, packed);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+BSTR InstrumentDocument::GetCompressedXml(const OLECHAR* xml) {
+    if (!xml || !*xml) return nullptr;
+    std::string bytes = tolk::Utf16ToUtf8(xml);
+    if (bytes.size() % 2) bytes.push_back('\0');
+    return SysAllocStringByteLen(bytes.data(), static_cast<UINT>(bytes.size()));
+}
+
+bool InstrumentDocument::LoadFromXML(const char* fileName) {
+    const std::string path = tolk::JoinPath(InstrumentXmlFolder(), fileName ? fileName : "");
+    tolk::UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) {
+        DiagnosticLog(DiagDebug, "Common", "Error opening '%.70s'", path.c_str());
+        return false;
+    }
+    std::string bytes;
+    if (!ReadWholeFile(file.Get(), bytes)) return false;
+    std::u16string text = tolk::Utf8ToUtf16(bytes.c_str());  // ends at the first zero byte
+    return LoadFromXML(text.c_str());
+}
+
+bool InstrumentDocument::SaveXMLAsFile(const char* fileName, const OLECHAR* xml) {
+    const std::string folder = InstrumentXmlFolder();
+    const std::string path = tolk::JoinPath(folder, fileName ? fileName : "");
+    return WriteLockedXMLFile(folder.c_str(), path.c_str(), xml);
+}
+
+bool InstrumentDocument::SaveXMLFile(const char* fileName, const OLECHAR* xml, int rotation) {
+    if (rotation < 2) return SaveXMLAsFile(fileName, xml);
+    static std::mutex counterLock;
+    static int counter = 0;
+    int number;
+    {
+        std::lock_guard<std::mutex> hold(counterLock);
+        if (counter >= rotation) counter = 0;
+        number = ++counter;
+    }
+    const std::string folder = InstrumentXmlFolder();
+    const std::string path =
+        tolk::JoinPath(folder, tolk::Format("%d-%s", number, fileName ? fileName : ""));
+    return WriteLockedXMLFile(folder.c_str(), path.c_str(), xml);
+}
+
+bool InstrumentDocument::WriteLockedXMLFile(const char* folder, const char* path,
+                                            const OLECHAR* xml) {
+    return WriteXMLFileInternal(folder, path, xml, true);
+}
+
+bool InstrumentDocument::WriteXMLFile(const char* folder, const char* path, const OLECHAR* xml) {
+    return WriteXMLFileInternal(folder, path, xml, false);
+}
