@@ -175,6 +175,12 @@ float WatchdogTimer::GetElapsedTime() const {
     return static_cast<float>(m_state->ElapsedSeconds()) / 60;
 }
 
+uint32_t WatchdogTimer::GetElapsedMilliseconds() const {
+    std::lock_guard lock(m_state->lock);
+    if (!m_state->started || !m_state->enabled) return 0;
+    return tolk::TickDiff(tolk::GetClock().TickCount(), m_state->startTick);
+}
+
 bool WatchdogTimer::IsStarted() const {
     std::lock_guard lock(m_state->lock);
     return m_state->started;

@@ -57,6 +57,8 @@ public:
     // Minutes since the start, in whole seconds; 0 when not started or
     // disabled.
     float GetElapsedTime() const;
+    // Milliseconds since the start; 0 when not started or disabled.
+    uint32_t GetElapsedMilliseconds() const;
     // Started and neither stopped nor expired.
     bool IsStarted() const;
 
