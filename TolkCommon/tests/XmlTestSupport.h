@@ -88,7 +88,7 @@ public:
 class RecordingVariable : public HalvorXmlVariable {
 public:
     RecordingVariable(HalvorXmlDocument* document, const char* module, const char* name)
-        : HalvorXmlVariable(document, module, name) {}
+        : HalvorXmlVariable(document, module, name, VT_BSTR, nullptr) {}
 
     bool InitializeFromSchema() override {
         ++bindings;

@@ -1,0 +1,58 @@
+// Test doubles of the dialog controls: a combo box (which serves as an edit
+// box too) that records what was done to it, and a dialog holding them by
+// identifier. Text widths are 7 pixels per byte; the scroll arrow is 17.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TolkCommon/xml/DialogControl.h"
+
+class FakeComboBox : public tolk::ComboBoxControl {
+public:
+    static constexpr int kCharWidth = 7;
+    static constexpr int kScrollArrowWidth = 17;
+
+    bool HasWindow() const override { return hasWindow; }
+    std::string Text() const override { return text; }
+    void SetText(const std::string& value) override { text = value; }
+    void SelectAll() override { ++selectAllCount; }
+    void SetFocus() override { ++focusCount; }
+    HalvorXmlVariable* Association() const override { return association; }
+    void SetAssociation(HalvorXmlVariable* variable) override { association = variable; }
+
+    void ResetContent() override {
+        ++resetCount;
+        items.clear();
+        text.clear();
+    }
+    void AddString(const std::string& item) override { items.push_back(item); }
+    void DeleteSelectedText() override { ++deleteSelectedCount; }
+    int CurrentSelection() const override { return selection; }
+    int TextWidth(const std::string& item) const override {
+        return static_cast<int>(item.size()) * kCharWidth;
+    }
+    int ScrollArrowWidth() const override { return kScrollArrowWidth; }
+    void SetDroppedWidth(int pixels) override { droppedWidth = pixels; }
+
+    bool hasWindow = true;
+    std::string text;
+    std::vector<std::string> items;
+    int selection = -1;
+    int droppedWidth = 0;  // 0: never set
+    int resetCount = 0;
+    int selectAllCount = 0;
+    int focusCount = 0;
+    int deleteSelectedCount = 0;
+    HalvorXmlVariable* association = nullptr;
+};
+
+class FakeDialog : public tolk::DialogControls {
+public:
+    tolk::DialogControl* Control(unsigned int id) override {
+        auto found = controls.find(id);
+        return found == controls.end() ? nullptr : &found->second;
+    }
+    std::map<unsigned int, FakeComboBox> controls;
+};

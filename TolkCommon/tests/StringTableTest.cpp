@@ -1,0 +1,20 @@
+#include "Platform/testsupport/TolkTest.h"
+#include "TolkCommon/services/StringTable.h"
+
+namespace {
+
+using StringTableTest = tolk::testing::TolkTest;
+
+TEST_F(StringTableTest, HoldsTheNumberVariablesTextsAndNothingElse) {
+    EXPECT_EQ(tolk::LoadCommonString(122), "Invalid entry");
+    EXPECT_EQ(tolk::LoadCommonString(131), "Please enter a numeric value");
+    EXPECT_EQ(tolk::LoadCommonString(133),
+              "%s: Please enter a value between %s%0.*f and %s%0.*f (or \"%s\")");
+    EXPECT_EQ(tolk::LoadCommonString(150), "%s\n(%s)");
+    EXPECT_EQ(tolk::LoadCommonString(163), "Enter %s:\nBetween %s%d and %s%d (or \"%s\")");
+    for (unsigned id : {0u, 121u, 136u, 149u, 164u, 170u}) {
+        EXPECT_EQ(tolk::LoadCommonString(id), "") << id;
+    }
+}
+
+}  // namespace
