@@ -87,5 +87,30 @@ TEST(Utf, CopyTextCutsAtWholeCharacters) {
     }
 }
 
+// A cut never leaves half a character behind.
+TEST(Utf, TruncateUtf8KeepsWholeCharacters) {
+    struct Case {
+        std::string_view text;
+        size_t maxBytes;
+        std::string_view kept;
+    } cases[] = {
+        {"abcdefg", 5, "abcde"},
+        {"abc", 5, "abc"},
+        {"ab\xC3\xA9"
+         "cd",
+         3, "ab"},  // the accented letter is two bytes
+        {"ab\xC3\xA9"
+         "cd",
+         4, "ab\xC3\xA9"},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},  // two euro signs
+        {"a\xFF"
+         "b",
+         2, "a\xFF"},  // a stray byte is a character of its own
+        {"", 3, ""},
+        {"abc", 0, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TruncateUtf8(c.text, c.maxBytes), c.kept);
+}
+
 }  // namespace
 }  // namespace tolk

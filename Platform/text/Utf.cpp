@@ -115,16 +115,20 @@ std::string Utf16ToUtf8(const char16_t* text) {
     return text ? Utf16ToUtf8(std::u16string_view(text)) : std::string();
 }
 
+std::string_view TruncateUtf8(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    size_t length = maxBytes;
+    while (length > 0 && IsContinuation(static_cast<unsigned char>(text[length]))) --length;
+    return text.substr(0, length);
+}
+
 size_t CopyText(char* destination, size_t size, const char* source) {
     if (size == 0) return 0;
-    size_t length = source ? strnlen(source, size) : 0;
-    if (length == size) {
-        length = size - 1;
-        while (length > 0 && IsContinuation(static_cast<unsigned char>(source[length]))) --length;
-    }
-    if (length > 0) std::memcpy(destination, source, length);
-    destination[length] = '\0';
-    return length;
+    std::string_view text = source ? std::string_view(source, strnlen(source, size)) : "";
+    std::string_view kept = TruncateUtf8(text, size - 1);
+    if (!kept.empty()) std::memcpy(destination, kept.data(), kept.size());
+    destination[kept.size()] = '\0';
+    return kept.size();
 }
 
 }  // namespace tolk

@@ -29,4 +29,9 @@ size_t CopyText(char (&destination)[N], const char* source) {
     return CopyText(destination, N, source);
 }
 
+// The longest start of the text that holds at most `maxBytes` bytes and
+// does not end inside a character: a cut never leaves the first bytes of a
+// character behind.
+std::string_view TruncateUtf8(std::string_view text, size_t maxBytes);
+
 }  // namespace tolk
