@@ -6,10 +6,13 @@
 //   CommonTestChild log <count> <tag>      reports "ready", waits for a line
 //       on its input, logs <count> lines "<tag> line <i>" at level 1 as model
 //       Zolan and reports "done"
+//   CommonTestChild mutex <name>           takes the named mutex and reports
+//       "held"
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "Platform/ipc/NamedMutex.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/services/SharedMemory.h"
@@ -46,12 +49,23 @@ int LogLines(int count, const std::string& tag) {
     return 0;
 }
 
+int HoldMutex(const std::string& name) {
+    auto mutex = tolk::NamedMutex::Open(name);
+    if (!mutex || mutex->Wait(0) != tolk::WaitResult::Obtained) return 1;
+    std::cout << "held" << std::endl;
+    HoldUntilInputEnds();
+    mutex->Release();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what == "block" && argc == 4) return HoldBlock(argv[2], std::stoi(argv[3]));
+    if (what == "mutex" && argc == 3) return HoldMutex(argv[2]);
     if (what == "log" && argc == 4) return LogLines(std::stoi(argv[2]), argv[3]);
-    std::fprintf(stderr, "usage: %s block <name> <value> | log <count> <tag>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s block <name> <value> | log <count> <tag> | mutex <name>\n",
+                 argv[0]);
     return 2;
 }
