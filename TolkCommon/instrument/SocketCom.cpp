@@ -11,6 +11,7 @@
 #include "Platform/io/FdWait.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/text/Format.h"
+#include "TolkCommon/instrument/EthernetProtocol.h"
 #include "TolkCommon/instrument/IpAddress.h"
 #include "TolkCommon/instrument/TransportFactory.h"
 #include "TolkCommon/services/DiagnosticLog.h"
@@ -74,7 +75,7 @@ CSocketCom::~CSocketCom() {
 
 bool CSocketCom::Setup(const char* address, int port, const std::string& peerName, int flags) {
     if (m_bSetup) return true;
-    m_pEthernetMutex = tolk::NamedMutex::Open(tolk::Format("HALVORETHERNETMUTEX%s", address));
+    m_pEthernetMutex = ethernet::OpenEthernetMutex(address);
     m_strAddress = address;
     m_nPort = port;
     m_strPeerName = peerName;
