@@ -167,7 +167,9 @@ TEST_F(ConnectionServerTest, TransportsComeFromTheirMakers) {
         SetTransportMaker(c.kind, previous);
     }
     // Without a maker, a custom object or a known type nothing is made.
+    TransportMaker socketMaker = SetTransportMaker(TransportKind::Socket, {});
     EXPECT_EQ(m_server->MakeConnection("None", CommSocket, nullptr, nullptr, false, nullptr), 0);
+    SetTransportMaker(TransportKind::Socket, socketMaker);
     EXPECT_EQ(m_server->MakeConnection("None", CommCustom, nullptr, nullptr, false, nullptr), 0);
     EXPECT_EQ(m_server->MakeConnection("None", static_cast<CommType>(7), nullptr, nullptr, false,
                                        nullptr),
