@@ -1,0 +1,51 @@
+#include "TolkXML/InstalledData.h"
+
+#include <filesystem>
+
+#include "Platform/files/Files.h"
+#include "Platform/paths/Paths.h"
+#include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkCommon/services/ModelAndRootFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The product folder below the root folder that the data files belong to.
+constexpr const char* kProductFolder = "Zolan";
+
+bool IsFolder(const std::string& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+}  // namespace
+
+std::string InstalledDataFolder() {
+    for (const char* folder : {TOLK_ZOLAN_BUILD_DATA_DIR, TOLK_ZOLAN_INSTALLED_DATA_DIR}) {
+        if (IsFolder(folder)) return folder;
+    }
+    return "";
+}
+
+bool ProvideInstalledData() {
+    std::string root;
+    GetRootXMLPath(root);
+    std::string target = tolk::JoinPath(root, kProductFolder);
+    std::string source = InstalledDataFolder();
+    if (source.empty() || !tolk::EnsureFolder(target)) return false;
+    std::error_code listError;
+    fs::directory_iterator files(source, listError);
+    bool complete = !listError;
+    for (const fs::directory_entry& entry : files) {
+        std::error_code error;
+        fs::path copy = fs::path(target) / entry.path().filename();
+        if (!entry.is_regular_file(error) || fs::exists(copy, error)) continue;
+        if (!fs::copy_file(entry.path(), copy, error)) {
+            DiagnosticLog(DiagError, "Common", "Error %d copying '%.80s' to '%.80s'", error.value(),
+                          entry.path().c_str(), target.c_str());
+            complete = false;
+        }
+    }
+    return complete;
+}
