@@ -9,6 +9,7 @@
 #include "Platform/registry/RegistryStore.h"
 #include "Platform/text/Format.h"
 #include "Platform/text/Utf.h"
+#include "Platform/ui/MessageBox.h"
 #include "TolkCommon/services/LogData.h"
 #include "TolkCommon/services/LogFiles.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
@@ -31,6 +32,14 @@ constexpr int32_t kDefaultMinKB = 512;
 const bool g_registryReporterInstalled = [] {
     tolk::SetRegistryReporter([](const std::string& message) {
         DiagnosticLog(DiagError, "Registry", "%s", message.c_str());
+    });
+    return true;
+}();
+
+// A message box that no program shows is logged as an error.
+const bool g_messageBoxLoggerInstalled = [] {
+    tolk::SetMessageBoxLogger([](const tolk::MessageBoxRequest& box) {
+        DiagnosticLog(DiagError, "MessageBox", "%s: %s", box.title.c_str(), box.text.c_str());
     });
     return true;
 }();

@@ -7,6 +7,7 @@
 
 #include "LogFixture.h"
 #include "Platform/text/Format.h"
+#include "Platform/ui/MessageBox.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/LogData.h"
 #include "TolkCommon/services/LogFiles.h"
@@ -96,6 +97,15 @@ TEST_F(DiagnosticLogTest, LinesOfTheThreeFiles) {
                                       " Zolan [Pump] 01 " + std::string(254, 'x') + "\n");
     EXPECT_EQ(LogText("alarm.txt"), stamp + " Pump [Service] door open\n");
     EXPECT_EQ(LogText("SystemLog.txt"), stamp + " \t Pump \t [Service] \tdoor open\n");
+}
+
+// Library code shows no box itself: without a program's hook the box is an
+// error line of the log.
+TEST_F(DiagnosticLogTest, MessageBoxWithoutAHookIsLogged) {
+    LogSettings(1);
+    DiagnosticLog(DiagError, "Test", "settings read");
+    tolk::ShowMessageBox("Error Opening COM Port.", "Remote", tolk::MessageBoxIcon::Default);
+    EXPECT_TRUE(Contains(LogText("log.txt"), "[MessageBox] 01 Remote: Error Opening COM Port.\n"));
 }
 
 // Without the settings key the first call writes nothing and every later
