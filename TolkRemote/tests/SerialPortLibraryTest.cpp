@@ -1,68 +1,49 @@
 // The serial-port library over a pseudo-terminal pair: COM1 is mapped to the
 // near end, the test holds the far end.
 #include <poll.h>
-#include <pty.h>
 #include <termios.h>
-#include <unistd.h>
 
 #include <string>
 
-#include "Platform/io/UniqueFd.h"
 #include "Platform/testsupport/TolkTest.h"
 #include "TolkCommon/services/RegistryAccess.h"
 #include "TolkRemote/serial/SerialPort.h"
+#include "TolkRemote/tests/PtyLine.h"
 
 namespace {
 
-constexpr const char* kPortMapKey = "Software\\Halvor\\Instruments\\SerialPorts";
+using remote_testing::kPortMapKey;
 
 class SerialPortLibraryTest : public tolk::testing::TolkTest {
 protected:
     void SetUp() override {
         TolkTest::SetUp();
-        int far = -1;
-        int near = -1;
-        ASSERT_EQ(::openpty(&far, &near, nullptr, nullptr, nullptr), 0);
-        m_far.Reset(far);
-        m_near.Reset(near);
-        SetRegistryString(kPortMapKey, "COM1", ::ttyname(near));
+        ASSERT_TRUE(m_line.IsOpen());
+        m_line.MapAs("COM1");
     }
 
     std::unique_ptr<SerialPort> OpenCom1() { return OpenSerialPort(0, 9600, 'N', 8, 1); }
 
     termios Terminal() {
         termios tio{};
-        EXPECT_EQ(::tcgetattr(m_near.Get(), &tio), 0);
+        EXPECT_EQ(::tcgetattr(m_line.Near(), &tio), 0);
         return tio;
     }
 
     // Writes at the far end and waits until the port has the bytes queued
     // (a pseudo-terminal hands them over a moment later).
     void SendFromFar(SerialPort& port, const std::string& bytes) {
-        ASSERT_EQ(::write(m_far.Get(), bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
+        ASSERT_TRUE(m_line.WriteAtFar(bytes));
         for (int i = 0; i < 500 && port.RxUsed() < static_cast<int>(bytes.size()); ++i) {
-            pollfd entry{m_near.Get(), POLLIN, 0};
+            pollfd entry{m_line.Near(), POLLIN, 0};
             ::poll(&entry, 1, 10);
         }
         ASSERT_EQ(port.RxUsed(), static_cast<int>(bytes.size()));
     }
 
-    std::string ReadAtFar(size_t count) {
-        std::string bytes;
-        while (bytes.size() < count) {
-            pollfd entry{m_far.Get(), POLLIN, 0};
-            if (::poll(&entry, 1, 5000) != 1) break;
-            char chunk[256];
-            ssize_t n = ::read(m_far.Get(), chunk, std::min(sizeof chunk, count - bytes.size()));
-            if (n <= 0) break;
-            bytes.append(chunk, static_cast<size_t>(n));
-        }
-        return bytes;
-    }
+    std::string ReadAtFar(size_t count) { return m_line.ReadAtFar(count); }
 
-    tolk::UniqueFd m_far;
-    tolk::UniqueFd m_near;
+    remote_testing::PtyLine m_line;
 };
 
 TEST_F(SerialPortLibraryTest, OpenFailures) {
@@ -164,7 +145,7 @@ TEST_F(SerialPortLibraryTest, WriteAndReadRoundTrip) {
 TEST_F(SerialPortLibraryTest, WriteToAHungUpLineFails) {
     auto port = OpenCom1();
     ASSERT_EQ(port->Status(), 0);
-    m_far.Reset();  // the other end goes away: writes fail with EIO
+    m_line.HangUp();  // the other end goes away: writes fail with EIO
     char byte = 'x';
     EXPECT_EQ(WriteTimed(*port, &byte, 1, 100), kSerialGeneralError);
 }

@@ -1,0 +1,265 @@
+// The remote library's connection to one instrument. It carries Stream
+// packets over HTTP to an Ethernet instrument, over a serial COM port (framed,
+// serial/SerialFrame.h) or over the IEEE-488 bus, and plain ASCII text over
+// the serial port and the bus. The same class keeps the process-wide table of
+// found instruments and the instrument search settings.
+//
+// Calling order: construct; SetCommunicationType; SetAddress (the text for
+// Ethernet; for serial SetBaudRate first, then the COM port number; the
+// primary address for the bus); any number of exchanges; GetLastErrorCode
+// after a failed one; Close; destroy.
+//
+// Failures are results: 0 from every exchange that did not complete, and the
+// instrument's error code (a reply's non-zero command word) kept for
+// GetLastErrorCode. A failing HTTP step and a COM port that cannot be opened
+// also show a message box (Platform/ui). Nothing is thrown to the caller.
+//
+// A Remote has no lock of its own: one thread uses one object at a time.
+// Every exchange on the bus holds the machine-wide bus mutex
+// "HALVORIEEE488MUTEX" (recursive, so a caller that holds it already is not
+// held up).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "TolkRemote/InstrumentInfo.h"
+
+class DhcpSocket;
+class SerialPort;
+class Streamable;
+struct bootp_s;
+
+namespace tolk {
+class CurlLibrary;
+class HttpRequest;
+class NamedMutex;
+}  // namespace tolk
+
+class Remote {
+public:
+    // The outcome of an instrument search.
+    enum eUserAction : int32_t {
+        UserActionNone = 0,
+        UserActionOK = 2,
+        UserActionCancel = 3,
+    };
+
+    static constexpr int kMaxInstruments = 100;
+    static constexpr int kDefaultBaudRate = 38400;
+    // The longest reply a transport takes in.
+    static constexpr int kReplyBufferSize = 10000;
+
+    Remote();
+    // Remote() and SetCommunicationType, then SetAddress.
+    Remote(CommunicationType type, int address);
+    Remote(CommunicationType type, const std::string& address);
+    // Ends the HTTP session and the DHCP responder and closes the serial port.
+    virtual ~Remote();
+    Remote(const Remote&) = delete;
+    Remote& operator=(const Remote&) = delete;
+
+    void SetCommunicationType(CommunicationType type) { m_type = type; }
+    CommunicationType GetCommunicationType() const { return m_type; }
+    // Used by the next serial SetAddress(int).
+    void SetBaudRate(int baudRate) { m_baudRate = baudRate; }
+
+    // Stores the address text ("a.b.c.d", a host name, either with ":port";
+    // instruments listen on 80). Ethernet: names the Ethernet mutex and
+    // starts the HTTP session; 1 when it stands (a connection that fails
+    // shows at the first exchange). 0 for every other type.
+    int SetAddress(const std::string& address);
+    // Stores the number. Bus: the first call opens the device at that primary
+    // address and clears the interface; every call then waits 2000 ms; 0 when
+    // the bus mutex was not obtained. Serial: opens COM port `address` at the
+    // baud rate, 8 data bits, no parity, 1 stop bit, handshakes off; 0 (and a
+    // message box) when it cannot be opened. 1 otherwise.
+    int SetAddress(int address);
+    const std::string& GetAddress() const { return m_address; }
+    int GetGpibAddress() const { return m_gpibAddress; }
+
+    // Creates the named mutex "HALVORETHERNETMUTEX(<address>)" and keeps it
+    // until destruction; does not wait on it.
+    void LockEthernet();
+    // Ethernet: ends the HTTP session; serial: closes the port.
+    void Close();
+
+    // Encodes `payload` (an empty packet when null), completes the packet
+    // with `command` and sends it. 1 when it went out (over HTTP: an answer
+    // came, whatever its status), 0 otherwise; also 0 when the payload did
+    // not fit its packet. A payload serves one request.
+    int Send(int command, Streamable* payload);
+    // Takes the reply into `payload` (an empty packet, which drops the
+    // payload, when null) and decodes it. The payload's byte count (the
+    // reply's length plus the bytes decoded) when the reply arrived with
+    // command word 0; 0 when none arrived, it was shorter than 6 bytes, or it
+    // carried an error code (kept for GetLastErrorCode).
+    int Receive(Streamable* payload);
+    // The exchanges: Send, a pause of `ms` milliseconds, Receive. Each is 0
+    // when the request did not go out (no reply is read then), else the
+    // Receive result. SendData sends `payload` and drops the reply's payload;
+    // ReceiveData sends no payload and decodes the reply into `payload`.
+    int SendData(int command, Streamable* payload, unsigned int ms);
+    int ReceiveData(int command, Streamable* payload, unsigned int ms);
+    int SendAndReceiveData(int command, Streamable* request, Streamable* reply, unsigned int ms);
+    // SendData with an empty packet and a 25 ms pause.
+    int SendCommand(int command);
+    // The error code of the last reply that carried one, 0 when none; reset
+    // to 0 by the call.
+    int GetLastErrorCode();
+
+    // Serial and bus only (0 for the other types). Serial: writes the bytes
+    // within 250 ms; bus: sends them with END on the last. 1 when all went.
+    int SendASCII(const char* text, int length);
+    // Serial: reads exactly `length` bytes within 250 ms. Bus: reads up to
+    // `length` bytes (at most 10000), stopping at END. The bytes read are
+    // followed by a NUL, so `buffer` holds `length` + 1 bytes. 1 when they
+    // arrived (on the bus: at least one), 0 otherwise.
+    int ReceiveASCII(char* buffer, int length);
+    // Serial: drops what arrives until 100 ms pass without a byte.
+    void ClearTheRxBuffer();
+
+    // --- Instrument search ---------------------------------------------
+    // Scan 0: the number of instruments in the table. Otherwise the table is
+    // emptied for a new search and 0 is returned.
+    int FindInstruments(int scan, int showDialog);
+    int GetInstrumentCount() const;
+    // The entry at `index`; an empty entry when there is none.
+    const InstrumentInfo& GetInstrument(int index) const;
+    // The table index the user chose, -1 when none.
+    int GetSelection() const { return m_selection; }
+    eUserAction GetUserActionFromScan() const { return m_userAction; }
+    void SetUserAction(eUserAction action) { m_userAction = action; }
+    // Settings of the search dialog.
+    void AutoCloseScanningDialog(int on) { m_autoClose = on; }
+    void WantUserSelection(int on) { m_wantUserSelection = on; }
+    void ShowMortekInstrumentsOnly(int on) { m_showMortekOnly = on; }
+    // Makes this Remote reach the entry: the defaults of Remote(), the
+    // entry's type, and the address (the primary address for the bus, the
+    // text for Ethernet; none for serial).
+    void Connect(const InstrumentInfo& instrument);
+
+    // The process-wide table of found instruments. An entry is complete
+    // before the count includes it.
+    static InstrumentInfo instruments[kMaxInstruments];
+    static std::atomic<int> instrumentCount;
+
+protected:
+    // 1 when the reply's command word is 0; otherwise keeps it as the last
+    // error code and answers 0.
+    int CheckReturnCode(Streamable* payload);
+    // Copies `instrument` into the next free entry; without `force` an entry
+    // with the same address text keeps it out. Instruments beyond the table
+    // are dropped.
+    void AddInstrument(const InstrumentInfo& instrument, bool force);
+
+    // --- DHCP responder (dhcp/) ------------------------------------------
+    // One local IPv4 address of this computer.
+    struct LocalIpAddress {
+        std::string interfaceName;
+        uint32_t address;  // host order
+        uint32_t mask;
+    };
+    // Reads the number of network interfaces and the table of local IPv4
+    // addresses; 0 (and a message box) when they cannot be read.
+    int FindNICs();
+    // One accepted request: answers it, then lists the instrument from the
+    // options it carries (not again when its address is listed).
+    void ProcessMulticastData(unsigned int length, const bootp_s& packet);
+    // Sends the acknowledgement of `request` to its client.
+    void InfoResponse(const bootp_s& request);
+    // The acknowledgement: the request turned into a reply from this
+    // responder, 240 bytes and the options.
+    std::vector<uint8_t> InfoResponsePacket(const bootp_s& request) const;
+    // Reads the vendor class (60) and the vendor sub-options (43) of an
+    // option area into `identity`; nothing outside the area or an option's
+    // own length is read, and texts keep at most 83 characters.
+    static void GetOptions(const uint8_t* area, int length, FlashHeader& identity);
+    // Writes the acknowledgement's options: the subnet mask, the router when
+    // there is one, and (when 60 bytes are left for them) the message type
+    // and the server identifier; then the end option. The number of bytes
+    // written.
+    int SetOptions(uint8_t* area, int length, uint8_t messageType) const;
+    // Starts the stand-alone Halvor DHCP server named by the value "HDHCP" of
+    // the Run key, when it is not running, without a shell and without
+    // waiting for it.
+    void FindDHCP();
+
+    std::string m_dhcpServerAddress;  // the responder's own address, dotted
+    uint32_t m_subnetMask = 0;        // host order
+    bool m_routerFlag = false;
+    uint32_t m_routerAddress = 0;  // host order
+    std::unique_ptr<DhcpSocket> m_dhcpSocket;
+    std::vector<LocalIpAddress> m_ipAddressTable;
+    int m_interfaceCount = 0;
+
+private:
+    friend class DhcpSocket;
+
+    // Holds the IEEE-488 bus for one exchange of a bus Remote (waiting at
+    // most 10000 ms); the other transports need nothing and are always held.
+    class BusTurn {
+    public:
+        explicit BusTurn(Remote& remote);
+        ~BusTurn();
+        BusTurn(const BusTurn&) = delete;
+        BusTurn& operator=(const BusTurn&) = delete;
+        bool Held() const { return m_held; }
+
+    private:
+        tolk::NamedMutex* m_mutex = nullptr;
+        bool m_held = true;
+    };
+
+    void SetDefaults();
+    // The transport of this Remote's type.
+    bool SendPacket(int command, std::span<const uint8_t> packet);
+    std::optional<std::vector<uint8_t>> ReceivePacket();
+    void Pause(unsigned int ms);
+
+    // HTTP (RemoteHttp.cpp).
+    int OpenHttpSession();
+    bool SendHTTP(int command, std::span<const uint8_t> packet);
+    std::optional<std::vector<uint8_t>> ReceiveHTTP();
+    std::unique_ptr<tolk::HttpRequest> NewHttpRequest(const char* verb, const char* path);
+    bool ExchangeHttp(tolk::HttpRequest& request);
+
+    // Serial (RemoteSerial.cpp).
+    int OpenSerial(int comPort);
+    bool SendSerial(std::span<const uint8_t> packet);
+    std::optional<std::vector<uint8_t>> ReceiveSerial();
+    int SendSerialASCII(const char* text, int length);
+    int ReceiveSerialASCII(char* buffer, int length);
+
+    // IEEE-488 (RemoteGpib.cpp).
+    int OpenGpib(int primary);
+    bool SendGPIB(std::span<const uint8_t> packet);
+    std::optional<std::vector<uint8_t>> ReceiveGPIB();
+    int SendGpibASCII(const char* text, int length);
+    int ReceiveGpibASCII(char* buffer, int length);
+    tolk::NamedMutex* BusMutex();
+
+    CommunicationType m_type = CommunicationType::Ethernet;
+    std::string m_address;
+    int m_gpibAddress = 0;
+    int m_baudRate = kDefaultBaudRate;
+    int m_lastErrorCode = 0;
+
+    std::unique_ptr<tolk::CurlLibrary> m_httpSession;
+    std::unique_ptr<SerialPort> m_serialPort;
+    bool m_gpibOpened = false;
+    std::unique_ptr<tolk::NamedMutex> m_busMutex;
+    std::string m_ethernetMutexName;
+    std::unique_ptr<tolk::NamedMutex> m_ethernetMutex;
+
+    int m_selection = -1;
+    eUserAction m_userAction = UserActionNone;
+    int m_autoClose = 0;
+    int m_wantUserSelection = 1;
+    int m_showMortekOnly = 1;  // kept for the dialog; nothing consults it
+};

@@ -1,0 +1,96 @@
+// The process-wide table of found instruments and the search settings.
+#include <cstdio>
+#include <string>
+
+#include "Platform/testsupport/TolkTest.h"
+#include "Simulators/ethernet/EthernetInstrument.h"
+#include "Simulators/gpibbus/TestBus.h"
+#include "TolkRemote/Remote.h"
+
+namespace {
+
+class Search : public Remote {
+public:
+    using Remote::AddInstrument;
+};
+
+InstrumentInfo Entry(const std::string& address, const char* name,
+                     CommunicationType type = CommunicationType::Ethernet) {
+    InstrumentInfo entry;
+    entry.address = address;
+    std::snprintf(entry.name, sizeof entry.name, "%s", name);
+    entry.communicationType = type;
+    return entry;
+}
+
+class RemoteSearchTest : public tolk::testing::TolkTest {
+protected:
+    void SetUp() override {
+        TolkTest::SetUp();
+        m_search.FindInstruments(1, 0);
+    }
+
+    Search m_search;
+};
+
+TEST_F(RemoteSearchTest, SettingsStartAsDocumented) {
+    EXPECT_EQ(m_search.GetSelection(), -1);
+    EXPECT_EQ(m_search.GetUserActionFromScan(), Remote::UserActionNone);
+    m_search.SetUserAction(Remote::UserActionCancel);
+    EXPECT_EQ(m_search.GetUserActionFromScan(), Remote::UserActionCancel);
+    EXPECT_EQ(m_search.GetInstrumentCount(), 0);
+}
+
+TEST_F(RemoteSearchTest, TableKeepsOneEntryPerAddressUnlessForced) {
+    m_search.AddInstrument(Entry("10.0.0.5", "Pexin"), false);
+    m_search.AddInstrument(Entry("10.0.0.5", "again"), false);
+    m_search.AddInstrument(Entry("10.0.0.50", "prefix differs"), false);
+    m_search.AddInstrument(Entry("10.0.0.5", "Fennick Binary HPLC Pump"), true);
+    EXPECT_EQ(m_search.FindInstruments(0, 1), 3);
+    EXPECT_EQ(Remote::instrumentCount.load(), 3);
+    EXPECT_STREQ(m_search.GetInstrument(0).name, "Pexin");
+    EXPECT_STREQ(m_search.GetInstrument(1).name, "prefix differs");
+    EXPECT_STREQ(m_search.GetInstrument(2).name, "Fennick Binary HPLC Pump");
+    // Out of range: an empty entry.
+    EXPECT_EQ(m_search.GetInstrument(3).address, "");
+    EXPECT_EQ(m_search.GetInstrument(-1).address, "");
+
+    // The table is shared by every Remote of the process.
+    Remote other;
+    EXPECT_EQ(other.GetInstrumentCount(), 3);
+    EXPECT_EQ(other.FindInstruments(1, 0), 0);
+    EXPECT_EQ(m_search.GetInstrumentCount(), 0);
+}
+
+TEST_F(RemoteSearchTest, TableHoldsAHundredInstruments) {
+    for (int i = 0; i < Remote::kMaxInstruments + 5; ++i) {
+        m_search.AddInstrument(Entry(std::to_string(i), "GPIB", CommunicationType::Gpib), false);
+    }
+    EXPECT_EQ(m_search.GetInstrumentCount(), Remote::kMaxInstruments);
+    EXPECT_EQ(m_search.GetInstrument(Remote::kMaxInstruments - 1).address, "99");
+}
+
+TEST_F(RemoteSearchTest, ConnectAddressesTheEntry) {
+    tolk::sim::TestBus bus;
+    auto device = bus.AddScriptedDevice(12);
+    device->On("ID", "ID,Pexin");
+    Remote remote;
+    remote.SetBaudRate(9600);
+    remote.Connect(Entry("12", "Pexin", CommunicationType::Gpib));
+    EXPECT_EQ(remote.GetCommunicationType(), CommunicationType::Gpib);
+    EXPECT_EQ(remote.GetGpibAddress(), 12);
+    EXPECT_EQ(device->InterfaceClears(), 1);
+    EXPECT_EQ(remote.SendASCII("ID", 2), 1);
+    char reply[16];
+    EXPECT_EQ(remote.ReceiveASCII(reply, 15), 1);
+    EXPECT_STREQ(reply, "ID,Pexin");
+
+    tolk::sim::EthernetInstrument instrument;
+    remote.Connect(Entry(instrument.Address(), "Ixtal"));
+    EXPECT_EQ(remote.GetCommunicationType(), CommunicationType::Ethernet);
+    EXPECT_EQ(remote.GetAddress(), instrument.Address());
+    EXPECT_EQ(remote.SendCommand(21), 6);
+    EXPECT_EQ(instrument.Requests().size(), 2u);
+}
+
+}  // namespace
