@@ -212,6 +212,7 @@ std::optional<std::string> HttpRequest::ResponseHeader(const std::string& name) 
 
 size_t HttpRequest::ReadBody(void* buffer, size_t size) {
     size_t count = std::min(size, BodyBytesLeft());
+    if (count == 0) return 0;  // `buffer` may be null then
     std::memcpy(buffer, m_body.data() + m_bodyRead, count);
     m_bodyRead += count;
     return count;
