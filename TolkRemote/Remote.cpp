@@ -1,6 +1,7 @@
 #include "TolkRemote/Remote.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "Platform/clock/Clock.h"
@@ -32,7 +33,10 @@ Remote::Remote(CommunicationType type, const std::string& address) : Remote() {
     SetAddress(address);
 }
 
-Remote::~Remote() = default;
+Remote::~Remote() {
+    // The responder's thread uses this object: it ends first.
+    m_dhcpSocket.reset();
+}
 
 void Remote::SetDefaults() {
     m_type = CommunicationType::Ethernet;
@@ -87,8 +91,8 @@ int Remote::Send(int command, Streamable* payload) {
     try {
         BusTurn bus(*this);
         if (!bus.Held()) return 0;
-        EmptyPacket empty;
-        Streamable& request = payload != nullptr ? *payload : empty;
+        std::optional<EmptyPacket> empty;
+        Streamable& request = payload != nullptr ? *payload : empty.emplace();
         request.EncodeDecode();
         request.CompletePacket(command);
         Stream& stream = request.GetStream();
@@ -116,8 +120,8 @@ int Remote::Receive(Streamable* payload) {
             DiagnosticLog(DiagError, "Remote", "Reply of %zu bytes is too short", reply->size());
             return 0;
         }
-        EmptyPacket empty;
-        Streamable& target = payload != nullptr ? *payload : empty;
+        std::optional<EmptyPacket> empty;
+        Streamable& target = payload != nullptr ? *payload : empty.emplace();
         Stream received(0, reply->data(), reply->size(), static_cast<unsigned int>(reply->size()));
         target.Assign(received);
         if (CheckReturnCode(&target) == 0) return 0;
