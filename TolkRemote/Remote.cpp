@@ -5,9 +5,8 @@
 #include <utility>
 
 #include "Platform/clock/Clock.h"
-#include "Platform/http/CurlLibrary.h"
 #include "Platform/ipc/NamedMutex.h"
-#include "Platform/text/Format.h"
+#include "TolkCommon/instrument/EthernetProtocol.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkRemote/Packets.h"
 #include "TolkRemote/dhcp/DhcpSocket.h"
@@ -20,6 +19,7 @@ constexpr unsigned int kCommandPauseMs = 25;
 }  // namespace
 
 Remote::Remote() {
+    m_winHttp.Initialize();
     SetDefaults();
 }
 
@@ -44,6 +44,7 @@ void Remote::SetDefaults() {
     m_gpibAddress = 0;
     m_baudRate = kDefaultBaudRate;
     m_lastErrorCode = 0;
+    m_httpConnection.reset();
     m_httpSession.reset();
     m_serialPort.reset();
     m_gpibOpened = false;
@@ -59,7 +60,7 @@ void Remote::SetDefaults() {
 int Remote::SetAddress(const std::string& address) {
     m_address = address;
     if (m_type != CommunicationType::Ethernet) return 0;
-    m_ethernetMutexName = tolk::Format("%s(%s)", "HALVORETHERNETMUTEX", address.c_str());
+    m_ethernetMutexName = ethernet::EthernetMutexName(address);
     return OpenHttpSession();
 }
 
@@ -76,11 +77,14 @@ int Remote::SetAddress(int address) {
 }
 
 void Remote::LockEthernet() {
-    if (!m_ethernetMutex) m_ethernetMutex = tolk::NamedMutex::Open(m_ethernetMutexName);
+    if (!m_ethernetMutex) m_ethernetMutex = ethernet::OpenEthernetMutex(m_address);
 }
 
 void Remote::Close() {
-    if (m_type == CommunicationType::Ethernet) m_httpSession.reset();
+    if (m_type == CommunicationType::Ethernet) {
+        m_httpConnection.reset();
+        m_httpSession.reset();
+    }
     if (m_type == CommunicationType::Serial && m_serialPort) {
         m_serialPort->ClosePort();
         m_serialPort.reset();
@@ -103,7 +107,7 @@ int Remote::Send(int command, Streamable* payload) {
         }
         std::span<const uint8_t> packet(stream.GetBufferPtr(),
                                         static_cast<size_t>(stream.GetBufferBytes()));
-        return SendPacket(command, packet) ? 1 : 0;
+        return SendPacket(packet) ? 1 : 0;
     } catch (const std::exception& e) {
         DiagnosticLog(DiagError, "Remote", "Exception in Send: %s", e.what());
         return 0;
@@ -133,10 +137,10 @@ int Remote::Receive(Streamable* payload) {
     }
 }
 
-bool Remote::SendPacket(int command, std::span<const uint8_t> packet) {
+bool Remote::SendPacket(std::span<const uint8_t> packet) {
     switch (m_type) {
         case CommunicationType::Ethernet:
-            return SendHTTP(command, packet);
+            return SendHTTP(packet);
         case CommunicationType::Serial:
             return SendSerial(packet);
         case CommunicationType::Gpib:

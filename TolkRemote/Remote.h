@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "TolkCommon/instrument/HalvorWinHttp.h"
 #include "TolkRemote/InstrumentInfo.h"
 
 class DhcpSocket;
@@ -36,7 +37,6 @@ class Streamable;
 struct bootp_s;
 
 namespace tolk {
-class CurlLibrary;
 class HttpRequest;
 class NamedMutex;
 }  // namespace tolk
@@ -162,8 +162,7 @@ protected:
     // One local IPv4 address of this computer.
     struct LocalIpAddress {
         std::string interfaceName;
-        uint32_t address;  // host order
-        uint32_t mask;
+        std::string address;  // dotted
     };
     // Reads the number of network interfaces and the table of local IPv4
     // addresses; 0 (and a message box) when they cannot be read.
@@ -218,16 +217,22 @@ private:
 
     void SetDefaults();
     // The transport of this Remote's type.
-    bool SendPacket(int command, std::span<const uint8_t> packet);
+    bool SendPacket(std::span<const uint8_t> packet);
     std::optional<std::vector<uint8_t>> ReceivePacket();
     void Pause(unsigned int ms);
 
-    // HTTP (RemoteHttp.cpp).
+    // HTTP (RemoteHttp.cpp). Each failing step shows its box.
     int OpenHttpSession();
-    bool SendHTTP(int command, std::span<const uint8_t> packet);
+    bool SendHTTP(std::span<const uint8_t> packet);
     std::optional<std::vector<uint8_t>> ReceiveHTTP();
-    std::unique_ptr<tolk::HttpRequest> NewHttpRequest(const char* verb, const char* path);
-    bool ExchangeHttp(tolk::HttpRequest& request);
+    std::unique_ptr<tolk::HttpRequest> OpenHttpRequest(const char* verb, const char* path);
+    bool AddHttpHeaders(tolk::HttpRequest* request, const char* headers);
+    // Sends the request with the further header lines and the body, and
+    // waits for the response.
+    bool ExchangeHttp(tolk::HttpRequest* request, const std::string& headers,
+                      std::span<const uint8_t> body);
+    // "<step>: <code>" in a box, the reason in the log.
+    void ShowHttpFailure(const char* step);
 
     // Serial (RemoteSerial.cpp).
     int OpenSerial(int comPort);
@@ -250,7 +255,11 @@ private:
     int m_baudRate = kDefaultBaudRate;
     int m_lastErrorCode = 0;
 
-    std::unique_ptr<tolk::CurlLibrary> m_httpSession;
+    // The HTTP client, loaded at construction; the session and connection
+    // live from SetAddress to Close.
+    CHalvorWinHttp m_winHttp;
+    std::unique_ptr<CHalvorWinHttp::Session> m_httpSession;
+    std::unique_ptr<CHalvorWinHttp::Connection> m_httpConnection;
     std::unique_ptr<SerialPort> m_serialPort;
     bool m_gpibOpened = false;
     std::unique_ptr<tolk::NamedMutex> m_busMutex;

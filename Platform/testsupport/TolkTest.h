@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,15 @@ protected:
     // `done` still does not hold after `limit` of virtual time.
     void AdvanceUntil(const std::function<bool()>& done,
                       tolk::Clock::Duration limit = std::chrono::hours(1));
+    // Runs `call` on another thread while virtual time moves, until it
+    // returns; its result. For calls that wait on the clock.
+    template <typename Call>
+    auto WhileTimeMoves(Call call) {
+        auto running = std::async(std::launch::async, call);
+        AdvanceUntil(
+            [&] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        return running.get();
+    }
 
     // Text file helpers for fixtures and assertions.
     static void WriteFile(const std::string& path, const std::string& text);

@@ -3,15 +3,12 @@
 // listing of this computer's IPv4 addresses and the start of the stand-alone
 // Halvor DHCP server.
 #include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <new>
 
+#include "Platform/net/NetworkInterfaces.h"
 #include "Platform/process/StartProgram.h"
 #include "Platform/registry/RegistryKey.h"
 #include "Platform/ui/MessageBox.h"
@@ -31,10 +28,6 @@ constexpr const char* kDhcpServerValue = "HDHCP";
 int ReceivedPart(unsigned int received, size_t offset, size_t size) {
     if (received <= offset) return 0;
     return static_cast<int>(std::min<size_t>(received - offset, size));
-}
-
-uint32_t HostOrder(const sockaddr* address) {
-    return ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr);
 }
 
 }  // namespace
@@ -78,32 +71,18 @@ void Remote::InfoResponse(const bootp_s& request) {
 }
 
 int Remote::FindNICs() {
-    struct if_nameindex* interfaces = if_nameindex();
-    if (interfaces == nullptr) {
+    const std::vector<tolk::NetworkInterface> interfaces = tolk::ListNetworkInterfaces();
+    if (interfaces.empty()) {
         tolk::ShowMessageBox("Error getting network interfaces", "", tolk::MessageBoxIcon::Default);
         return 0;
     }
-    int count = 0;
-    while (interfaces[count].if_index != 0) ++count;
-    if_freenameindex(interfaces);
-    m_interfaceCount = count;
-
+    m_interfaceCount = static_cast<int>(interfaces.size());
     m_ipAddressTable.clear();
-    ifaddrs* addresses = nullptr;
-    if (getifaddrs(&addresses) != 0) return 1;  // no address table to read
-    try {
-        for (const ifaddrs* a = addresses; a != nullptr; a = a->ifa_next) {
-            if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET) continue;
-            m_ipAddressTable.push_back({a->ifa_name, HostOrder(a->ifa_addr),
-                                        a->ifa_netmask != nullptr ? HostOrder(a->ifa_netmask) : 0});
+    for (const tolk::NetworkInterface& nic : interfaces) {
+        for (const std::string& address : nic.ipv4Addresses) {
+            m_ipAddressTable.push_back({nic.name, address});
         }
-    } catch (const std::bad_alloc&) {
-        freeifaddrs(addresses);
-        m_ipAddressTable.clear();
-        tolk::ShowMessageBox("error allocating memory", "", tolk::MessageBoxIcon::Default);
-        return 0;
     }
-    freeifaddrs(addresses);
     return 1;
 }
 

@@ -48,15 +48,6 @@ protected:
     }
     std::vector<tolk::Clock::Duration> Pauses() { return Clock().Sleeps(); }
 
-    // Runs `call` on another thread while virtual time moves, for calls that
-    // wait on the bus mutex.
-    template <typename Call>
-    auto WhileTimeMoves(Call call) {
-        auto running = std::async(std::launch::async, call);
-        AdvanceUntil([&] { return running.wait_for(0ms) == std::future_status::ready; });
-        return running.get();
-    }
-
     bool Transact(IeeeDevice& device, const std::string& command, std::string* reply,
                   int expectedLength = 0, int bufferSize = 64) {
         std::vector<char> buffer(static_cast<size_t>(bufferSize) + 1, '#');

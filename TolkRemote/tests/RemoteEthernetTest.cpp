@@ -220,13 +220,13 @@ TEST_F(RemoteEthernetTest, AddressAndTypeSettle) {
 }
 
 TEST_F(RemoteEthernetTest, MissingHttpLibraryIsShownAtSetAddress) {
+    // The client is loaded when the Remote is made.
     setenv("TOLK_CURL_LIBRARY", HomePath("no-libcurl.so").c_str(), 1);
     Remote remote;
-    EXPECT_EQ(remote.SetAddress(m_instrument.Address()), 0);
     unsetenv("TOLK_CURL_LIBRARY");
+    EXPECT_EQ(remote.SetAddress(m_instrument.Address()), 0);
     const std::string expected =
-        "WinHttpOpen: " +
-        std::to_string(static_cast<int>(tolk::CurlLibrary::LoadResult::LibraryMissing));
+        "WinHttpOpen: " + std::to_string(static_cast<int>(tolk::HttpError::NotUsable));
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{expected});
     EXPECT_EQ(remote.SendCommand(21), 0);
     EXPECT_TRUE(m_instrument.Requests().empty());

@@ -35,14 +35,6 @@ protected:
         TolkTest::TearDown();
     }
 
-    // Runs `call` on another thread while virtual time moves.
-    template <typename Call>
-    auto WhileTimeMoves(Call call) {
-        auto running = std::async(std::launch::async, call);
-        AdvanceUntil([&] { return running.wait_for(0ms) == std::future_status::ready; });
-        return running.get();
-    }
-
     std::unique_ptr<tolk::sim::TestBus> m_bus;
     std::shared_ptr<ScriptedDevice> m_device;
     Remote m_remote;
