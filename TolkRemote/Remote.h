@@ -126,7 +126,8 @@ public:
 
     // --- Instrument search ---------------------------------------------
     // Scan 0: the number of instruments in the table. Otherwise the table is
-    // emptied for a new search and 0 is returned.
+    // emptied and filled with the Ethernet instruments the instrument-scan
+    // service finds; 0 is returned.
     int FindInstruments(int scan, int showDialog);
     int GetInstrumentCount() const;
     // The entry at `index`; an empty entry when there is none.
@@ -157,6 +158,10 @@ protected:
     // with the same address text keeps it out. Instruments beyond the table
     // are dropped.
     void AddInstrument(const InstrumentInfo& instrument, bool force);
+    // Lists every instrument the instrument-scan service answers, each one
+    // (same addresses included); the user action becomes OK when the table
+    // then holds any. Without the service nothing is listed.
+    void ScanEthernet();
 
     // --- DHCP responder (dhcp/) ------------------------------------------
     // One local IPv4 address of this computer.

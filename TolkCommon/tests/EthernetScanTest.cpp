@@ -3,32 +3,13 @@
 #include <memory>
 #include <thread>
 
+#include "FakeScanService.h"
 #include "LogFixture.h"
-#include "Platform/com/ClassObjects.h"
 
 namespace {
 
-// What the fake scan service answers: one text per scan (null for no
-// answer), the last one again when they run out.
-struct ScanScript {
-    std::vector<const char*> answers;
-    int scans = 0;
-};
-
-class FakeScanService final : public tolk::ComObject<IInstrumentScanService> {
-public:
-    explicit FakeScanService(std::shared_ptr<ScanScript> script) : m_script(std::move(script)) {}
-
-    HRESULT Scan(BSTR* result) override {
-        size_t turn = std::min<size_t>(m_script->scans++, m_script->answers.size() - 1);
-        const char* answer = m_script->answers[turn];
-        *result = answer ? tolk::BstrFromUtf8(answer) : nullptr;
-        return S_OK;
-    }
-
-private:
-    std::shared_ptr<ScanScript> m_script;
-};
+using scan_testing::InstallScanService;
+using scan_testing::ScanScript;
 
 const char kTwoInstruments[] =
     "<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
@@ -47,19 +28,6 @@ protected:
         LogSettings(4);
     }
 
-    // Installs the fake service with these answers.
-    std::shared_ptr<ScanScript> Install(std::vector<const char*> answers) {
-        auto script = std::make_shared<ScanScript>(ScanScript{std::move(answers)});
-        CComPtr<IClassFactory> factory(new tolk::ClassFactory([script](REFIID iid, void** object) {
-            return tolk::CreateComObject<FakeScanService>(iid, object, script);
-        }));
-        DWORD cookie = 0;
-        EXPECT_EQ(CoRegisterClassObject(CLSID_InstrumentScanService, factory, CLSCTX_INPROC_SERVER,
-                                        REGCLS_MULTIPLEUSE, &cookie),
-                  S_OK);
-        return script;
-    }
-
     static std::string Fields(const EthernetInstrument* i) {
         if (!i) return "(none)";
         return i->m_strName + "|" + i->m_strShortName + "|" + i->m_strID + "|" + i->m_strAddress +
@@ -68,7 +36,7 @@ protected:
 };
 
 TEST_F(EthernetScanTest, ReadsEachInstrumentAndLeavesMissingFieldsEmpty) {
-    Install({kTwoInstruments});
+    InstallScanService({kTwoInstruments});
     EthernetScan scan;
     EXPECT_FALSE(scan.IsInitialized());
     EXPECT_EQ(static_cast<BSTR>(scan), nullptr);
@@ -83,7 +51,7 @@ TEST_F(EthernetScanTest, ReadsEachInstrumentAndLeavesMissingFieldsEmpty) {
 }
 
 TEST_F(EthernetScanTest, IndexesOutsideTheListGiveNothing) {
-    Install({kTwoInstruments});
+    InstallScanService({kTwoInstruments});
     EthernetScan scan;
     for (int index : {-1, 2, 1000}) {
         EXPECT_EQ(scan.GetByIndex(index), nullptr) << index;
@@ -97,7 +65,7 @@ TEST_F(EthernetScanTest, FilterKeepsTheShortNameWithItsCase) {
         "<I><ShortName>Drevin</ShortName></I><I><ShortName>Rivok</ShortName></I>"
         "<!-- found by broadcast --><I><ShortName>Tamber</ShortName></I>"
         "</HalvorInstruments>";
-    Install({answer});
+    InstallScanService({answer});
     struct Case {
         const char* filter;
         int count;
@@ -113,7 +81,7 @@ TEST_F(EthernetScanTest, FilterKeepsTheShortNameWithItsCase) {
 }
 
 TEST_F(EthernetScanTest, ListScansOnceAndASecondScanAppendsFromAnotherThread) {
-    std::shared_ptr<ScanScript> script = Install({kTwoInstruments});
+    std::shared_ptr<ScanScript> script = InstallScanService({kTwoInstruments});
     EthernetScan scan;
     EXPECT_EQ(scan.Count(), 2);
     EXPECT_EQ(scan.Count(), 2);
@@ -135,13 +103,13 @@ TEST_F(EthernetScanTest, WithoutTheServiceNothingIsFoundAndEachListingTriesAgain
     EXPECT_FALSE(scan.IsInitialized());
     EXPECT_EQ(static_cast<const std::string&>(scan), "");
 
-    Install({kTwoInstruments});
+    InstallScanService({kTwoInstruments});
     EXPECT_EQ(scan.Count(), 2) << "the service installed since is reached by the next listing";
     EXPECT_TRUE(scan.IsInitialized());
 }
 
 TEST_F(EthernetScanTest, ServiceWithoutAnAnswerGivesFalse) {
-    Install({nullptr});
+    InstallScanService({nullptr});
     EthernetScan scan;
     EXPECT_FALSE(scan.Scan());
     EXPECT_TRUE(scan.IsInitialized());
@@ -153,7 +121,7 @@ TEST_F(EthernetScanTest, ServiceWithoutAnAnswerGivesFalse) {
 TEST_F(EthernetScanTest, UnreadableAnswerAddsNothingAndIsLogged) {
     for (const char* answer : {"<HalvorInstruments><I>", "not xml at all",
                                "<Instruments><I><ID>1</ID></I></Instruments>", ""}) {
-        Install({answer});
+        InstallScanService({answer});
         EthernetScan scan;
         EXPECT_TRUE(scan.Scan()) << answer;
         EXPECT_EQ(scan.Count(), 0) << answer;

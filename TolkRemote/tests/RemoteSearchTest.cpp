@@ -5,6 +5,7 @@
 #include "Platform/testsupport/TolkTest.h"
 #include "Simulators/ethernet/EthernetInstrument.h"
 #include "Simulators/gpibbus/TestBus.h"
+#include "TolkCommon/tests/FakeScanService.h"
 #include "TolkRemote/Remote.h"
 
 namespace {
@@ -39,6 +40,49 @@ TEST_F(RemoteSearchTest, SettingsStartAsDocumented) {
     m_search.SetUserAction(Remote::UserActionCancel);
     EXPECT_EQ(m_search.GetUserActionFromScan(), Remote::UserActionCancel);
     EXPECT_EQ(m_search.GetInstrumentCount(), 0);
+}
+
+// The Ethernet instruments the scan service answers, each one listed, the
+// table emptied by every search.
+TEST_F(RemoteSearchTest, SearchListsWhatTheScanServiceFinds) {
+    const std::string longName(100, 'N');
+    const std::string answer =
+        "<HalvorInstruments>"
+        "<Instrument><Name>" +
+        longName +
+        "</Name><ShortName>Ixtal</ShortName><ID>7</ID>"
+        "<Address>192.168.1.20</Address><SerialNumber>SN-1</SerialNumber>"
+        "<Version>2.1</Version></Instrument>"
+        "<Instrument><Name>Twin</Name><Address>192.168.1.20</Address></Instrument>"
+        "</HalvorInstruments>";
+    auto script =
+        scan_testing::InstallScanService({answer.c_str(), answer.c_str(), "<HalvorInstruments/>"});
+    m_search.AddInstrument(Entry("10.0.0.9", "from before"), false);
+
+    EXPECT_EQ(m_search.FindInstruments(1, 1), 0);
+    EXPECT_EQ(script->scans, 1);
+    ASSERT_EQ(m_search.GetInstrumentCount(), 2);
+    const InstrumentInfo& first = m_search.GetInstrument(0);
+    EXPECT_EQ(std::string(first.name), longName.substr(0, 83));
+    EXPECT_STREQ(first.version, "2.1");
+    EXPECT_STREQ(first.serialNumber, "SN-1");
+    EXPECT_EQ(first.shortName, "Ixtal");
+    EXPECT_EQ(first.identifier, "7");
+    EXPECT_EQ(first.address, "192.168.1.20");
+    EXPECT_EQ(first.communicationType, CommunicationType::Ethernet);
+    EXPECT_EQ(m_search.GetInstrument(1).address, "192.168.1.20");
+    EXPECT_EQ(m_search.GetUserActionFromScan(), Remote::UserActionOK);
+
+    // Counting does not search; a new search lists the new answer alone.
+    EXPECT_EQ(m_search.FindInstruments(0, 0), 2);
+    EXPECT_EQ(script->scans, 1);
+    EXPECT_EQ(m_search.FindInstruments(1, 0), 0);
+    EXPECT_EQ(m_search.GetInstrumentCount(), 2);
+    // An empty answer leaves the action as it was.
+    m_search.SetUserAction(Remote::UserActionCancel);
+    EXPECT_EQ(m_search.FindInstruments(1, 0), 0);
+    EXPECT_EQ(m_search.GetInstrumentCount(), 0);
+    EXPECT_EQ(m_search.GetUserActionFromScan(), Remote::UserActionCancel);
 }
 
 TEST_F(RemoteSearchTest, TableKeepsOneEntryPerAddressUnlessForced) {
