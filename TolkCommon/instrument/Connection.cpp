@@ -1,29 +1,12 @@
 #include "TolkCommon/instrument/Connection.h"
 
-#include <ctime>
-
 #include "Platform/clock/Clock.h"
 #include "Platform/com/Exceptions.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/text/Format.h"
+#include "TolkCommon/instrument/ChannelTransfer.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/Folders.h"
-
-namespace {
-
-constexpr uint32_t kChannelLockWaitMs = 5000;
-
-// The local time of day as "%H%M%S".
-std::string TimeOfDay() {
-    std::time_t now = std::chrono::system_clock::to_time_t(tolk::GetClock().WallNow());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H%M%S", &local);
-    return text;
-}
-
-}  // namespace
 
 CConnection::CConnection(InstrumentCommands* commands, CommType type,
                          const std::string& configuration)
@@ -125,7 +108,7 @@ void CConnection::AddStatusChannel(const char* channel) {
     std::string name =
         tolk::Format("%s-%s-%s-%s.dat", tolk::SanitizeName(m_strTypeName).c_str(),
                      tolk::SanitizeName(m_strConfigName).c_str(),
-                     tolk::SanitizeName(data->ChannelName()).c_str(), TimeOfDay().c_str());
+                     tolk::SanitizeName(data->ChannelName()).c_str(), ChannelFileTime().c_str());
     data->FilePath() = tolk::JoinPath(folder, name);
     std::lock_guard lock(m_channelsLock);
     DiagnosticLog(DiagDebug, "DEBUG", "File %d: %s", static_cast<int>(m_StatusChannels.size()) + 1,
@@ -140,15 +123,7 @@ void CConnection::RemoveStatusChannels() {
         std::lock_guard lock(m_channelsLock);
         channels.swap(m_StatusChannels);
     }
-    for (const auto& channel : channels) {
-        tolk::RecursiveMutex& channelLock = channel->GetLock();
-        if (channelLock.Wait(kChannelLockWaitMs) == tolk::WaitResult::Obtained) {
-            channel->CloseFile();
-            channelLock.Release();
-        } else {
-            DiagnosticLog(DiagError, "Timeout", "RemoveStatusChannels");
-        }
-    }
+    for (const auto& channel : channels) CloseChannelFile(*channel, "RemoveStatusChannels");
 }
 
 int CConnection::StatusChannelCount() {

@@ -15,6 +15,8 @@
 #include "TolkCommon/instrument/PeriodicData.h"
 #include "TolkCommon/instrument/PeriodicRecords.h"
 
+class CInstrument;
+
 class InstrumentCommands {
 public:
     virtual ~InstrumentCommands();
@@ -22,6 +24,22 @@ public:
     // into its source.
     InstrumentCommands(const InstrumentCommands&) = delete;
     InstrumentCommands& operator=(const InstrumentCommands&) = delete;
+
+    // The body of a detector instrument's data-collection thread; `instrument`
+    // is the CDetectorInstrument whose data it collects. Every 2 s it asks the
+    // instrument for data and hands each reply, decoded into the data record,
+    // to the instrument's AcceptData, until the stop-collection event is
+    // signalled (then it aborts the current run), a data request fails or an
+    // exception ends it; it then signals the stopped event. Returns the
+    // thread's exit code: 16 when a full disk ended it, 32 for another file
+    // error, 0 otherwise. It ends at once (0, stopped event untouched) without
+    // the events, a data record or a supported data command, and when the
+    // stop comes during the start delay.
+    static unsigned int DataCollectionThread(void* instrument);
+    // Reads the status, and when it reports errors the alarm, for the data
+    // thread: true when the last record asked for was read. The records' read
+    // flags and the connection state stay as they are.
+    static bool DataThreadGetInstrumentStatus(CInstrument* instrument);
 
     // True when `command` is not the not-supported number.
     bool IsSupportedCommand(unsigned int command) const { return command != m_nNotSupported; }

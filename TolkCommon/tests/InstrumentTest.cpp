@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "LogFixture.h"
+#include "InstrumentFixture.h"
 #include "TolkCommon/instrument/ConnectionServer.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
@@ -60,43 +60,17 @@ Bytes StatusReply(float pressure, uint16_t errors, uint16_t code = 0) {
     std::memcpy(&bits, &pressure, 4);
     AppendU32(payload, bits);
     Append(payload, {static_cast<uint8_t>(errors), static_cast<uint8_t>(errors >> 8)});
-    Bytes packet = ReplyWith(payload);
-    packet[0] = static_cast<uint8_t>(code);
-    packet[1] = static_cast<uint8_t>(code >> 8);
-    return packet;
+    return ReplyWithCode(code, payload);
 }
 
-uint16_t CommandOf(const Bytes& request) {
-    return static_cast<uint16_t>(request[0] | request[1] << 8);
-}
-
-class InstrumentTest : public LogFixture {
+class InstrumentTest : public InstrumentFixture {
 protected:
-    void SetUp() override {
-        LogFixture::SetUp();
-        CConnectionServer::SetConnectionDataPtr(&m_block);
-        LogSettings(4);
-        SetInstrumentModelID("Zolan");
-        DiagnosticLog(DiagError, "Test", "settings read");
-        SetDiagnosticLevel(DiagDebug);
-    }
-    void TearDown() override {
-        for (CActiveConnection& slot : m_block.m_Slots)
-            while (slot.m_pConnection) CConnection::DropConnection(slot.m_pConnection);
-        CConnectionServer::SetConnectionDataPtr(nullptr);
-        LogFixture::TearDown();
-    }
     // Connects the pump through the table to a new scripted connection.
     ScriptedConnection* ConnectScripted(Pump& pump, const char* name = "Pump1", int flags = 0) {
         auto* connection = new ScriptedConnection(name, nullptr, &m_commands);
         EXPECT_EQ(pump.Connect(name, CommCustom, flags, connection), 0);
         return connection;
     }
-    bool LogHas(const std::string& text) {
-        return LogText("log.txt").find(text) != std::string::npos;
-    }
-
-    ConnectionData m_block{};
     PumpCommands m_commands;
 };
 

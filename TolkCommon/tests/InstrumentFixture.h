@@ -1,0 +1,56 @@
+// Tests of instruments: the log at level 4 and a connection table of the
+// test's own, emptied afterwards.
+#pragma once
+
+#include <string>
+
+#include "LogFixture.h"
+#include "TolkCommon/instrument/ConnectionServer.h"
+#include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkCommon/services/ModelAndRootFolder.h"
+#include "TolkCommon/tests/PacketBytes.h"
+
+namespace tolk::testing {
+
+// The command number of a request packet.
+inline uint16_t CommandOf(const Bytes& request) {
+    return static_cast<uint16_t>(request[0] | request[1] << 8);
+}
+
+// A reply packet with the reply code `code` around `payload`.
+inline Bytes ReplyWithCode(uint16_t code, const Bytes& payload) {
+    Bytes packet = ReplyWith(payload);
+    packet[0] = static_cast<uint8_t>(code);
+    packet[1] = static_cast<uint8_t>(code >> 8);
+    return packet;
+}
+
+class InstrumentFixture : public LogFixture {
+protected:
+    void SetUp() override {
+        LogFixture::SetUp();
+        CConnectionServer::SetConnectionDataPtr(&m_block);
+        LogSettings(4);
+        SetInstrumentModelID("Zolan");
+        DiagnosticLog(DiagError, "Test", "settings read");
+        SetDiagnosticLevel(DiagDebug);
+    }
+    void TearDown() override {
+        for (CActiveConnection& slot : m_block.m_Slots)
+            while (slot.m_pConnection) CConnection::DropConnection(slot.m_pConnection);
+        CConnectionServer::SetConnectionDataPtr(nullptr);
+        LogFixture::TearDown();
+    }
+    size_t LogCount(const std::string& text) const {
+        const std::string log = LogText("log.txt");
+        size_t count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+    bool LogHas(const std::string& text) const { return LogCount(text) > 0; }
+
+    ConnectionData m_block{};
+};
+
+}  // namespace tolk::testing
