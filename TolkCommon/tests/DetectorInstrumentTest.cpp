@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "DataChannelFixture.h"
+#include "Eventually.h"
 #include "TolkCommon/services/Folders.h"
 
 namespace tolk::testing {
@@ -163,18 +164,21 @@ TEST_F(DetectorInstrumentTest, CollectionRunsAndStopsFromEitherThread) {
         ASSERT_TRUE(detector.BeginDataCollection());
         AdvanceUntil([&] { return detector.accepted == 2; });
 
-        const auto before = Clock().Elapsed();
-        if (stopFromDataThread) {
-            AdvanceUntil([&] { return detector.GetStoppedEventPtr()->IsSet(); });
-            EXPECT_TRUE(stoppedOwnThread);
-        } else {
-            std::thread host([&] { EXPECT_TRUE(detector.StopDataCollection(true)); });
-            AdvanceUntil([&] {
-                return !detector.IsCollectingData() && detector.GetStoppedEventPtr()->IsSet();
+        // Neither stop waits on the clock: the collection ends while virtual
+        // time stands still.
+        std::atomic<bool> hostDone{stopFromDataThread};
+        std::thread host;
+        if (!stopFromDataThread) {
+            host = std::thread([&] {
+                EXPECT_TRUE(detector.StopDataCollection(true));
+                hostDone = true;
             });
-            host.join();
         }
-        EXPECT_LT(Clock().Elapsed() - before, std::chrono::seconds(3));
+        auto ended = [&] { return hostDone && detector.GetStoppedEventPtr()->IsSet(); };
+        EXPECT_TRUE(Eventually(ended));
+        AdvanceUntil(ended);  // lets a wrongly waiting stop go
+        if (host.joinable()) host.join();
+        EXPECT_EQ(stoppedOwnThread, stopFromDataThread);
         EXPECT_FALSE(detector.IsCollectingData());
         EXPECT_FALSE(LogHas("Timed out trying to stop data collection thread"));
         EXPECT_EQ(Scripted(detector).m_requests.size(), 2u);

@@ -30,7 +30,7 @@ protected:
     }
     static std::vector<float> Floats(const Bytes& bytes, int count) {
         std::vector<float> values(static_cast<size_t>(count));
-        std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
+        if (count > 0) std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
         return values;
     }
 };
