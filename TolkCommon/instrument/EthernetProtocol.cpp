@@ -6,7 +6,10 @@
 #include "Platform/registry/RegistryKey.h"
 #include "Platform/text/Format.h"
 #include "TolkCommon/instrument/HStream.h"
+#include "TolkCommon/instrument/InstrMsg.h"
 #include "TolkCommon/instrument/IpAddress.h"
+#include "TolkCommon/instrument/SimulatedReplies.h"
+#include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/RegistryAccess.h"
 #include "TolkCommon/services/SecurityAttrib.h"
 
@@ -82,6 +85,37 @@ InstrumentAddress ReadInstrumentAddress(const std::string& typeName,
         found.address = found.read;
     }
     return found;
+}
+
+void LogAddressProblem(const InstrumentAddress& found, const std::string& configuration,
+                       const char* category) {
+    using Outcome = InstrumentAddress::Outcome;
+    const char* format = nullptr;
+    switch (found.outcome) {
+        case Outcome::Empty:
+            format = "Empty URL found for %s. Setting default.";
+            break;
+        case Outcome::Invalid:
+            format = "Invalid URL found for %s. Setting default.";
+            break;
+        case Outcome::Missing:
+            format = "URL not found for %s. Setting default.";
+            break;
+        default:
+            return;
+    }
+    DiagnosticLog(DiagError, category, format, configuration.c_str());
+}
+
+int SimulatedExchange(const InstrumentCommands* commands, uint32_t& simulatedCommand,
+                      CInstrMsg* request, CInstrMsg* reply) {
+    simulatedCommand = CommandWordOf(request->GetBufferPtr());
+    if (!ReplyDue(request->GetStream())) return 0;
+    HStream& stream = reply->GetStream();
+    int count = CopySimulatedReply(commands, simulatedCommand, stream.GetBufferPtr(),
+                                   static_cast<int>(stream.Capacity()));
+    stream.InterpretPacket(static_cast<unsigned int>(count));
+    return 0;
 }
 
 }  // namespace ethernet

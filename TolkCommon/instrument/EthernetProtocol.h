@@ -15,7 +15,9 @@
 
 #include "Platform/ipc/NamedMutex.h"
 
+class CInstrMsg;
 class HStream;
+class InstrumentCommands;
 
 namespace ethernet {
 
@@ -65,5 +67,14 @@ struct InstrumentAddress {
 // (separators, "..", control characters) open nothing.
 InstrumentAddress ReadInstrumentAddress(const std::string& typeName,
                                         const std::string& configuration);
+// Logs an empty, invalid or missing "URL" at level 1 under `category`.
+void LogAddressProblem(const InstrumentAddress& found, const std::string& configuration,
+                       const char* category);
+
+// The exchange of a simulated instrument: nothing is sent; the request's
+// command word is noted in `simulatedCommand` and, when a reply is due, the
+// canned reply to it is interpreted in `reply`. Always 0.
+int SimulatedExchange(const InstrumentCommands* commands, uint32_t& simulatedCommand,
+                      CInstrMsg* request, CInstrMsg* reply);
 
 }  // namespace ethernet

@@ -6,7 +6,6 @@
 #include "Platform/com/ComError.h"
 #include "TolkCommon/instrument/EthernetProtocol.h"
 #include "TolkCommon/instrument/IpAddress.h"
-#include "TolkCommon/instrument/SimulatedReplies.h"
 #include "TolkCommon/instrument/TransportFactory.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 
@@ -20,24 +19,6 @@ const TransportRegistration registration(TransportKind::EthernetWinHttp,
                                              return std::make_unique<CEthernetWinHttpConnection>(
                                                  commands, configuration);
                                          });
-
-void LogAddress(const InstrumentAddress& found, const std::string& configuration) {
-    using Outcome = InstrumentAddress::Outcome;
-    const char* config = configuration.c_str();
-    switch (found.outcome) {
-        case Outcome::Empty:
-            DiagnosticLog(DiagError, "ERROR", "Empty URL found for %s. Setting default.", config);
-            break;
-        case Outcome::Invalid:
-            DiagnosticLog(DiagError, "ERROR", "Invalid URL found for %s. Setting default.", config);
-            break;
-        case Outcome::Missing:
-            DiagnosticLog(DiagError, "ERROR", "URL not found for %s. Setting default.", config);
-            break;
-        default:
-            break;
-    }
-}
 
 }  // namespace
 
@@ -66,7 +47,7 @@ void CEthernetWinHttpConnection::SetIdentification(const std::string& configurat
         } else {
             DiagnosticLog(DiagDebug, "EthernetWinHttp", "Found the Configuration key '%s\\%s'",
                           found.keyPath.c_str(), configuration.c_str());
-            LogAddress(found, configuration);
+            ethernet::LogAddressProblem(found, configuration, "ERROR");
             m_strAddress = found.address;
             m_strMutexName = ethernet::EthernetMutexName(m_strAddress);
             m_pEthernetMutex = ethernet::OpenEthernetMutex(m_strAddress);
@@ -103,7 +84,9 @@ int CEthernetWinHttpConnection::close() {
 int CEthernetWinHttpConnection::Transact(CInstrMsg* request, CInstrMsg* reply) {
     int result = -1;
     try {
-        if (IsSimulated()) return SimulatedExchange(request, reply);
+        if (IsSimulated()) {
+            return ethernet::SimulatedExchange(m_pCommands, m_dwSimulatedCommand, request, reply);
+        }
         if (!m_hSession) {
             DiagnosticLog(DiagDebug, "Transact", "NO SERVER");
         } else if (m_pEthernetMutex) {
@@ -129,20 +112,7 @@ int CEthernetWinHttpConnection::Exchange(CInstrMsg* request, CInstrMsg* reply) {
     return 0;
 }
 
-int CEthernetWinHttpConnection::SimulatedExchange(CInstrMsg* request, CInstrMsg* reply) {
-    write(0, request->GetBufferPtr(), request->GetBufferByteCount());
-    if (!ethernet::ReplyDue(request->GetStream())) return 0;
-    HStream& stream = reply->GetStream();
-    read(0, stream.GetBufferPtr(), static_cast<int>(stream.Capacity()));
-    stream.InterpretPacket(static_cast<unsigned int>(m_nReplyBytes));
-    return 0;
-}
-
 int CEthernetWinHttpConnection::write(int, void* buffer, int size) {
-    if (IsSimulated()) {
-        m_dwSimulatedCommand = ethernet::CommandWordOf(buffer);
-        return 0;
-    }
     m_strFileName = ethernet::FileNameOf(buffer);
     m_strDisposition = ethernet::DispositionHeader(m_strFileName);
     m_strReferrer = ethernet::ReferrerOf(m_strAddress);
@@ -169,10 +139,6 @@ int CEthernetWinHttpConnection::write(int, void* buffer, int size) {
 
 int CEthernetWinHttpConnection::read(int, void* buffer, int size) {
     m_nReplyBytes = 0;
-    if (IsSimulated()) {
-        m_nReplyBytes = CopySimulatedReply(m_pCommands, m_dwSimulatedCommand, buffer, size);
-        return 0;
-    }
     int result = FetchReply(buffer, size);
     if (result != 0) {
         DiagnosticLog(DiagDebug, "read", "read failed");

@@ -38,7 +38,6 @@ private:
     int write(int, void* buffer, int size) override;
 
     int Exchange(CInstrMsg* request, CInstrMsg* reply);
-    int SimulatedExchange(CInstrMsg* request, CInstrMsg* reply);
     int FetchReply(void* buffer, int size);
     bool AcceptReplyStatus();
     void ShutDown();

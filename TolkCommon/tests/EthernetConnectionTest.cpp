@@ -1,0 +1,152 @@
+#include "TolkCommon/instrument/EthernetConnection.h"
+
+#include "TolkCommon/instrument/TransportFactory.h"
+#include "TolkCommon/tests/EthernetFixture.h"
+
+namespace tolk::testing {
+namespace {
+
+using sim::EmptyPacket;
+using sim::EthernetAnswer;
+using sim::EthernetScript;
+
+class EthernetConnectionTest : public EthernetFixture {
+protected:
+    std::unique_ptr<CEthernetConnection> Connect(int flags = 0) {
+        auto connection = std::make_unique<CEthernetConnection>(nullptr, "Drevin_1");
+        connection->SetIdentification("Drevin_1", "Ixtal", flags);
+        return connection;
+    }
+    int Send(CEthernetConnection& connection, unsigned command) {
+        m_request.Reset();
+        m_request.BuildRequest(command);
+        m_reply.Reset();
+        m_reply.SetIsEncoding(false);
+        return connection.Transact(&m_request, &m_reply);
+    }
+
+    CInstrMsg m_request;
+    CInstrMsg m_reply;
+};
+
+TEST_F(EthernetConnectionTest, UploadsTheRequestAndFetchesItsReply) {
+    const std::string reply("\x04\x01\x08\x00\x2A\x00\x00\x00", 8);
+    m_instrument.Script(260, {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(200, reply)}});
+    auto connection = Connect();
+    ASSERT_EQ(Send(*connection, 260), 0);
+    auto requests = m_instrument.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "PUT");
+    EXPECT_EQ(requests[0].Header("Content-Disposition"), "attachment; filename=\"260\"");
+    EXPECT_EQ(requests[0].Header("Content-Type"), "application/x-DoCommand");
+    EXPECT_EQ(requests[0].body, Packet(m_request));
+    EXPECT_EQ(requests[1].method, "GET");
+    EXPECT_EQ(requests[1].path, "/Respond");
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.HeaderCount("User-Agent"), 1u);
+        EXPECT_EQ(request.Header("User-Agent"), "DuVivozav_Uzozav");
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(m_reply.GetBufferPtr()), 8), reply);
+
+    m_request.BuildRequest(reinterpret_cast<const unsigned char*>("*RST"));
+    EXPECT_EQ(connection->Transact(&m_request, &m_reply), 0);
+    EXPECT_EQ(m_instrument.Requests().size(), 3u);  // no GET for a text command
+}
+
+TEST_F(EthernetConnectionTest, AnswersOfTheInstrument) {
+    const std::string packet = EmptyPacket(0);
+    struct Case {
+        const char* name;
+        EthernetScript script;
+        int result;
+        size_t fetches;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"empty body",
+         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(200, "")}},
+         -1,
+         1,
+         "read: reply of 0 bytes is no packet"},
+        {"short body",
+         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(200, "\1\2")}},
+         -1,
+         1,
+         "read: reply of 2 bytes is no packet"},
+        {"upload 500",
+         {EthernetAnswer::Reply(500), {}},
+         -1,
+         0,
+         "write: Http status error 500 (0x1f4)"},
+        {"reply 500",
+         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(500, packet)}},
+         -1,
+         1,
+         "read: status code is 500"},
+        {"404 then 200",
+         {EthernetAnswer::Reply(200),
+          {EthernetAnswer::Reply(404), EthernetAnswer::Reply(200, packet)}},
+         0,
+         2,
+         nullptr},
+        {"404 twice with a packet",
+         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(404, packet)}},
+         0,
+         2,
+         nullptr},
+        {"404 then 500",
+         {EthernetAnswer::Reply(200),
+          {EthernetAnswer::Reply(404), EthernetAnswer::Reply(500, packet)}},
+         -1,
+         2,
+         "read: status code retry is 500"},
+    };
+    auto connection = Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_instrument.Script(77, c.script);
+        size_t before = m_instrument.Requests().size();
+        EXPECT_EQ(Send(*connection, 77), c.result);
+        EXPECT_EQ(m_instrument.Requests().size() - before, 1 + c.fetches);
+        if (c.logged) {
+            EXPECT_TRUE(Logged(c.logged));
+        }
+    }
+    EXPECT_TRUE(Logged("Transaction failed"));
+}
+
+TEST_F(EthernetConnectionTest, StalledStepIsCancelledAndTheConnectionGoesOn) {
+    m_instrument.Script(5, {EthernetAnswer::Reply(200), {EthernetAnswer::Stalled()}});
+    auto connection = Connect();
+    EXPECT_EQ(WhileTimePasses([&] { return Send(*connection, 5); }), -1);
+    EXPECT_TRUE(Logged("SendRequest: Cannot access server"));
+    EXPECT_EQ(Send(*connection, 6), 0);
+}
+
+TEST_F(EthernetConnectionTest, SimulatedConnectionAnswersWithoutTheNetwork) {
+    auto connection = Connect(CConnection::kSimulatedFlag);
+    EXPECT_EQ(Send(*connection, 21), 0);
+    EXPECT_EQ(Packet(m_reply), std::string("\0\0\4\0\0\0", 6));
+    EXPECT_TRUE(m_instrument.Requests().empty());
+}
+
+TEST_F(EthernetConnectionTest, MissingUrlLeavesNoServer) {
+    tolk::RegistryKey key;
+    ASSERT_EQ(tolk::RegistryKey::Open(std::string(kConfigurationKey) + "\\Drevin_1", key),
+              tolk::RegistryStatus::Ok);
+    key.DeleteValue("URL");
+    auto connection = Connect();
+    EXPECT_EQ(Stored(std::string(kConfigurationKey) + "\\Drevin_1", "URL")->Text(), "");
+    EXPECT_EQ(connection->MutexName(), "HALVORETHERNETMUTEX()");
+    EXPECT_EQ(Send(*connection, 1), -1);
+    EXPECT_TRUE(Logged("NO SERVER"));
+}
+
+TEST_F(EthernetConnectionTest, MadeByTheFactoryAndDestroyedUnused) {
+    auto made = MakeTransport(TransportKind::EthernetWinInet, nullptr, "Drevin_1");
+    EXPECT_NE(dynamic_cast<CEthernetConnection*>(made.get()), nullptr);
+    made.reset();  // the worker never ran; it is woken and ends
+}
+
+}  // namespace
+}  // namespace tolk::testing
