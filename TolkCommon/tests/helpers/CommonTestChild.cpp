@@ -8,11 +8,21 @@
 //       Zolan and reports "done"
 //   CommonTestChild mutex <name>           takes the named mutex and reports
 //       "held"
+//   CommonTestChild exchange <variant> <command> <count>
+//       opens an Ethernet connection of configuration "Drevin_1" ("winhttp"
+//       or "wininet"), reports "ready", waits for a line on its input, sends
+//       <command> <count> times and reports "failed=<f> foreign=<r>": the
+//       exchanges that failed and the replies that carried another command's
+//       code
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "Platform/ipc/NamedMutex.h"
+#include "TolkCommon/instrument/EthernetConnection.h"
+#include "TolkCommon/instrument/EthernetWinHttpConnection.h"
+#include "TolkCommon/instrument/InstrMsg.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/services/SharedMemory.h"
@@ -58,6 +68,38 @@ int HoldMutex(const std::string& name) {
     return 0;
 }
 
+std::unique_ptr<CConnection> OpenEthernet(const std::string& variant) {
+    std::unique_ptr<CConnection> connection;
+    if (variant == "winhttp")
+        connection = std::make_unique<CEthernetWinHttpConnection>(nullptr, "Drevin_1");
+    else if (variant == "wininet")
+        connection = std::make_unique<CEthernetConnection>(nullptr, "Drevin_1");
+    if (connection) connection->SetIdentification("Drevin_1", "Ixtal", 0);
+    return connection;
+}
+
+int Exchange(const std::string& variant, unsigned command, int count) {
+    auto connection = OpenEthernet(variant);
+    if (!connection) return 2;
+    std::cout << "ready" << std::endl;
+    std::string go;
+    std::getline(std::cin, go);
+    int failed = 0;
+    int foreign = 0;
+    for (int i = 0; i < count; ++i) {
+        CInstrMsg request;
+        CInstrMsg reply;
+        request.BuildRequest(command);
+        reply.SetIsEncoding(false);
+        if (connection->Transact(&request, &reply) != 0)
+            ++failed;
+        else if (reply.GetErrorCode() != static_cast<int>(command))
+            ++foreign;
+    }
+    std::cout << "failed=" << failed << " foreign=" << foreign << std::endl;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,7 +107,11 @@ int main(int argc, char** argv) {
     if (what == "block" && argc == 4) return HoldBlock(argv[2], std::stoi(argv[3]));
     if (what == "mutex" && argc == 3) return HoldMutex(argv[2]);
     if (what == "log" && argc == 4) return LogLines(std::stoi(argv[2]), argv[3]);
-    std::fprintf(stderr, "usage: %s block <name> <value> | log <count> <tag> | mutex <name>\n",
+    if (what == "exchange" && argc == 5)
+        return Exchange(argv[2], static_cast<unsigned>(std::stoul(argv[3])), std::stoi(argv[4]));
+    std::fprintf(stderr,
+                 "usage: %s block <name> <value> | log <count> <tag> | mutex <name> | "
+                 "exchange <variant> <command> <count>\n",
                  argv[0]);
     return 2;
 }
