@@ -103,8 +103,7 @@ TEST_F(SerialTest, PlainReadEndsAtTheLineFeedOrAfterAGapOf100Ms) {
     // "cd" came, the line feed does not.
     auto reading = std::async(std::launch::async, [&] { return serial->read(0, buffer, 100); });
     AdvanceUntil(
-        [&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        std::chrono::seconds(10));
+        [&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     EXPECT_EQ(reading.get(), 0);
 
     EXPECT_EQ(serial->write(0, const_cast<char*>("GO\r"), 3), 3);
