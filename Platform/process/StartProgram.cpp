@@ -5,8 +5,33 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+#include <utility>
 
 namespace tolk {
+
+namespace {
+
+std::mutex g_starterLock;
+ScopedProgramStarter::Starter g_starter;
+
+// The starter a test installed, if any.
+ScopedProgramStarter::Starter InstalledStarter() {
+    std::lock_guard<std::mutex> hold(g_starterLock);
+    return g_starter;
+}
+
+}  // namespace
+
+ScopedProgramStarter::ScopedProgramStarter(Starter starter) {
+    std::lock_guard<std::mutex> hold(g_starterLock);
+    m_previous = std::exchange(g_starter, std::move(starter));
+}
+
+ScopedProgramStarter::~ScopedProgramStarter() {
+    std::lock_guard<std::mutex> hold(g_starterLock);
+    g_starter = std::move(m_previous);
+}
 
 std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     std::vector<std::string> arguments;
@@ -30,7 +55,10 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     return arguments;
 }
 
-bool StartDetachedProgram(const std::vector<std::string>& arguments) {
+bool StartDetachedProgram(const std::vector<std::string>& arguments,
+                          const std::string& workingDirectory) {
+    if (ScopedProgramStarter::Starter starter = InstalledStarter())
+        return starter(arguments, workingDirectory);
     if (arguments.empty() || arguments[0].empty()) return false;
     // Everything the children use is prepared before the fork.
     std::vector<char*> argv;
@@ -54,7 +82,8 @@ bool StartDetachedProgram(const std::vector<std::string>& arguments) {
         ::close(report[0]);
         const pid_t program = ::setsid() < 0 ? -1 : ::fork();
         if (program > 0) ::_exit(0);
-        if (program == 0) ::execv(argv[0], argv.data());
+        if (program == 0 && (workingDirectory.empty() || ::chdir(workingDirectory.c_str()) == 0))
+            ::execv(argv[0], argv.data());
         const int error = errno;
         [[maybe_unused]] ssize_t told = ::write(report[1], &error, sizeof error);
         ::_exit(127);

@@ -1,6 +1,7 @@
 // Starting another program without a shell and without waiting for it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,26 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 
 // Starts the program file `arguments[0]` with `arguments` (no path search, no
 // shell) in a process group of its own, detached from this process: it is
-// neither waited for nor left behind as a zombie. True when it started.
-bool StartDetachedProgram(const std::vector<std::string>& arguments);
+// neither waited for nor left behind as a zombie. With a `workingDirectory`
+// the program starts in that folder; this process keeps its own. True when
+// it started (false also for a folder it cannot enter). While a
+// ScopedProgramStarter lives, its starter answers instead.
+bool StartDetachedProgram(const std::vector<std::string>& arguments,
+                          const std::string& workingDirectory = {});
+
+// Takes the place of starting programs for the whole process while it lives,
+// so that tests see what would be started.
+class ScopedProgramStarter {
+public:
+    using Starter = std::function<bool(const std::vector<std::string>& arguments,
+                                       const std::string& workingDirectory)>;
+    explicit ScopedProgramStarter(Starter starter);
+    ~ScopedProgramStarter();
+    ScopedProgramStarter(const ScopedProgramStarter&) = delete;
+    ScopedProgramStarter& operator=(const ScopedProgramStarter&) = delete;
+
+private:
+    Starter m_previous;
+};
 
 }  // namespace tolk

@@ -43,6 +43,12 @@ constexpr StringEntry kStrings[] = {
     {161, "Enter %s:\nBetween %s%0.*f and %s%0.*f (or \"%s\")"},
     {162, "Enter %s:\nBetween %s%d and %s%d"},
     {163, "Enter %s:\nBetween %s%d and %s%d (or \"%s\")"},
+    // 165 to 169: the alarm levels as the alarm logger shows them.
+    {165, "Error"},
+    {166, "Information"},
+    {167, "None"},
+    {168, "Unknown"},
+    {169, "Warning"},
 };
 
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
