@@ -1,9 +1,8 @@
 // A method document over the installed method schema, for the tests of the
-// parameter modules: the suite's Zolan data files copied into the test's
+// parameter modules: the suite's Zolan data files provided in the test's
 // root folder, the model set to "Zolan", and registry values put directly.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 #include "Platform/com/CComBSTR.h"
@@ -12,6 +11,8 @@
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/services/RegistryAccess.h"
 #include "TolkCommon/xml/HalvorXmlDocument.h"
+#include "TolkXML/InstalledData.h"
+#include "TolkXML/ZolanRegistry.h"
 #include "TolkXML/tests/ZolanData.h"
 
 namespace tolk::testing {
@@ -31,14 +32,10 @@ class MethodDocumentTest : public TolkTest {
 protected:
     void SetUp() override {
         TolkTest::SetUp();
-        std::filesystem::path folder = HomePath("html/Zolan");
-        std::filesystem::create_directories(folder);
-        for (const auto& entry : std::filesystem::directory_iterator(ZolanDataPath(""))) {
-            std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
-        }
         SetInstrumentModelID("Zolan");
         // The root folder is read from the suite's key, which must exist.
         CreateRegistryKey(kInstrumentsRegistryKey);
+        ASSERT_TRUE(ProvideInstalledData());
     }
 
     // Loads a method text (the fixture with every module kind by default)
@@ -55,6 +52,12 @@ protected:
         return node ? node.Text() : "(none)";
     }
 
+    // Slot `slot` of the system configuration "Vordel_1" is filled by the
+    // module configuration `module`.
+    static void FillSlot(const std::string& slot, const std::string& module) {
+        PutRegistry(ZolanModuleKey("Vordel_1") + "\\" + slot, "",
+                    RegistryValue::FromString(module));
+    }
     static void PutRegistry(const std::string& subKey, const std::string& name,
                             const RegistryValue& value) {
         RegistryKey key;

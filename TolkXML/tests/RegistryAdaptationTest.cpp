@@ -14,12 +14,6 @@ namespace {
 
 class RegistryAdaptationTest : public MethodDocumentTest {
 protected:
-    // Slot `slot` of the system configuration "Vordel_1" is filled by the
-    // module configuration `module`.
-    static void FillSlot(const std::string& slot, const std::string& module) {
-        PutRegistry(ZolanModuleKey("Vordel_1") + "\\" + slot, "",
-                    RegistryValue::FromString(module));
-    }
     static void PutValve(int valve, const std::string& name, const std::string& text) {
         PutRegistry(ZolanModuleKey("Rivok_1") + "\\V" + std::to_string(valve), name,
                     RegistryValue::FromString(text));
