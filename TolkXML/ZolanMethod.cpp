@@ -88,7 +88,7 @@ void ZolanMethod::ClearConfig() {
 }
 
 bool ZolanMethod::Initialize(BSTR text) {
-    bool loaded = SysStringByteLen(text) != 0 && HalvorXmlDocument::Initialize(text);
+    bool loaded = text != nullptr && HalvorXmlDocument::Initialize(text);
     DocumentVersion = GetDocumentVersion();
     if (!loaded) return false;
     for (int slot = 0; slot < ZolanConfig::kPumpSlots; ++slot) {

@@ -30,10 +30,11 @@ public:
     ZolanMethod(const char* configurationKey, BSTR configuration);
     ~ZolanMethod() override;
 
-    // Loads a method text, then adds to the DOM, with the schema's defaults,
-    // the element of every module the configuration holds that the text
-    // lacks. False, and no element added, without a text or when it does
-    // not load. The version read is kept for Version() in either case.
+    // Loads a method text (an empty one: the default method), then adds to
+    // the DOM, with the schema's defaults, the element of every module the
+    // configuration holds that the text lacks. False, and no element added,
+    // for a null text or one that does not load. The version read is kept
+    // for Version() in either case.
     bool Initialize(BSTR text) override;
     using HalvorXmlDocument::Initialize;
 

@@ -110,6 +110,17 @@ TEST_F(ZolanMethodTest, InitializeWithoutALoadableTextFails) {
     EXPECT_FALSE(method.DomPtr() && method.DomPtr().SelectSingleNode("//Corrin"));
 }
 
+TEST_F(ZolanMethodTest, EmptyTextLoadsTheDefaultMethod) {
+    FillSlot("Keldon", "Keldon_1");
+    ZolanMethod method("Vordel_1", nullptr);
+    CComBSTR empty("");
+    ASSERT_NE(static_cast<BSTR>(empty), nullptr);
+    ASSERT_TRUE(method.Initialize(empty));
+    EXPECT_EQ(method.Version(), 3);
+    EXPECT_EQ(MethodText(method, "//Vordel1/SealWashPeriod"), "1.0");
+    EXPECT_EQ(MethodText(method, "//Corrin/Enable"), "false");
+}
+
 TEST_F(ZolanMethodTest, LoadFromXmlReadsTheFileWithoutLoadingIt) {
     PutRegistry(kInstrumentsRegistryKey, "Log", RegistryValue::FromDword(4));
     ZolanMethod method("Vordel_1", nullptr);
