@@ -2,7 +2,7 @@
 // element in the order of its declaration, then the switch and valve arrays.
 #include "TolkXML/ModuleParameters.h"
 
-#include "Platform/text/Format.h"
+#include "TolkXML/NumberedElements.h"
 
 namespace {
 
@@ -10,16 +10,6 @@ constexpr const char* kGradientRow = "GradientRow";
 constexpr const char* kGradientTable = "GradientTable";
 constexpr const char* kEventRow = "EventRow";
 constexpr const char* kEventTable = "EventTable";
-
-// Binds entry i of `variables` to the element `<prefix><i + 1>` of the module.
-template <size_t N>
-void BindNumbered(HalvorXmlEnum (&variables)[N], HalvorXmlDocument* document,
-                  const char* moduleName, const char* prefix) {
-    for (size_t i = 0; i < N; ++i) {
-        std::string element = tolk::Format("%s%zu", prefix, i + 1);
-        variables[i].Initialize(document, moduleName, element.c_str());
-    }
-}
 
 }  // namespace
 

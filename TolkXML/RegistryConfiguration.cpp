@@ -130,7 +130,7 @@ Module NamedModule(const std::string& configuration, const char* slot, const cha
 }
 
 void AppendPumpSlots(ConfigurationText& text, const std::string& configuration) {
-    int multiPumps = GetRegistryInt(kMultiPumpsKey, "MultiPumps", 1);
+    int multiPumps = ReadMultiPumps();
     std::string systems[4];
     for (int k = 0; k < 4; ++k) {
         systems[k] = multiPumps > 1 ? SingleSystemName(configuration, k + 1) : configuration;
@@ -184,4 +184,8 @@ std::string RegistryConfigurationXml(const std::string& configuration) {
     text.Append("Brannock", {sampler == "HalvorBrannock" || sampler == "HalvorSelvan", sampler});
     text.Append("Corrin", NamedModule(configuration, "Keldon", "Column Heater"));
     return text.Finish();
+}
+
+int ReadMultiPumps() {
+    return GetRegistryInt(kMultiPumpsKey, "MultiPumps", 1);
 }

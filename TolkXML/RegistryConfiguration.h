@@ -30,3 +30,7 @@ inline constexpr const char* kConfigSchemaFile = "Zolan-Config-r100.xsd";
 // "Vordel_1" .. "Vordel_4": the configuration name with its last character
 // changed to the slot's digit (an empty name counts as "Vordel_1").
 std::string RegistryConfigurationXml(const std::string& configuration);
+
+// `MultiPumps` below "Software\Dunmere\Vozodo": the number of single-pump
+// systems that make up one system; 1 when not set.
+int ReadMultiPumps();
