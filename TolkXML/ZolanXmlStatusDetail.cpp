@@ -96,6 +96,11 @@ void ZolanXmlStatusDetail::AdaptToRegistry(const char* configuration) {
     for (const auto& module : Modules) module->AdaptToRegistry(ConfigurationKey.c_str());
 }
 
+bool ZolanXmlStatusDetail::Initialize(const char* fileName) {
+    StatusFileHold hold;
+    return HalvorXmlDocument::Initialize(fileName);
+}
+
 bool ZolanXmlStatusDetail::Initialize(BSTR text) {
     std::vector<PresentModule> present = PresentModules();
     bool result = true;

@@ -55,7 +55,9 @@ public:
     explicit ZolanXmlStatusDetail(const char* configuration, BSTR configurationXml = nullptr);
     ~ZolanXmlStatusDetail() override;
 
-    using HalvorXmlDocument::Initialize;
+    // Loads a file (the status file among others) under the status file's
+    // lock, then as the text Initialize.
+    bool Initialize(const char* fileName) override;
     // Loads a status text (a null or empty one keeps the document as it is);
     // then, when that succeeded, adds the element of every present module
     // that the document lacks, filled with the schema's defaults, and binds

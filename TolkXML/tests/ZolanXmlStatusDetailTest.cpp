@@ -1,4 +1,6 @@
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -323,6 +325,22 @@ TEST_F(ZolanXmlStatusDetailTest, LoadWaitsForTheStatusFileWriter) {
     auto before = Clock().Elapsed();
     ASSERT_TRUE(Load(detail, StatusText("<State>Idle</State>")));
     EXPECT_EQ(Clock().Elapsed(), before);
+}
+
+TEST_F(ZolanXmlStatusDetailTest, LoadingTheStatusFileItselfWaitsUntilItIsWrittenWhole) {
+    ZolanXmlStatusDetail detail("Vordel_1");
+    std::string whole = StatusText("<State>Idle</State><Pressure>77</Pressure>");
+    std::unique_ptr<tolk::NamedMutex> writer = tolk::NamedMutex::Open("ZOLANSTATUSFILELOCK");
+    ASSERT_EQ(writer->Wait(0), tolk::WaitResult::Obtained);
+    WriteFile(StatusFilePath(), whole.substr(0, whole.find("77") + 1));
+
+    auto loading =
+        std::async(std::launch::async, [&] { return detail.Initialize(StatusFilePath().c_str()); });
+    Clock().Advance(std::chrono::milliseconds(1000));
+    WriteFile(StatusFilePath(), whole);
+    writer->Release();
+    EXPECT_TRUE(loading.get());
+    EXPECT_EQ(static_cast<int>(detail.Pressure), 77);
 }
 
 }  // namespace
