@@ -11,6 +11,7 @@
 #include "Platform/text/Utf.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/Folders.h"
+#include "TolkCommon/services/PackedXml.h"
 
 namespace {
 
@@ -77,8 +78,7 @@ bool InstrumentDocument::GenerateCompressedXML(BSTR* xml, tolk::XmlDocument docu
             ReplaceBstr(xml, nullptr);
             return false;
         }
-        std::u16string wide = tolk::Utf8ToUtf16(text);
-        BSTR packed = GetCompressedXml(wide.c_str());
+        BSTR packed = PackXmlText(text);
         if (!packed) return false;
         ReplaceBstr(xml, packed);
         return true;
@@ -88,10 +88,7 @@ bool InstrumentDocument::GenerateCompressedXML(BSTR* xml, tolk::XmlDocument docu
 }
 
 BSTR InstrumentDocument::GetCompressedXml(const OLECHAR* xml) {
-    if (!xml || !*xml) return nullptr;
-    std::string bytes = tolk::Utf16ToUtf8(xml);
-    if (bytes.size() % 2) bytes.push_back('\0');
-    return SysAllocStringByteLen(bytes.data(), static_cast<UINT>(bytes.size()));
+    return PackXmlText(tolk::Utf16ToUtf8(xml));
 }
 
 bool InstrumentDocument::LoadFromXML(const char* fileName) {

@@ -32,8 +32,8 @@ public:
     virtual bool GenerateCompressedXML(BSTR* xml, tolk::XmlDocument document);
     virtual void UpdateLastModified() {}
 
-    // The text's UTF-8 bytes two to a character (low byte first), an odd
-    // count padded with a zero byte; null for an empty or null text.
+    // The text in the packed form (PackXmlText); null for an empty or null
+    // text.
     static BSTR GetCompressedXml(const OLECHAR* xml);
 
     // Loads the file of that name in the XML folder through LoadFromXML(text).

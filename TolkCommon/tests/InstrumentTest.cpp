@@ -1,78 +1,13 @@
 #include "TolkCommon/instrument/Instrument.h"
 
-#include <atomic>
-#include <cstring>
 #include <optional>
 
-#include "InstrumentFixture.h"
-#include "TolkCommon/instrument/ConnectionServer.h"
-#include "TolkCommon/services/DiagnosticLog.h"
-#include "TolkCommon/services/ModelAndRootFolder.h"
-#include "TolkCommon/tests/ScriptedConnection.h"
+#include "TolkCommon/tests/PumpFixture.h"
 
 namespace tolk::testing {
 namespace {
 
-class PumpStatus : public PeriodicStatus {
-public:
-    void EncodeDecode(HStream& stream) override {
-        stream += m_fPressure;
-        stream += m_wErrorCount;
-        if (!stream.IsEncoding()) m_bErrors = m_wErrorCount != 0;
-    }
-    float m_fPressure = 0;
-    uint16_t m_wErrorCount = 0;
-};
-
-class PumpAlarm : public PeriodicAlarm {
-public:
-    void EncodeDecode(HStream& stream) override {
-        stream += m_dwType;
-        stream += m_szText;
-        stream += m_szNativeText;
-    }
-};
-
-class PumpCommands : public InstrumentCommands {
-public:
-    PumpCommands() : InstrumentCommands(&alarm, &status, nullptr, nullptr, nullptr) {}
-    PumpStatus status;
-    PumpAlarm alarm;
-};
-
-// An instrument whose remote-mode changes are counted.
-class Pump : public CInstrument {
-public:
-    explicit Pump(InstrumentCommands* commands, const char* name = "Pump")
-        : CInstrument(commands, name) {}
-    bool EnterRemoteMode(bool enter) override {
-        const bool answer = CInstrument::EnterRemoteMode(enter);
-        if (!enter) ++exits;  // counted once the request went out
-        return answer;
-    }
-    RemoteWatchdog& Watchdog() { return m_RemoteWatchdog; }
-    std::atomic<int> exits{0};
-};
-
-Bytes StatusReply(float pressure, uint16_t errors, uint16_t code = 0) {
-    Bytes payload;
-    uint32_t bits;
-    std::memcpy(&bits, &pressure, 4);
-    AppendU32(payload, bits);
-    Append(payload, {static_cast<uint8_t>(errors), static_cast<uint8_t>(errors >> 8)});
-    return ReplyWithCode(code, payload);
-}
-
-class InstrumentTest : public InstrumentFixture {
-protected:
-    // Connects the pump through the table to a new scripted connection.
-    ScriptedConnection* ConnectScripted(Pump& pump, const char* name = "Pump1", int flags = 0) {
-        auto* connection = new ScriptedConnection(name, nullptr, &m_commands);
-        EXPECT_EQ(pump.Connect(name, CommCustom, flags, connection), 0);
-        return connection;
-    }
-    PumpCommands m_commands;
-};
+using InstrumentTest = PumpFixture;
 
 // Records the calls a first connection receives, in order.
 class RecordingConnection : public ScriptedConnection {
@@ -165,7 +100,7 @@ TEST_F(InstrumentTest, StatusPollDecodesTheReplyWithTheRunTime) {
     for (const auto& c : cases) {
         connection->QueueReply(StatusReply(1, 2));
         ASSERT_TRUE(pump.AcquireInstrumentStatus());
-        Bytes payload;
+        Bytes payload{1};  // level
         AppendU32(payload, c.type);
         AppendText(payload, "Pressure");
         AppendText(payload, c.native);

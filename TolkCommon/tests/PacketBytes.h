@@ -48,8 +48,17 @@ inline Bytes ReplyWith(const Bytes& payload) {
 inline void Append(Bytes& to, std::initializer_list<uint8_t> bytes) {
     to.insert(to.end(), bytes);
 }
+inline void AppendU16(Bytes& to, uint16_t value) {
+    to.push_back(static_cast<uint8_t>(value));
+    to.push_back(static_cast<uint8_t>(value >> 8));
+}
 inline void AppendU32(Bytes& to, uint32_t value) {
     for (int i = 0; i < 4; ++i) to.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+inline void AppendFloat(Bytes& to, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    AppendU32(to, bits);
 }
 inline void AppendText(Bytes& to, const std::string& text) {
     to.push_back(static_cast<uint8_t>(text.size()));

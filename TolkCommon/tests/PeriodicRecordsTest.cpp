@@ -4,40 +4,12 @@
 
 #include "Platform/testsupport/TolkTest.h"
 #include "TolkCommon/tests/PacketBytes.h"
+#include "TolkCommon/tests/PumpRecords.h"
 
 namespace tolk::testing {
 namespace {
 
 using PeriodicRecordsTest = TolkTest;
-
-// An instrument's status as a driver would derive it: a pressure, an error
-// count that sets the error flag, and the status text.
-class PumpStatus : public PeriodicStatus {
-public:
-    void EncodeDecode(HStream& stream) override {
-        stream += m_fPressure;
-        stream += m_wErrorCount;
-        stream += m_szText;
-        if (!stream.IsEncoding()) m_bErrors = m_wErrorCount != 0;
-    }
-    float m_fPressure = 0;
-    uint16_t m_wErrorCount = 0;
-};
-
-class PumpAlarm : public PeriodicAlarm {
-public:
-    void EncodeDecode(HStream& stream) override {
-        stream += m_byLevel;
-        stream += m_dwType;
-        stream += m_szText;
-        stream += m_szNativeText;
-    }
-};
-
-class PumpTrigger : public WireTrigger {
-public:
-    void EncodeDecode(HStream& stream) override { stream += m_bWireTrigger; }
-};
 
 TEST_F(PeriodicRecordsTest, StatusStartsClearAndDecodesThroughItsClass) {
     PumpStatus status;

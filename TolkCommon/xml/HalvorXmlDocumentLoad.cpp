@@ -11,6 +11,7 @@
 #include "Platform/text/Utf.h"
 #include "TolkCommon/services/Folders.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
+#include "TolkCommon/services/PackedXml.h"
 #include "TolkCommon/services/XmlFunctions.h"
 #include "TolkCommon/xml/HalvorXmlDocument.h"
 #include "TolkCommon/xml/HalvorXmlSchema.h"
@@ -108,8 +109,7 @@ bool HalvorXmlDocument::InitializeNoValidate(const char* fileName) {
 
 bool HalvorXmlDocument::InitializeFromCompressed(BSTR compressed) {
     if (SysStringByteLen(compressed) == 0) return Initialize(static_cast<BSTR>(nullptr));
-    std::string bytes(reinterpret_cast<const char*>(compressed), SysStringByteLen(compressed));
-    std::u16string text = tolk::Utf8ToUtf16(bytes.substr(0, bytes.find('\0')));
+    std::u16string text = tolk::Utf8ToUtf16(UnpackXmlText(compressed));
     if (text.empty()) return false;
     CComBSTR wide(text);
     return Initialize(static_cast<BSTR>(wide));

@@ -2,6 +2,7 @@
 // form, and the rebuild of the whole document under a namespace.
 #include "Platform/text/Format.h"
 #include "TolkCommon/services/Language.h"
+#include "TolkCommon/services/PackedXml.h"
 #include "TolkCommon/xml/HalvorXmlDocument.h"
 
 using tolk::XmlDocument;
@@ -66,11 +67,7 @@ bool HalvorXmlDocument::GenerateXML(BSTR* xml) {
 }
 
 BSTR HalvorXmlDocument::GetCompressedXml() {
-    std::string bytes = tolk::BstrToUtf8(static_cast<BSTR>(*this));
-    if (bytes.empty()) return nullptr;
-    // An even number of bytes, so that they fill whole characters.
-    if (bytes.size() % 2 != 0) bytes.push_back('\0');
-    return SysAllocStringByteLen(bytes.data(), static_cast<UINT>(bytes.size()));
+    return PackXmlText(tolk::BstrToUtf8(static_cast<BSTR>(*this)));
 }
 
 bool HalvorXmlDocument::GenerateCompressedXML(BSTR* compressed) {
