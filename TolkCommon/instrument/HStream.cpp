@@ -102,6 +102,14 @@ size_t HStream::PayloadEnd() const {
     return m_encoding ? end : std::min<size_t>(end, m_received);
 }
 
+unsigned int HStream::BytesLeft() const {
+    const size_t payloadLimit = m_packetLimit - kFrameBytes;
+    const size_t moved = static_cast<size_t>(std::max(m_byteCount, 0));
+    const size_t end = PayloadEnd();
+    if (m_failed || m_cursor >= end || moved >= payloadLimit) return 0;
+    return static_cast<unsigned int>(std::min(end - m_cursor, payloadLimit - moved));
+}
+
 bool HStream::Reserve(unsigned int length) {
     size_t payloadLimit = m_packetLimit - kFrameBytes;
     if (m_failed || size_t{m_cursor} + length > PayloadEnd() ||

@@ -47,6 +47,9 @@ public:
     bool ResponseExpected() const { return m_responseExpected; }
     // True once a field did not fit the buffer or the bytes received.
     bool Failed() const { return m_failed; }
+    // Payload bytes that can still be moved: the room left while encoding,
+    // the bytes received and not yet read while decoding.
+    unsigned int BytesLeft() const;
 
     unsigned char* GetBufferPtr() { return m_buffer.get(); }
     unsigned int Capacity() const { return m_capacity; }

@@ -24,6 +24,7 @@ class PeriodicAlarm;
 class PeriodicStatus;
 class PeriodicData;
 class CommandData;
+struct GenericCommand;
 
 class CInstrument {
 public:
@@ -54,6 +55,62 @@ public:
     // Sends the text (cut to 256 bytes); the reply's flag goes to *flag and
     // its text to a new BSTR in *replyText (the caller frees it).
     virtual bool RequestExclusive(const OLECHAR* text, unsigned char* flag, BSTR* replyText);
+
+    // Service operations. Each answers false, with a log line naming it, for
+    // anything that fails; a request that does not fit into one message is
+    // not sent. The "set" and "run" operations answer whether the request was
+    // sent; the reading ones whether a good reply was decoded, and they leave
+    // their outputs alone when it was not. A simulated instrument sends
+    // nothing; its reading operations answer true with nothing read.
+    //
+    // One parameter: the floats, then per integer its low 16 bits and the
+    // text of the same index (cut to 131 bytes). At most 255 floats and 255
+    // integers.
+    virtual bool SetParameter(unsigned short id, int floatCount, const float* floats, int intCount,
+                              const unsigned short* ints, const std::string* texts);
+    virtual bool SetParameter(unsigned short id, int floatCount, const float* floats);
+    // Reads a parameter into new arrays (delete[] by the caller): the counts,
+    // the floats, the integers and their texts.
+    virtual bool GetParameter(unsigned short id, int* floatCount, int* intCount, float** floats,
+                              int** ints, std::string** strings);
+    // The same in the version-2 layout. On entry the counts, *floats, *ints
+    // and strings[k] (the k-th text) describe values sent with the request. A
+    // reply whose counts announce more values than it holds fails; arrays of
+    // no values are null.
+    virtual bool GetParameterVer2(unsigned short id, int* floatCount, int* intCount, float** floats,
+                                  int** ints, std::string** strings);
+    // Sends a parameter in the version-2 layout, read as GetParameterVer2
+    // reads its entry values.
+    virtual bool SetParameterVer2(unsigned short id, int* floatCount, int* intCount, float** floats,
+                                  int** ints, std::string** strings);
+    // False without sending unless the command set switches the operation on
+    // (m_nSetSerialNumber supported); true when the instrument accepted it.
+    virtual bool SetSerialNumber(const char* serialNumber);
+    // Runs the tests `items[0 .. count)`: their identifiers and floats (at
+    // most 255 items of at most 255 floats each).
+    virtual bool RunDiagnostic(unsigned short count, const GenericCommand* items);
+    // The same in the version-1 layout, with each item's integers and texts;
+    // an item with fewer integers than texts fails.
+    virtual bool RunDiagnosticVer1(unsigned short count, const GenericCommand* items);
+    // On entry *count is the number of items the caller's array holds; on
+    // success it receives the number of results, whose values are appended
+    // to the items (empty them first with ClearGenericCommand). A reply with
+    // more results than the array holds fails and writes nothing.
+    virtual bool GetTestResults(unsigned short* count, GenericCommand* items);
+    // The same in the version-1 layout.
+    virtual bool GetTestResultsVer1(unsigned short* count, GenericCommand* items);
+    // True when the reset request was sent.
+    virtual bool ResetInstrument();
+    virtual bool GetDiagnosticString(std::string* text);
+    // Identifier 0 and no values; a null item is left alone.
+    virtual void ClearGenericCommand(GenericCommand* item);
+
+    // Looks for a network connection of this computer that competes with the
+    // instrument network (see LanConflictCheck). True for a conflict: the
+    // DHCP server's address goes to *serverAddress and the connection's name
+    // to *connectionName; both are emptied first. Throws ComError
+    // (E_INVALIDARG) when the time of the last check cannot be represented.
+    bool CheckForLANConflict(std::string* serverAddress, std::string* connectionName);
 
     InstrumentCommands* GetCommands() { return m_pCommands; }
     PeriodicStatus* CurrentStatus();
@@ -101,7 +158,8 @@ protected:
 
     // Sends `command` with the payload already encoded into `request`; true
     // when the reply code is the command set's success code. A sent request
-    // with another code is logged.
+    // with another code is logged. Throws std::length_error when the payload
+    // did not fit into the request.
     bool SendCommand(unsigned int command, CInstrMsg& request, CInstrMsg& reply);
     // The connection checks before a status-like request: false with a log
     // when Disconnected or not present; a log and true when not ready.
@@ -119,6 +177,14 @@ protected:
     bool m_bCreateNewConnection = false;
 
 private:
+    // The command set; throws std::logic_error when there is none.
+    InstrumentCommands& Commands();
+    // Sends the request built for `command`; true when it was sent. Throws
+    // std::length_error when the request did not fit into its message.
+    bool SendBuiltRequest(unsigned int command, CInstrMsg& request, CInstrMsg& reply);
+    bool SendParameterV0(const GenericCommand& parameter);
+    bool SendDiagnostic(bool version1, unsigned short count, const GenericCommand* items);
+    bool ReadTestResults(bool version1, unsigned short* count, GenericCommand* items);
     // Reads a record with a request of no payload, whose reply the record
     // decodes; no connection-state change.
     bool AcquireRecord(CommandData* record, unsigned int command, const char* operation);

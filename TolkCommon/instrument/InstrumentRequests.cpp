@@ -1,6 +1,7 @@
 // The requests of an instrument: one transaction, the status poll, the alarm,
 // configuration and information reads and the exclusive-access request.
 #include <cstring>
+#include <stdexcept>
 
 #include "Platform/text/Utf.h"
 #include "TolkCommon/instrument/CommandRecords.h"
@@ -41,10 +42,20 @@ bool CInstrument::SendRequest(CInstrMsg* request, CInstrMsg* reply) {
     }
 }
 
-bool CInstrument::SendCommand(unsigned int command, CInstrMsg& request, CInstrMsg& reply) {
-    if (!m_pCommands) return false;
+InstrumentCommands& CInstrument::Commands() {
+    if (!m_pCommands) throw std::logic_error("The instrument has no command set.");
+    return *m_pCommands;
+}
+
+bool CInstrument::SendBuiltRequest(unsigned int command, CInstrMsg& request, CInstrMsg& reply) {
+    if (request.GetStream().Failed())
+        throw std::length_error("The request does not fit into one message.");
     request.BuildRequest(command);
-    if (!SendRequest(&request, &reply)) return false;
+    return SendRequest(&request, &reply);
+}
+
+bool CInstrument::SendCommand(unsigned int command, CInstrMsg& request, CInstrMsg& reply) {
+    if (!m_pCommands || !SendBuiltRequest(command, request, reply)) return false;
     if (static_cast<uint32_t>(reply.GetErrorCode()) == m_pCommands->m_nOk) return true;
     DiagnosticLog(DiagError, "Error", "SendRequest failed: return count = %d",
                   reply.GetBufferByteCount());

@@ -9,6 +9,7 @@
 #include "Platform/com/ComError.h"
 #include "Platform/text/Format.h"
 #include "TolkCommon/instrument/DHCPServerInfo.h"
+#include "TolkCommon/instrument/Instrument.h"
 #include "TolkCommon/instrument/IpAddress.h"
 #include "TolkCommon/instrument/NetworkAdapters.h"
 #include "TolkCommon/services/RegistryAccess.h"
@@ -99,4 +100,12 @@ bool LanConflictCheck::Run(std::string& serverAddress, std::string& connectionNa
     }
     SetRegistryString(kStateKey, kStateValue, LocalTimeText(Now()));
     return conflict;
+}
+
+bool CInstrument::CheckForLANConflict(std::string* serverAddress, std::string* connectionName) {
+    std::string server;
+    std::string name;
+    if (!serverAddress) serverAddress = &server;
+    if (!connectionName) connectionName = &name;
+    return LanConflictCheck().Run(*serverAddress, *connectionName);
 }

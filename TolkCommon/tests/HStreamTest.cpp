@@ -177,11 +177,14 @@ TEST_F(HStreamTest, TextCommandHasNoFrame) {
 TEST_F(HStreamTest, OverlongPayloadStopsAtTheBuffer) {
     CInstrMsg request;
     HStream& s = request.GetStream();
+    EXPECT_EQ(s.BytesLeft(), 8186u);
     Bytes block(8184, 0x11);
     s.SerializeRawData(block.data(), static_cast<unsigned int>(block.size()));
+    EXPECT_EQ(s.BytesLeft(), 2u);
     uint32_t tooMuch = 0xFFFFFFFF;
     s += tooMuch;
     EXPECT_TRUE(s.Failed());
+    EXPECT_EQ(s.BytesLeft(), 0u);
     uint16_t fits = 0x2222;
     s += fits;  // failure sticks: nothing more is written
     EXPECT_EQ(s.BytesEncoded(), 8184);
@@ -211,9 +214,11 @@ TEST_F(HStreamTest, TruncatedReplyLeavesFieldsEmpty) {
     std::memset(s.GetBufferPtr(), 0xEE, 64);  // stale bytes of an earlier packet
     Bytes packet = {0, 0, 20, 0, 0x01, 0x02, 0x03, 0x09, 0x00};
     Receive(s, packet);
+    EXPECT_EQ(s.BytesLeft(), 5u);  // what arrived after the header, whatever the length word says
     uint16_t word = 0;
     s += word;
     EXPECT_EQ(word, 0x0201);
+    EXPECT_EQ(s.BytesLeft(), 3u);
     uint32_t dword = 0xDEAD;
     s += dword;  // only three bytes arrived
     EXPECT_EQ(dword, 0u);

@@ -5,6 +5,7 @@
 
 #include "Platform/com/ComError.h"
 #include "RegistryFixture.h"
+#include "TolkCommon/instrument/Instrument.h"
 #include "TolkCommon/services/RegistryAccess.h"
 
 namespace {
@@ -166,6 +167,30 @@ TEST_F(LanConflictCheckTest, ServerWithoutAValidAddressFindsNoConflict) {
     State("1");
     EXPECT_FALSE(Run({{"LAN 2", "192.168.5.7"}}));
     EXPECT_EQ(m_server, "");
+}
+
+// An instrument runs this check over the computer's own connections.
+TEST_F(LanConflictCheckTest, InstrumentRunsTheCheck) {
+    class Instrument : public CInstrument {
+    public:
+        Instrument() : CInstrument(nullptr, "Pump") {}
+    } instrument;
+    std::string server = "stale", connection = "stale";
+    State("0");
+    EXPECT_FALSE(instrument.CheckForLANConflict(&server, &connection));
+    EXPECT_EQ(server, "");
+    EXPECT_EQ(connection, "");
+
+    ServerAddress("no address");  // so that no connection of this computer can conflict
+    State("1");
+    EXPECT_FALSE(instrument.CheckForLANConflict(&server, &connection));
+    EXPECT_EQ(server, "no address");
+    EXPECT_EQ(State(), "2024-06-15 12:00");
+    EXPECT_FALSE(instrument.CheckForLANConflict(nullptr, nullptr));
+
+    State("3001-01-01 00:00");
+    EXPECT_THROW(instrument.CheckForLANConflict(&server, &connection), ComError);
+    EXPECT_EQ(server, "");
 }
 
 }  // namespace
