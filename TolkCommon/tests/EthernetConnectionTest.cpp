@@ -118,7 +118,10 @@ TEST_F(EthernetConnectionTest, AnswersOfTheInstrument) {
 TEST_F(EthernetConnectionTest, StalledStepIsCancelledAndTheConnectionGoesOn) {
     m_instrument.Script(5, {EthernetAnswer::Reply(200), {EthernetAnswer::Stalled()}});
     auto connection = Connect();
-    EXPECT_EQ(WhileTimePasses([&] { return Send(*connection, 5); }), -1);
+    // Once the fetch stalls, time passes the step's 2 s but not the longer
+    // limits behind it.
+    EXPECT_EQ(WhileTimePasses([&] { return Send(*connection, 5); }, 2, std::chrono::seconds(5)),
+              -1);
     EXPECT_TRUE(Logged("SendRequest: Cannot access server"));
     EXPECT_EQ(Send(*connection, 6), 0);
 }

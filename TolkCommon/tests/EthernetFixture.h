@@ -34,16 +34,26 @@ protected:
                            static_cast<size_t>(m.GetBufferByteCount()));
     }
     // Runs `exchange` on another thread and moves virtual time on until it
-    // returns; answers its result.
-    int WhileTimePasses(const std::function<int()>& exchange) {
+    // returns; answers its result. Time stands still until the instrument
+    // has seen `arrivedFirst` requests, so that the steps before them finish
+    // on the wire and not by their time-out; it moves `moveAtMost` at most,
+    // so that a later time-out of the same exchange never races the first.
+    int WhileTimePasses(const std::function<int()>& exchange, size_t arrivedFirst = 0,
+                        tolk::Clock::Duration moveAtMost = std::chrono::hours(1)) {
         std::atomic<bool> done{false};
         int result = 0;
         std::thread worker([&] {
             result = exchange();
             done = true;
         });
+        EXPECT_TRUE(m_instrument.WaitForRequests(arrivedFirst));
+        const tolk::Clock::Duration step = std::chrono::milliseconds(50);
+        tolk::Clock::Duration moved{};
         bool ended = Eventually([&] {
-            Clock().Advance(std::chrono::milliseconds(50));
+            if (moved < moveAtMost) {
+                Clock().Advance(step);
+                moved += step;
+            }
             return done.load();
         });
         m_instrument.ReleaseStalls();

@@ -155,7 +155,8 @@ TEST_F(EthernetWinHttpTest, AnswersOfTheInstrument) {
 TEST_F(EthernetWinHttpTest, StalledInstrumentEndsTheStepAtItsTimeOut) {
     m_instrument.Script(5, {EthernetAnswer::Reply(200), {EthernetAnswer::Stalled()}});
     auto connection = Connect();
-    EXPECT_EQ(WhileTimePasses([&] { return Send(*connection, 5); }), -1);
+    // The upload and the fetch that stalls.
+    EXPECT_EQ(WhileTimePasses([&] { return Send(*connection, 5); }, 2), -1);
     EXPECT_EQ(connection->Timeout(), 2000);
     EXPECT_EQ(Send(*connection, 6), 0);  // the connection goes on
 }
