@@ -1,13 +1,19 @@
-// Which host runs the suite, and what a method name means to it.
+// Which host runs the suite (asked by the documents and by the module
+// objects, each with caches of their own), and what a method name means to
+// it.
 #include <algorithm>
 #include <cctype>
 #include <mutex>
 #include <optional>
 
 #include "TolkCommon/instrument/InstrumentDocument.h"
+#include "TolkCommon/instrument/InstrumentObjectCommon.h"
 #include "TolkCommon/services/ProcessCheck.h"
 
 namespace {
+
+constexpr char kOrvaneProgram[] = "Hollin.exe";
+constexpr char kQuiskProgram[] = "QuiskServer.exe";
 
 bool CachedProcessCheck(std::optional<bool>& cache, const char* program, bool refresh) {
     static std::mutex lock;
@@ -26,12 +32,23 @@ std::string Upper(std::string text) {
 
 bool InstrumentDocument::IsOrvane(bool refresh) {
     static std::optional<bool> cache;
-    return CachedProcessCheck(cache, "Hollin.exe", refresh);
+    return CachedProcessCheck(cache, kOrvaneProgram, refresh);
 }
 
 bool InstrumentDocument::IsQuisk(bool refresh) {
     static std::optional<bool> cache;
-    return CachedProcessCheck(cache, "QuiskServer.exe", refresh);
+    return CachedProcessCheck(cache, kQuiskProgram, refresh);
+}
+
+// The module object keeps caches of its own.
+bool InstrumentObjectCommon::IsOrvane(bool refresh) {
+    static std::optional<bool> cache;
+    return CachedProcessCheck(cache, kOrvaneProgram, refresh);
+}
+
+bool InstrumentObjectCommon::IsQuisk(bool refresh) {
+    static std::optional<bool> cache;
+    return CachedProcessCheck(cache, kQuiskProgram, refresh);
 }
 
 bool InstrumentDocument::IsNewMethod(std::string& name, int) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Platform/com/Bstr.h"
+#include "Platform/com/CComBSTR.h"
 #include "Platform/com/Guid.h"
 #include "Platform/com/HResult.h"
 #include "TolkCommon/instrument/Connection.h"
@@ -38,6 +39,10 @@ public:
     // The flags: the run time is set in the method; a simulated module.
     static constexpr int32_t kRunTimeInMethodFlag = 1;
     static constexpr int32_t kSimulatedFlag = 2;
+
+    // The mode of SetBroadcastTrigger; the request carries them as the codes
+    // 0, 2 and 1. SetSystemName sends mode 2.
+    enum TriggerMode : int32_t { TriggerMode0 = 0, TriggerMode1 = 1, TriggerMode2 = 2 };
 
     InstrumentObjectCommon();
     // Deletes the instrument (which drops its connection) and the command
@@ -92,6 +97,51 @@ public:
     // The system name; the computer name, stored, while none is set.
     const char* SystemName();
 
+    // Snapshots in the XML folder, "<model>-Config-<system>-<serial>.xml" and
+    // "<model>-StatusDetail-<system>-<serial>.xml" (the names from outside
+    // sanitised), with a rotation as "1-" .. "<rotation>-" in turn. Nothing
+    // is written for the unknown serial number; a failed write is not
+    // reported.
+    void SaveConfig(const OLECHAR* xml);
+    void SaveConfig(const OLECHAR* xml, int rotation);
+    void SaveStatusDetail(const OLECHAR* xml);
+    void SaveStatusDetail(const OLECHAR* xml, int rotation);
+    void SaveConfigSnapshot();
+
+    // Stores the name and, with an instrument, sends it as the broadcast
+    // setting (mode 2).
+    void SetSystemName(const char* name);
+    // Sends the broadcast-trigger request with the system name (its first 32
+    // characters); the flag 1 asks for a broadcast. False when the request
+    // could not be sent.
+    bool SetBroadcastTrigger(TriggerMode mode, float value, int flag);
+    // "System=<name> Machine=<computer> " and " <n>=<argument> " for each
+    // console argument (its first 60 characters); the system part is "none"
+    // when the system name is the computer name, and the whole text empty
+    // while no system name is set. The caller frees the new BSTR.
+    BSTR GetConsoleArgs();
+    // Starts "TessanServer.exe" from the "bin" folder beside the root's html
+    // folder unless it runs already, and then "TessanConsole.exe" when asked.
+    // Each gets its own path as its only argument and the bin folder as its
+    // working directory; a program that cannot be started is not reported.
+    void LaunchConsole(bool withConsole);
+    // Stores the host's context without any "<Password>...</Password>"
+    // element; the alarm logger gets it with every alarm.
+    void SetContext(CComBSTR context);
+    CComBSTR GetContext();
+    // 0 when equal, -1 when the first is lower, 1 when higher: "major.minor.
+    // build" as major * 10^8 + minor * 10^4 + build (unsigned 32-bit).
+    static int CompareFirmwareVersion(const char* first, const char* second);
+    // Sets the function of the next run from a method-parameters XML (none
+    // when it does not load, has no "MethodParameters" or is another
+    // instance's); a "WetPrime" with a "Time" in minutes sets the run time.
+    void ParseMethodParameters(const OLECHAR* xml);
+    // Whether the Orvane host or the Quisk data system runs; asked on the
+    // first call and when `refresh`, else from a cache of the process.
+    static bool IsOrvane(bool refresh);
+    static bool IsQuisk(bool refresh);
+    bool IsRunTimeInMethod() const { return (m_nFlags & kRunTimeInMethodFlag) != 0; }
+
     // The description the host's Describe call returns, field by field.
     std::string m_strFullName;
     std::string m_strShortName;
@@ -145,4 +195,6 @@ private:
     void FailUnlessNotFound();
     // Hands one alarm to the alarm logger with the current context.
     void LogAlarm(const char* text, _eInstrAlarmLevel level);
+    void SaveSnapshot(const char* kind, const OLECHAR* xml, int rotation);
+    static unsigned int VersionToUnsigned(const char* version);
 };
