@@ -3,6 +3,7 @@
 // their element names; and the Pexin pumps' flow contribution.
 #include "TolkXML/ModuleStatus.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -18,6 +19,20 @@ namespace {
 // The Pexin configuration of a system whose "Pexin" slot names none.
 constexpr const char* kDefaultPexinConfiguration = "Pexin_1";
 constexpr const char* kNoContribution = "None";
+
+// The organizer also reports states of a valve that are no position of it
+// ("Unknown", "Not Installed"). The method's valve choices leave them out;
+// the status keeps them, or it could neither show nor store them.
+void KeepValveStates(HalvorXmlEnum& valve, const ChoiceList& before) {
+    ChoiceList choices = *valve.GetChoices(0);
+    for (const ListedChoice& state : before) {
+        bool position = state.IsByPosition() || state.text.ToUtf8().rfind("Position ", 0) == 0;
+        bool listed = std::any_of(choices.begin(), choices.end(),
+                                  [&](const ListedChoice& c) { return c.value == state.value; });
+        if (!position && !listed) choices.push_back(state);
+    }
+    valve.SetChoiceList(&choices, 0);
+}
 
 }  // namespace
 
@@ -70,7 +85,9 @@ void RivokXmlStatusDetail::AdaptToRegistry(const char* configuration) {
     std::string rivok = ZolanSlotConfiguration(configuration, "Rivok");
     if (rivok.empty()) return;
     for (int valve = 0; valve < static_cast<int>(std::size(Valve)); ++valve) {
+        ChoiceList before = *Valve[valve].GetChoices(0);
         RivokParameters::AdaptValveChoices(valve, Valve[valve], rivok.c_str());
+        KeepValveStates(Valve[valve], before);
     }
 }
 

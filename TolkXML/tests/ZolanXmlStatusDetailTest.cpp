@@ -253,14 +253,29 @@ TEST_F(ZolanXmlStatusDetailTest, RivokValvesTakeTheirChoicesFromTheRegistry) {
     detail.AdaptToRegistry("Vordel_1");
     EXPECT_STREQ(detail.ConfigKey(), "Vordel_1");
 
-    std::vector<std::string> choices;
-    for (const ListedChoice& c : *rivok->Valve[0].GetChoices(0)) {
-        choices.push_back(c.DisplayText().ToUtf8() + ":" + std::to_string(c.value));
-    }
-    EXPECT_EQ(choices, (std::vector<std::string>{"Position 1:1", "Prep:2", "No Change:12"}));
+    auto choices = [](HalvorXmlEnum& valve) {
+        std::vector<std::string> out;
+        for (const ListedChoice& c : *valve.GetChoices(0)) {
+            out.push_back(c.DisplayText().ToUtf8() + ":" + std::to_string(c.value));
+        }
+        return out;
+    };
+    // The valve's states that are no position of it stay readable.
+    std::vector<std::string> firstValve = {"Position 1:1", "Prep:2", "No Change:12", "Unknown:0",
+                                           "Not Installed:11"};
+    EXPECT_EQ(choices(rivok->Valve[0]), firstValve);
     EXPECT_EQ(rivok->Valve[0].Label(), "Column Select");
     EXPECT_EQ(Text(rivok->Valve[0]), "Prep");  // the fixture's "Position 2"
     EXPECT_EQ(static_cast<int>(rivok->Valve[0]), 2);
+    EXPECT_EQ(choices(rivok->Valve[2]),
+              (std::vector<std::string>{"No Change:12", "Unknown:0", "Not Installed:11"}));
+    EXPECT_EQ(static_cast<int>(rivok->Valve[2]), 11);
+    rivok->Valve[0] = 0;
+    EXPECT_EQ(Text(rivok->Valve[0]), "Unknown");
+
+    // Adapting again gives the same choices.
+    detail.AdaptToRegistry(nullptr);
+    EXPECT_EQ(choices(rivok->Valve[0]), firstValve);
 }
 
 TEST_F(ZolanXmlStatusDetailTest, IsContributorReadsAndWritesThePumpsDefaults) {
