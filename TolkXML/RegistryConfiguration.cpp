@@ -8,10 +8,10 @@
 #include "Platform/text/Format.h"
 #include "Platform/xml/XmlDom.h"
 #include "TolkCommon/services/RegistryAccess.h"
+#include "TolkXML/ZolanRegistry.h"
 
 namespace {
 
-constexpr const char* kZolanConfigurations = "Software\\Halvor\\Instruments\\Zolan\\Configurations";
 constexpr const char* kMultiPumpsKey = "Software\\Dunmere\\Vozodo";
 constexpr const char* kSampleManagerKey = "Software\\Dunmere\\Vozodo\\Hollin\\Instruments";
 constexpr const char* kDefaultPumpModel = "Drevin";
@@ -56,12 +56,12 @@ OptionalKey ModuleKey(const std::string& slotValue) {
     if (auto type = TypeBeforeHash(slotValue)) {
         return KeyBelow(kInstrumentsRegistryKey, {*type, "Configurations", slotValue});
     }
-    return KeyBelow(kZolanConfigurations, {slotValue});
+    return KeyBelow(kZolanConfigurationsKey, {slotValue});
 }
 
 // The slot value of Z\<configuration>\<slot>, "Drevin" when missing.
 std::string SlotValue(const std::string& configuration, const std::string& slot) {
-    return ReadText(KeyBelow(kZolanConfigurations, {configuration, slot}), "", kDefaultPumpModel);
+    return ReadText(KeyBelow(kZolanConfigurationsKey, {configuration, slot}), "", kDefaultPumpModel);
 }
 
 // The slot value of the system configuration's slot; none when missing or empty.
@@ -124,7 +124,7 @@ Module NamedModule(const std::string& configuration, const char* slot, const cha
     Module module;
     if (auto name = SecondaryName(configuration, slot)) {
         module.enable = true;
-        module.name = ReadText(KeyBelow(kZolanConfigurations, {*name}), "Name", defaultName);
+        module.name = ReadText(KeyBelow(kZolanConfigurationsKey, {*name}), "Name", defaultName);
     }
     return module;
 }
@@ -165,7 +165,7 @@ void AppendPexinPumps(ConfigurationText& text, const std::string& configuration)
     for (const auto& pump : pumps) {
         Module module;
         if (pexin) {
-            OptionalKey key = KeyBelow(kZolanConfigurations, {*pexin, pump.letter});
+            OptionalKey key = KeyBelow(kZolanConfigurationsKey, {*pexin, pump.letter});
             module.enable = key && GetRegistryInt(*key, "Enable", 0) != 0;
             module.name = ReadText(key, "Name", pump.defaultName);
         }

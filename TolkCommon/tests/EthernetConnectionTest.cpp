@@ -6,9 +6,7 @@
 namespace tolk::testing {
 namespace {
 
-using sim::EmptyPacket;
 using sim::EthernetAnswer;
-using sim::EthernetScript;
 
 class EthernetConnectionTest : public EthernetFixture {
 protected:
@@ -54,55 +52,8 @@ TEST_F(EthernetConnectionTest, UploadsTheRequestAndFetchesItsReply) {
 }
 
 TEST_F(EthernetConnectionTest, AnswersOfTheInstrument) {
-    const std::string packet = EmptyPacket(0);
-    struct Case {
-        const char* name;
-        EthernetScript script;
-        int result;
-        size_t fetches;
-        const char* logged;
-    };
-    const Case cases[] = {
-        {"empty body",
-         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(200, "")}},
-         -1,
-         1,
-         "read: reply of 0 bytes is no packet"},
-        {"short body",
-         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(200, "\1\2")}},
-         -1,
-         1,
-         "read: reply of 2 bytes is no packet"},
-        {"upload 500",
-         {EthernetAnswer::Reply(500), {}},
-         -1,
-         0,
-         "write: Http status error 500 (0x1f4)"},
-        {"reply 500",
-         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(500, packet)}},
-         -1,
-         1,
-         "read: status code is 500"},
-        {"404 then 200",
-         {EthernetAnswer::Reply(200),
-          {EthernetAnswer::Reply(404), EthernetAnswer::Reply(200, packet)}},
-         0,
-         2,
-         nullptr},
-        {"404 twice with a packet",
-         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(404, packet)}},
-         0,
-         2,
-         nullptr},
-        {"404 then 500",
-         {EthernetAnswer::Reply(200),
-          {EthernetAnswer::Reply(404), EthernetAnswer::Reply(500, packet)}},
-         -1,
-         2,
-         "read: status code retry is 500"},
-    };
     auto connection = Connect();
-    for (const Case& c : cases) {
+    for (const AnswerCase& c : AnswerCases()) {
         SCOPED_TRACE(c.name);
         m_instrument.Script(77, c.script);
         size_t before = m_instrument.Requests().size();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "LogFixture.h"
 #include "Simulators/ethernet/EthernetInstrument.h"
@@ -16,6 +17,72 @@
 namespace tolk::testing {
 
 inline constexpr char kConfigurationKey[] = "Software\\Halvor\\Instruments\\Ixtal\\Configurations";
+
+// How a connection takes each answer the instrument may give to an
+// exchange: its result, the fetches it makes after the upload and what it
+// logs. Both Ethernet connections follow the same rules.
+struct AnswerCase {
+    const char* name;
+    sim::EthernetScript script;
+    int result;
+    size_t fetches;
+    const char* logged;
+};
+
+inline std::vector<AnswerCase> AnswerCases() {
+    using sim::EthernetAnswer;
+    const std::string packet = sim::EmptyPacket(0);
+    return {
+
+        {"empty body",
+         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(200, "")}},
+         -1,
+         1,
+         "read: reply of 0 bytes is no packet"},
+        {"short body",
+         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(200, "\1\2\3")}},
+         -1,
+         1,
+         "read: reply of 3 bytes is no packet"},
+        {"upload 500",
+         {EthernetAnswer::Reply(500), {}},
+         -1,
+         0,
+         "write: Http status error 500 (0x1f4)"},
+        {"reply 500",
+         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(500, packet)}},
+         -1,
+         1,
+         "read: status code is 500"},
+        {"404 then 200",
+         {EthernetAnswer::Reply(200),
+          {EthernetAnswer::Reply(404), EthernetAnswer::Reply(200, packet)}},
+         0,
+         2,
+         nullptr},
+        {"404 twice with a packet",
+         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(404, packet)}},
+         0,
+         2,
+         nullptr},
+        {"404 twice without one",
+         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(404)}},
+         -1,
+         2,
+         "read: reply of 0 bytes is no packet"},
+        {"404 then 500",
+         {EthernetAnswer::Reply(200),
+          {EthernetAnswer::Reply(404), EthernetAnswer::Reply(500, packet)}},
+         -1,
+         2,
+         "read: status code retry is 500"},
+        {"dropped reply",
+         {EthernetAnswer::Reply(200), {EthernetAnswer::Dropped()}},
+         -1,
+         1,
+         "read failed"},
+    };
+}
 
 class EthernetFixture : public LogFixture {
 protected:

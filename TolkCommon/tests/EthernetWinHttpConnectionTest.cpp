@@ -9,9 +9,7 @@
 namespace tolk::testing {
 namespace {
 
-using sim::EmptyPacket;
 using sim::EthernetAnswer;
-using sim::EthernetScript;
 
 class EthernetWinHttpTest : public EthernetFixture {
 protected:
@@ -75,65 +73,8 @@ TEST_F(EthernetWinHttpTest, TextCommandIsUploadedWithoutFetchingAReply) {
 // After a good exchange (time-out 10 s), a step that fails brings the
 // time-out back to 2000 ms; 404 is asked once more.
 TEST_F(EthernetWinHttpTest, AnswersOfTheInstrument) {
-    const std::string packet = EmptyPacket(0);
-    struct Case {
-        const char* name;
-        EthernetScript script;
-        int result;
-        size_t fetches;
-        const char* logged;
-    };
-    const Case cases[] = {
-        {"empty body",
-         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(200, "")}},
-         -1,
-         1,
-         "read: reply of 0 bytes is no packet"},
-        {"short body",
-         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(200, "\1\2\3")}},
-         -1,
-         1,
-         "read: reply of 3 bytes is no packet"},
-        {"upload 500",
-         {EthernetAnswer::Reply(500), {}},
-         -1,
-         0,
-         "write: Http status error 500 (0x1f4)"},
-        {"reply 500",
-         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(500, packet)}},
-         -1,
-         1,
-         "read: status code is 500"},
-        {"404 then 200",
-         {EthernetAnswer::Reply(200),
-          {EthernetAnswer::Reply(404), EthernetAnswer::Reply(200, packet)}},
-         0,
-         2,
-         nullptr},
-        {"404 twice with a packet",
-         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(404, packet)}},
-         0,
-         2,
-         nullptr},
-        {"404 twice without one",
-         {EthernetAnswer::Reply(200), {EthernetAnswer::Reply(404)}},
-         -1,
-         2,
-         "read: reply of 0 bytes is no packet"},
-        {"404 then 500",
-         {EthernetAnswer::Reply(200),
-          {EthernetAnswer::Reply(404), EthernetAnswer::Reply(500, packet)}},
-         -1,
-         2,
-         "read: status code retry is 500"},
-        {"dropped reply",
-         {EthernetAnswer::Reply(200), {EthernetAnswer::Dropped()}},
-         -1,
-         1,
-         "read failed"},
-    };
     auto connection = Connect();
-    for (const Case& c : cases) {
+    for (const AnswerCase& c : AnswerCases()) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(Send(*connection, 1), 0);
         ASSERT_EQ(connection->Timeout(), 10000);
