@@ -8,24 +8,7 @@ namespace {
 
 using sim::EthernetAnswer;
 
-class EthernetConnectionTest : public EthernetFixture {
-protected:
-    std::unique_ptr<CEthernetConnection> Connect(int flags = 0) {
-        auto connection = std::make_unique<CEthernetConnection>(nullptr, "Drevin_1");
-        connection->SetIdentification("Drevin_1", "Ixtal", flags);
-        return connection;
-    }
-    int Send(CEthernetConnection& connection, unsigned command) {
-        m_request.Reset();
-        m_request.BuildRequest(command);
-        m_reply.Reset();
-        m_reply.SetIsEncoding(false);
-        return connection.Transact(&m_request, &m_reply);
-    }
-
-    CInstrMsg m_request;
-    CInstrMsg m_reply;
-};
+using EthernetConnectionTest = EthernetConnectionFixture<CEthernetConnection>;
 
 TEST_F(EthernetConnectionTest, UploadsTheRequestAndFetchesItsReply) {
     const std::string reply("\x04\x01\x08\x00\x2A\x00\x00\x00", 8);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,6 +134,28 @@ protected:
     }
 
     sim::EthernetInstrument m_instrument;
+};
+
+// The fixture of one Ethernet connection class: a connection of
+// configuration "Drevin_1" to the fake instrument and one exchange on it.
+template <typename Connection>
+class EthernetConnectionFixture : public EthernetFixture {
+protected:
+    std::unique_ptr<Connection> Connect(int flags = 0) {
+        auto connection = std::make_unique<Connection>(nullptr, "Drevin_1");
+        connection->SetIdentification("Drevin_1", "Ixtal", flags);
+        return connection;
+    }
+    int Send(Connection& connection, unsigned command) {
+        m_request.Reset();
+        m_request.BuildRequest(command);
+        m_reply.Reset();
+        m_reply.SetIsEncoding(false);
+        return connection.Transact(&m_request, &m_reply);
+    }
+
+    CInstrMsg m_request;
+    CInstrMsg m_reply;
 };
 
 }  // namespace tolk::testing

@@ -11,24 +11,7 @@ namespace {
 
 using sim::EthernetAnswer;
 
-class EthernetWinHttpTest : public EthernetFixture {
-protected:
-    std::unique_ptr<CEthernetWinHttpConnection> Connect(int flags = 0) {
-        auto connection = std::make_unique<CEthernetWinHttpConnection>(nullptr, "Drevin_1");
-        connection->SetIdentification("Drevin_1", "Ixtal", flags);
-        return connection;
-    }
-    int Send(CEthernetWinHttpConnection& connection, unsigned command) {
-        m_request.Reset();
-        m_request.BuildRequest(command);
-        m_reply.Reset();
-        m_reply.SetIsEncoding(false);
-        return connection.Transact(&m_request, &m_reply);
-    }
-
-    CInstrMsg m_request;
-    CInstrMsg m_reply;
-};
+using EthernetWinHttpTest = EthernetConnectionFixture<CEthernetWinHttpConnection>;
 
 TEST_F(EthernetWinHttpTest, UploadsTheRequestAndFetchesItsReply) {
     const std::string reply("\x04\x01\x08\x00\x2A\x00\x00\x00", 8);
