@@ -1,5 +1,5 @@
-// Tests of instruments: the log at level 4 and a connection table of the
-// test's own, emptied afterwards.
+// Tests of instruments and module objects: the log and a connection table of
+// the test's own.
 #pragma once
 
 #include <string>
@@ -25,21 +25,33 @@ inline Bytes ReplyWithCode(uint16_t code, const Bytes& payload) {
     return packet;
 }
 
-class InstrumentFixture : public LogFixture {
+// The log at level 4 for model "Zolan" and a connection table of the
+// test's own, emptied afterwards.
+class ConnectionTableFixture : public LogFixture {
 protected:
     void SetUp() override {
         LogFixture::SetUp();
         CConnectionServer::SetConnectionDataPtr(&m_block);
         LogSettings(4);
         SetInstrumentModelID("Zolan");
-        DiagnosticLog(DiagError, "Test", "settings read");
-        SetDiagnosticLevel(DiagDebug);
     }
     void TearDown() override {
         for (CActiveConnection& slot : m_block.m_Slots)
             while (slot.m_pConnection) CConnection::DropConnection(slot.m_pConnection);
         CConnectionServer::SetConnectionDataPtr(nullptr);
         LogFixture::TearDown();
+    }
+
+    ConnectionData m_block{};
+};
+
+// The table, with the log's settings read and every level written.
+class InstrumentFixture : public ConnectionTableFixture {
+protected:
+    void SetUp() override {
+        ConnectionTableFixture::SetUp();
+        DiagnosticLog(DiagError, "Test", "settings read");
+        SetDiagnosticLevel(DiagDebug);
     }
     size_t LogCount(const std::string& text) const {
         const std::string log = LogText("log.txt");
@@ -49,8 +61,6 @@ protected:
         return count;
     }
     bool LogHas(const std::string& text) const { return LogCount(text) > 0; }
-
-    ConnectionData m_block{};
 };
 
 }  // namespace tolk::testing

@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "LogFixture.h"
 #include "Platform/com/CComBSTR.h"
 #include "Platform/com/ClassObjects.h"
 #include "TolkCommon/instrument/AlarmLogger.h"
-#include "TolkCommon/instrument/ConnectionServer.h"
 #include "TolkCommon/instrument/Instrument.h"
 #include "TolkCommon/instrument/InstrumentObjectCommon.h"
-#include "TolkCommon/services/DiagnosticLog.h"
-#include "TolkCommon/services/ModelAndRootFolder.h"
+#include "TolkCommon/tests/InstrumentFixture.h"
 #include "TolkCommon/tests/ScriptedConnection.h"
 
 namespace tolk::testing {
@@ -90,21 +87,12 @@ private:
     std::shared_ptr<AlarmLoggerRecord> m_record;
 };
 
-class ModuleObjectFixture : public LogFixture {
+class ModuleObjectFixture : public ConnectionTableFixture {
 protected:
-    void SetUp() override {
-        LogFixture::SetUp();
-        CConnectionServer::SetConnectionDataPtr(&m_block);
-        LogSettings(4);
-        SetInstrumentModelID("Zolan");
-    }
     void TearDown() override {
         if (m_loggerCookie) CoRevokeClassObject(m_loggerCookie);
         m_module.reset();
-        for (CActiveConnection& slot : m_block.m_Slots)
-            while (slot.m_pConnection) CConnection::DropConnection(slot.m_pConnection);
-        CConnectionServer::SetConnectionDataPtr(nullptr);
-        LogFixture::TearDown();
+        ConnectionTableFixture::TearDown();
     }
 
     // Makes the module and connects its instrument to a new scripted
@@ -129,7 +117,6 @@ protected:
         return record;
     }
 
-    ConnectionData m_block{};
     std::unique_ptr<TestModule> m_module;
     ScriptedConnection* m_connection = nullptr;  // owned by the table
     DWORD m_loggerCookie = 0;
