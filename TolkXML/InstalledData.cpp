@@ -1,6 +1,8 @@
 #include "TolkXML/InstalledData.h"
 
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "Platform/files/Files.h"
 #include "Platform/paths/Paths.h"
@@ -32,6 +34,11 @@ bool ProvideInstalledData() {
     std::string root;
     GetRootXMLPath(root);
     std::string target = tolk::JoinPath(root, kProductFolder);
+    // Every document makes this call; the folder is filled once a process.
+    static std::mutex lock;
+    static std::set<std::string> provided;
+    std::lock_guard guard(lock);
+    if (provided.count(target)) return true;
     std::string source = InstalledDataFolder();
     if (source.empty() || !tolk::EnsureFolder(target)) return false;
     std::error_code listError;
@@ -47,5 +54,6 @@ bool ProvideInstalledData() {
             complete = false;
         }
     }
+    if (complete) provided.insert(target);
     return complete;
 }

@@ -13,6 +13,7 @@
 std::string InstalledDataFolder();
 
 // Makes "<root folder>/Zolan" and copies into it every installed data file
-// it lacks. False when the folder cannot be made or a file not copied (the
-// documents then miss that file as they would without an installation).
+// it lacks, once a process for each root folder. False when the folder
+// cannot be made or a file not copied (the documents then miss that file as
+// they would without an installation; the next call tries again).
 bool ProvideInstalledData();
