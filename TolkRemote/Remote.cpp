@@ -6,7 +6,7 @@
 
 #include "Platform/clock/Clock.h"
 #include "Platform/ipc/NamedMutex.h"
-#include "TolkCommon/instrument/EthernetProtocol.h"
+#include "TolkCommon/connections/EthernetProtocol.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkRemote/Packets.h"
 #include "TolkRemote/dhcp/DhcpSocket.h"

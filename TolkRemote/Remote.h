@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "TolkCommon/instrument/HalvorWinHttp.h"
+#include "TolkCommon/connections/HalvorWinHttp.h"
 #include "TolkRemote/InstrumentInfo.h"
 
 class DhcpSocket;

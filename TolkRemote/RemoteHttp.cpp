@@ -9,7 +9,7 @@
 #include "Platform/http/HttpRequest.h"
 #include "Platform/text/Format.h"
 #include "Platform/ui/MessageBox.h"
-#include "TolkCommon/instrument/EthernetProtocol.h"
+#include "TolkCommon/connections/EthernetProtocol.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkRemote/Remote.h"
 

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "Platform/text/Utf.h"
-#include "TolkCommon/instrument/EthernetScan.h"
+#include "TolkCommon/network/EthernetScan.h"
 #include "TolkRemote/Remote.h"
 
 InstrumentInfo Remote::instruments[Remote::kMaxInstruments];

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TolkCommon/instrument/InstrumentChannelData.h"
-#include "TolkCommon/instrument/PeriodicDataChannel.h"
+#include "TolkCommon/packets/PeriodicDataChannel.h"
 
 // How long a reader or writer waits for a channel's lock.
 inline constexpr uint32_t kChannelLockWaitMs = 5000;

@@ -1,7 +1,7 @@
 #include "TolkCommon/instrument/Instrument.h"
 
 #include "Platform/registry/RegistryValue.h"
-#include "TolkCommon/instrument/ConnectionServer.h"
+#include "TolkCommon/connections/ConnectionServer.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/RegistryAccess.h"
 #include "TolkCommon/services/RegistryRead.h"

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "Platform/com/Bstr.h"
-#include "TolkCommon/instrument/Connection.h"
-#include "TolkCommon/instrument/InstrMsg.h"
-#include "TolkCommon/instrument/InstrumentCommands.h"
+#include "TolkCommon/connections/Connection.h"
+#include "TolkCommon/packets/InstrMsg.h"
+#include "TolkCommon/packets/InstrumentCommands.h"
 #include "TolkCommon/instrument/RemoteWatchdog.h"
 
 class InstrumentMethod;

@@ -8,7 +8,7 @@
 #include "TolkCommon/instrument/AlarmLogger.h"
 #include "TolkCommon/instrument/Instrument.h"
 #include "TolkCommon/instrument/InstrumentObjectCommon.h"
-#include "TolkCommon/instrument/PeriodicRecords.h"
+#include "TolkCommon/packets/PeriodicRecords.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/services/StringTable.h"

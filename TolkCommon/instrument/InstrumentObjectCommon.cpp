@@ -3,9 +3,9 @@
 
 #include "Platform/clock/Clock.h"
 #include "Platform/os/ComputerName.h"
-#include "TolkCommon/instrument/InstrMsg.h"
+#include "TolkCommon/packets/InstrMsg.h"
 #include "TolkCommon/instrument/Instrument.h"
-#include "TolkCommon/instrument/InstrumentCommands.h"
+#include "TolkCommon/packets/InstrumentCommands.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/DiagnosticTimers.h"
 

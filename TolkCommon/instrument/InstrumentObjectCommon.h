@@ -24,9 +24,9 @@
 #include "Platform/com/CComBSTR.h"
 #include "Platform/com/Guid.h"
 #include "Platform/com/HResult.h"
-#include "TolkCommon/instrument/Connection.h"
+#include "TolkCommon/connections/Connection.h"
 #include "TolkCommon/instrument/InstrStatus.h"
-#include "TolkCommon/instrument/SampleType.h"
+#include "TolkCommon/packets/SampleType.h"
 
 class CInstrument;
 class InstrumentCommands;

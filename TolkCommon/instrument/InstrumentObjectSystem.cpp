@@ -5,7 +5,7 @@
 #include "Platform/process/StartProgram.h"
 #include "Platform/text/Format.h"
 #include "Platform/text/Utf.h"
-#include "TolkCommon/instrument/InstrMsg.h"
+#include "TolkCommon/packets/InstrMsg.h"
 #include "TolkCommon/instrument/Instrument.h"
 #include "TolkCommon/instrument/InstrumentObjectCommon.h"
 #include "TolkCommon/services/DiagnosticLog.h"

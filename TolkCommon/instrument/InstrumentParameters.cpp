@@ -5,7 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "TolkCommon/instrument/GenericItems.h"
+#include "TolkCommon/packets/GenericItems.h"
 #include "TolkCommon/instrument/Instrument.h"
 #include "TolkCommon/instrument/InstrumentService.h"
 

@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "Platform/text/Utf.h"
-#include "TolkCommon/instrument/CommandRecords.h"
+#include "TolkCommon/packets/CommandRecords.h"
 #include "TolkCommon/instrument/Instrument.h"
-#include "TolkCommon/instrument/PeriodicRecords.h"
+#include "TolkCommon/packets/PeriodicRecords.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 
 namespace {

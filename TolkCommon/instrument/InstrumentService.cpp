@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Platform/text/Format.h"
-#include "TolkCommon/instrument/CommandRecords.h"
-#include "TolkCommon/instrument/GenericItems.h"
+#include "TolkCommon/packets/CommandRecords.h"
+#include "TolkCommon/packets/GenericItems.h"
 #include "TolkCommon/instrument/Instrument.h"
 #include "TolkCommon/instrument/InstrumentService.h"
 #include "TolkCommon/services/DiagnosticLog.h"

@@ -1,6 +1,6 @@
 #include "TolkCommon/instrument/RuntimeWatchdog.h"
 
-#include "TolkCommon/instrument/Connection.h"
+#include "TolkCommon/connections/Connection.h"
 
 RuntimeWatchdog::RuntimeWatchdog(CConnection* connection, float minutes)
     : WatchdogTimer("RuntimeWatchdog", minutes), m_pConnection(connection) {}

@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/CommandRecords.h"
+#include "TolkCommon/packets/CommandRecords.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/ConnectionServer.h"
+#include "TolkCommon/connections/ConnectionServer.h"
 
 #include <cstring>
 #include <future>
@@ -6,7 +6,7 @@
 
 #include "Platform/os/OsVersion.h"
 #include "Platform/testsupport/TolkTest.h"
-#include "TolkCommon/instrument/TransportFactory.h"
+#include "TolkCommon/connections/TransportFactory.h"
 #include "TolkCommon/tests/Eventually.h"
 #include "TolkCommon/tests/ScriptedConnection.h"
 

@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/Connection.h"
+#include "TolkCommon/connections/Connection.h"
 
 #include <filesystem>
 #include <regex>

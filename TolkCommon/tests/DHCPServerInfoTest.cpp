@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/DHCPServerInfo.h"
+#include "TolkCommon/network/DHCPServerInfo.h"
 
 #include <filesystem>
 

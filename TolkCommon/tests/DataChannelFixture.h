@@ -14,7 +14,7 @@
 #include "InstrumentFixture.h"
 #include "Platform/thread/Thread.h"
 #include "TolkCommon/instrument/DetectorInstrument.h"
-#include "TolkCommon/instrument/TransportFactory.h"
+#include "TolkCommon/connections/TransportFactory.h"
 #include "TolkCommon/tests/ScriptedConnection.h"
 
 namespace tolk::testing {

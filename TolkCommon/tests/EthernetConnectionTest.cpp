@@ -1,6 +1,6 @@
-#include "TolkCommon/instrument/EthernetConnection.h"
+#include "TolkCommon/connections/EthernetConnection.h"
 
-#include "TolkCommon/instrument/TransportFactory.h"
+#include "TolkCommon/connections/TransportFactory.h"
 #include "TolkCommon/tests/EthernetFixture.h"
 
 namespace tolk::testing {

@@ -12,7 +12,7 @@
 
 #include "LogFixture.h"
 #include "Simulators/ethernet/EthernetInstrument.h"
-#include "TolkCommon/instrument/InstrMsg.h"
+#include "TolkCommon/packets/InstrMsg.h"
 #include "TolkCommon/tests/Eventually.h"
 
 namespace tolk::testing {

@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/EthernetScan.h"
+#include "TolkCommon/network/EthernetScan.h"
 
 #include <memory>
 #include <thread>

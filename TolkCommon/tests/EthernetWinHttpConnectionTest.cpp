@@ -1,9 +1,9 @@
-#include "TolkCommon/instrument/EthernetWinHttpConnection.h"
+#include "TolkCommon/connections/EthernetWinHttpConnection.h"
 
 #include <cstdlib>
 
 #include "Platform/ipc/NamedMutex.h"
-#include "TolkCommon/instrument/TransportFactory.h"
+#include "TolkCommon/connections/TransportFactory.h"
 #include "TolkCommon/tests/EthernetFixture.h"
 
 namespace tolk::testing {

@@ -11,7 +11,7 @@
 #include "Platform/com/ClassFactory.h"
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/ComObject.h"
-#include "TolkCommon/instrument/InstrumentScanService.h"
+#include "TolkCommon/network/InstrumentScanService.h"
 
 namespace scan_testing {
 

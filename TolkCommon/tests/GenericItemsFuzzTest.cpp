@@ -5,7 +5,7 @@
 // without touching the caller's outputs.
 #include <random>
 
-#include "TolkCommon/instrument/GenericItems.h"
+#include "TolkCommon/packets/GenericItems.h"
 #include "TolkCommon/tests/PumpFixture.h"
 
 namespace tolk::testing {

@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/GpibConnection.h"
+#include "TolkCommon/connections/GpibConnection.h"
 
 #include <cstring>
 #include <future>
@@ -6,7 +6,7 @@
 #include "Platform/gpib/Gpib.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Simulators/gpibbus/TestBus.h"
-#include "TolkCommon/instrument/TransportFactory.h"
+#include "TolkCommon/connections/TransportFactory.h"
 #include "TolkCommon/tests/PacketBytes.h"
 #include "TolkCommon/tests/RegistryFixture.h"
 

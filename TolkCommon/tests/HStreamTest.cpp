@@ -1,9 +1,9 @@
-#include "TolkCommon/instrument/HStream.h"
+#include "TolkCommon/packets/HStream.h"
 
 #include <string>
 
 #include "Platform/testsupport/TolkTest.h"
-#include "TolkCommon/instrument/InstrMsg.h"
+#include "TolkCommon/packets/InstrMsg.h"
 #include "TolkCommon/tests/PacketBytes.h"
 
 namespace tolk::testing {

@@ -1,7 +1,7 @@
-#include "TolkCommon/instrument/InstrumentCommands.h"
+#include "TolkCommon/packets/InstrumentCommands.h"
 
 #include "Platform/testsupport/TolkTest.h"
-#include "TolkCommon/instrument/CommandRecords.h"
+#include "TolkCommon/packets/CommandRecords.h"
 
 namespace tolk::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "LogFixture.h"
-#include "TolkCommon/instrument/ConnectionServer.h"
+#include "TolkCommon/connections/ConnectionServer.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/tests/PacketBytes.h"

@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/IpAddress.h"
+#include "TolkCommon/connections/IpAddress.h"
 
 #include <gtest/gtest.h>
 

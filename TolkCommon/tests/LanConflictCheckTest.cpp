@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/LanConflictCheck.h"
+#include "TolkCommon/network/LanConflictCheck.h"
 
 #include <cstdlib>
 #include <ctime>

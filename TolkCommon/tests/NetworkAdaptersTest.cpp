@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/NetworkAdapters.h"
+#include "TolkCommon/network/NetworkAdapters.h"
 
 #include <net/if.h>
 

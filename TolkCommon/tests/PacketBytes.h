@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TolkCommon/instrument/HStream.h"
+#include "TolkCommon/packets/HStream.h"
 
 namespace tolk::testing {
 

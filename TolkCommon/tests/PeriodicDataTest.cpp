@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/PeriodicData.h"
+#include "TolkCommon/packets/PeriodicData.h"
 
 #include <bit>
 #include <string>

@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/PeriodicRecords.h"
+#include "TolkCommon/packets/PeriodicRecords.h"
 
 #include <string>
 

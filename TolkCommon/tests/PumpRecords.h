@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "TolkCommon/instrument/InstrumentCommands.h"
-#include "TolkCommon/instrument/PeriodicRecords.h"
+#include "TolkCommon/packets/InstrumentCommands.h"
+#include "TolkCommon/packets/PeriodicRecords.h"
 
 namespace tolk::testing {
 

@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/SampleType.h"
+#include "TolkCommon/packets/SampleType.h"
 
 #include <string>
 

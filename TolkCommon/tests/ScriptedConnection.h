@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TolkCommon/instrument/Connection.h"
+#include "TolkCommon/connections/Connection.h"
 #include "TolkCommon/tests/PacketBytes.h"
 
 namespace tolk::testing {

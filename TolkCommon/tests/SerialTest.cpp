@@ -1,11 +1,11 @@
-#include "TolkCommon/instrument/Serial.h"
+#include "TolkCommon/connections/Serial.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <future>
 
-#include "TolkCommon/instrument/TransportFactory.h"
+#include "TolkCommon/connections/TransportFactory.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/tests/LogFixture.h"
 

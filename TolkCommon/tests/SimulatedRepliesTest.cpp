@@ -1,7 +1,7 @@
-#include "TolkCommon/instrument/SimulatedReplies.h"
+#include "TolkCommon/connections/SimulatedReplies.h"
 
 #include "Platform/testsupport/TolkTest.h"
-#include "TolkCommon/instrument/InstrumentCommands.h"
+#include "TolkCommon/packets/InstrumentCommands.h"
 #include "TolkCommon/tests/PacketBytes.h"
 
 namespace tolk::testing {

@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/SocketCom.h"
+#include "TolkCommon/connections/SocketCom.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -7,7 +7,7 @@
 
 #include <future>
 
-#include "TolkCommon/instrument/TransportFactory.h"
+#include "TolkCommon/connections/TransportFactory.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/tests/Eventually.h"
 #include "TolkCommon/tests/LogFixture.h"

@@ -20,9 +20,9 @@
 #include <string>
 
 #include "Platform/ipc/NamedMutex.h"
-#include "TolkCommon/instrument/EthernetConnection.h"
-#include "TolkCommon/instrument/EthernetWinHttpConnection.h"
-#include "TolkCommon/instrument/InstrMsg.h"
+#include "TolkCommon/connections/EthernetConnection.h"
+#include "TolkCommon/connections/EthernetWinHttpConnection.h"
+#include "TolkCommon/packets/InstrMsg.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/services/SharedMemory.h"
