@@ -32,4 +32,4 @@ if [[ ${1:-} == --sanitize ]]; then
 fi
 
 cmake -S . -B "$build_dir" "${cmake_args[@]}" >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+cmake --build "$build_dir" -j "${TOLK_JOBS:-$(nproc)}"
