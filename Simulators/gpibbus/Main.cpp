@@ -1,54 +1,46 @@
 // tolk-gpib-bus: the simulated IEEE-488 bus of the machine.
 //
-//   tolk-gpib-bus [--socket PATH] [--device ADDRESS=MODEL]...
+//   tolk-gpib-bus [--socket PATH] [--device ADDRESS=MODEL[:KEY=VALUE,...]]...
 //
 // Serves the bus at PATH (default $TOLK_GPIB_BUS) until SIGINT or SIGTERM,
 // with a device of the named model at each primary address given. Says
 // "tolk-gpib-bus: serving PATH" on its output once clients can connect.
+// Exit codes: 0 after a stop signal or --help, 1 when the bus cannot be
+// served, 2 for a bad argument.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "Simulators/gpibbus/BusServer.h"
 #include "Simulators/gpibbus/GpibBus.h"
-#include "Simulators/gpibbus/ScriptedDevice.h"
+#include "Simulators/gpibbus/ModelTable.h"
 
 namespace {
 
-using tolk::sim::BusDevice;
-
-// The device models the bus program can host, by name.
-const std::map<std::string, std::function<std::shared_ptr<BusDevice>()>>& Models() {
-    static const std::map<std::string, std::function<std::shared_ptr<BusDevice>()>> models = {
-        {"echo", [] { return std::make_shared<tolk::sim::ScriptedDevice>(); }},
-    };
-    return models;
+void PrintHelp() {
+    std::printf(
+        "usage: tolk-gpib-bus [--socket PATH] [--device ADDRESS=MODEL[:KEY=VALUE,...]]...\n"
+        "Serves the simulated IEEE-488 bus at PATH (default $TOLK_GPIB_BUS) until SIGINT or\n"
+        "SIGTERM, with a device of MODEL at each primary ADDRESS (1..30).\n"
+        "  echo                 answers every message with itself\n"
+        "  pexin[:pumps=ABC|AB] the Pexin module with its pumps (default ABC)\n");
 }
 
-int Usage(const char* why) {
-    std::fprintf(stderr, "tolk-gpib-bus: %s\n", why);
-    std::fprintf(stderr, "usage: tolk-gpib-bus [--socket PATH] [--device ADDRESS=MODEL]...\n");
-    std::fprintf(stderr, "models:");
-    for (const auto& [name, make] : Models()) std::fprintf(stderr, " %s", name.c_str());
-    std::fprintf(stderr, "\n");
+int BadArgument(const std::string& why) {
+    std::fprintf(stderr, "tolk-gpib-bus: %s (see --help)\n", why.c_str());
     return 2;
 }
 
-// "ADDRESS=MODEL" onto the bus; false when it does not name a model at 1..30.
-bool AttachDevice(tolk::sim::GpibBus& bus, const std::string& spec) {
-    auto equals = spec.find('=');
-    if (equals == std::string::npos) return false;
-    char* rest = nullptr;
-    long primary = std::strtol(spec.c_str(), &rest, 10);
-    auto model = Models().find(spec.substr(equals + 1));
-    if (rest != spec.c_str() + equals || primary < 1 || primary > 30 || model == Models().end()) {
-        return false;
-    }
-    bus.Attach(static_cast<int>(primary), model->second());
+// "ADDRESS=MODEL[:KEY=VALUE,...]" onto the bus; false, with the reason, when
+// it does not name a model at 1..30 with settings the model takes.
+bool AttachDevice(tolk::sim::GpibBus& bus, const std::string& text, std::string* why) {
+    auto spec = tolk::sim::ParseDeviceSpec(text, why);
+    if (!spec) return false;
+    auto device = tolk::sim::MakeModel(spec->model, spec->settings, why);
+    if (!device) return false;
+    bus.Attach(spec->primary, device);
     return true;
 }
 
@@ -60,15 +52,20 @@ int main(int argc, char** argv) {
     tolk::sim::GpibBus bus;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--socket" && i + 1 < argc) {
+        std::string why;
+        if (arg == "--help" || arg == "-h") {
+            PrintHelp();
+            return 0;
+        } else if (arg == "--socket" && i + 1 < argc) {
             path = argv[++i];
         } else if (arg == "--device" && i + 1 < argc) {
-            if (!AttachDevice(bus, argv[++i])) return Usage("bad --device");
+            std::string spec = argv[++i];
+            if (!AttachDevice(bus, spec, &why)) return BadArgument("--device " + spec + ": " + why);
         } else {
-            return Usage("unknown argument");
+            return BadArgument("unknown argument " + arg);
         }
     }
-    if (path.empty()) return Usage("no socket: give --socket or set TOLK_GPIB_BUS");
+    if (path.empty()) return BadArgument("no socket: give --socket or set TOLK_GPIB_BUS");
 
     // The signals are taken by sigwait below, not by a handler.
     sigset_t stopSignals;

@@ -56,6 +56,10 @@ std::optional<std::string> ScriptedDevice::ScriptedAnswer(int secondary,
     return std::nullopt;
 }
 
+std::optional<std::string> ScriptedDevice::AnswerTo(int secondary, const std::string& message) {
+    return ScriptedAnswer(secondary, message);
+}
+
 bool ScriptedDevice::Receive(int secondary, std::string_view bytes, bool end) {
     std::lock_guard guard(m_lock);
     if (TakeFault(true)) return false;
@@ -63,7 +67,7 @@ bool ScriptedDevice::Receive(int secondary, std::string_view bytes, bool end) {
     m_partial += bytes;
     m_answer.reset();
     if (end) {
-        m_answer = ScriptedAnswer(secondary, m_partial);
+        m_answer = AnswerTo(secondary, m_partial);
         m_partial.clear();
     }
     return true;

@@ -1,5 +1,7 @@
 // A device for tests: answers scripted replies (or echoes what it was sent),
-// goes wrong on request and records everything it received.
+// goes wrong on request and records everything it received. Instrument models
+// derive from it and answer in `AnswerTo`; the faults and the record of what
+// was received then serve them too.
 #pragma once
 
 #include <chrono>
@@ -54,6 +56,15 @@ public:
     void Clear() override;
     void InterfaceClear() override;
 
+protected:
+    // The answer to a whole message (its bytes up to END) at `secondary`;
+    // nothing: the device keeps silent. Called with the device's lock held,
+    // so it must not call the public operations above. By default the
+    // scripted answer.
+    virtual std::optional<std::string> AnswerTo(int secondary, const std::string& message);
+    // The answer scripted with `On` for the message, else the echo while on.
+    std::optional<std::string> ScriptedAnswer(int secondary, const std::string& message) const;
+
 private:
     struct Injected {
         Fault fault;
@@ -61,7 +72,6 @@ private:
     };
 
     std::optional<Injected> TakeFault(bool forWrite);
-    std::optional<std::string> ScriptedAnswer(int secondary, const std::string& message) const;
 
     mutable std::mutex m_lock;
     std::map<std::pair<int, std::string>, std::string> m_script;
