@@ -1,0 +1,145 @@
+// The status poll of the Pexin module: error word, run state, autosampler
+// messages, pumps, pressure limits, outputs and switches, and the shutdown
+// that follows an alarm.
+#include <cmath>
+
+#include "Lusk/PumpLusk.h"
+#include "Lusk/protocol/PexinCommands.h"
+#include "Lusk/protocol/PexinReplies.h"
+#include "Platform/clock/Clock.h"
+#include "TolkCommon/services/DiagnosticLog.h"
+
+namespace {
+
+constexpr int kErrorReadEvery = 3;  // the error word is read on the poll after this many
+constexpr int kErrorsBeforeAlarm = 3;
+constexpr int kStatusFault = 71;
+constexpr int kHighPressureA = 72;
+constexpr int kLowPressureA = 75;
+constexpr int kStopIntLine = 79;
+constexpr int kPumpLost = 0x800;
+constexpr uint32_t kLowPressureSeconds = 59;
+
+}  // namespace
+
+bool PumpLusk::PollStatus(PumpLuskPexinStatus* status) {
+    TrovPoll(status);
+    for (auto& pump : status->pumps) {
+        if (!(pump.flow >= 0)) pump.flow = 0;
+    }
+    return true;
+}
+
+void PumpLusk::TrovPoll(PumpLuskPexinStatus* status) {
+    bool shutdown = false;
+    int errorValue = 0;
+    if (++m_trov.pollCounter > kErrorReadEvery) {
+        if (GetTrovError(&errorValue) == 0) {
+            // Every counting read past the third raises the alarm again.
+            if (++m_trov.consecutiveErrors > kErrorsBeforeAlarm) InsError(kStatusFault, errorValue);
+        } else {
+            m_trov.consecutiveErrors = 0;
+        }
+    }
+
+    const std::string state = Ask(pexin::kSaRun, "V", pexin::kStatusReplyLength);
+    status->running = pexin::RunState(state) == pexin::kRunning ? 1 : 0;
+    if (m_trov.autosamplerGate == 0 &&
+        (pexin::StatusWord(state) & pexin::kAutosamplerMessage) != 0) {
+        const std::string message = Ask(pexin::kSaAutosampler, "WR", 0);
+        DiagnosticLog(DiagDebug, "Lusk", "Autosampler message discarded: %.*s",
+                      static_cast<int>(pexin::AutosamplerMessage(message).size()),
+                      pexin::AutosamplerMessage(message).data());
+    }
+
+    if (m_trov.pumpsConfigured) {
+        PollPumps(status, errorValue, &shutdown);
+        int code = HighPressure(*status);
+        if (code == 0) {
+            code = LowPressure(*status);
+            if (code == 0) {
+                m_trov.shutdownReported = 0;
+                m_trov.lowPressureCount = 0;
+            } else {
+                const uint32_t now = tolk::GetClock().TickCount();
+                if (m_trov.lowPressureCount == 0) m_lowPressureStart = now;
+                ++m_trov.lowPressureCount;
+                const auto seconds = static_cast<uint32_t>(
+                    std::lround(tolk::TickDiff(now, m_lowPressureStart) / 1000.0));
+                if (seconds > kLowPressureSeconds) {
+                    m_trov.lowPressureCount = 0;
+                } else {
+                    code = 0;  // not held long enough yet
+                }
+            }
+        }
+        if (code != 0 && !m_trov.shutdownReported) {
+            m_trov.shutdownReported = 1;
+            InsError(code, 0);
+            shutdown = true;
+        }
+    }
+
+    const uint8_t bits = pexin::OutputBits(Ask(pexin::kSaEvents, "GR", pexin::kOutputsReplyLength));
+    if (bits & pexin::kStopIntLine) {
+        InsError(kStopIntLine, 0);
+        shutdown = true;
+    }
+    status->switch1 = (bits & pexin::kSwitch1) ? 1 : 0;
+    status->switch2 = (bits & pexin::kSwitch2) ? 1 : 0;
+    for (int output = 0; output < 4; ++output) {
+        status->outputs[output] = (bits & pexin::kOutputBits[output]) ? 1 : 0;
+    }
+
+    if (shutdown) {
+        Send(pexin::kSaAllPumps, "PN");
+        Send(pexin::kSaRun, "E");
+        Send(pexin::kSaRun, "X,0");
+    }
+}
+
+void PumpLusk::PollPumps(PumpLuskPexinStatus* status, int errorValue, bool* shutdown) {
+    for (int pump = 0; pump < pexin::kPumps; ++pump) {
+        const int secondary = pexin::PumpSecondary(pump);
+        float& pressure = status->pumps[pump].pressure;
+        if (pexin::PumpPresent(Ask(secondary, "PV", pexin::kPresentReplyLength))) {
+            m_trov.present[pump] = 1;
+            pressure = static_cast<float>(
+                pexin::PressurePsi(Ask(secondary, "PP", pexin::kPressureReplyLength)));
+            continue;
+        }
+        pressure = 0;
+        if (m_trov.present[pump]) {
+            m_trov.present[pump] = 0;
+            InsError(kStatusFault, errorValue | (pump + 1) | kPumpLost);
+            *shutdown = true;
+        }
+    }
+    const auto counts = pexin::ReadFlowCounts(Ask(pexin::kSaAllPumps, "PU", 0));
+    for (int pump = 0; pump < pexin::kPumps; ++pump) {
+        status->pumps[pump].flow =
+            m_trov.present[pump] ? static_cast<float>(counts[pump] / pexin::kCountsPerMlMin) : 0;
+    }
+}
+
+int PumpLusk::HighPressure(const PumpLuskPexinStatus& status) const {
+    for (int pump = 0; pump < pexin::kPumps; ++pump) {
+        const float pressure = status.pumps[pump].pressure;
+        const float limit = m_trov.highLimit[pump];
+        if (m_trov.present[pump] && limit > 0 && pressure > limit) {
+            DiagnosticLog(DiagDebug, "Lusk", "Found high pressure %.1f on %s (hi limit: %.1f)",
+                          pressure, pexin::PumpLetter(pump), limit);
+            return kHighPressureA + pump;
+        }
+    }
+    return 0;
+}
+
+int PumpLusk::LowPressure(const PumpLuskPexinStatus& status) const {
+    for (int pump = 0; pump < pexin::kPumps; ++pump) {
+        const auto& reading = status.pumps[pump];
+        if (reading.pressure < m_trov.lowLimit[pump] && reading.flow > 0)
+            return kLowPressureA + pump;
+    }
+    return 0;
+}
