@@ -107,6 +107,10 @@ private:
     // Steps of the poll. The pumps: presence, pressures and flows; a lost
     // pump raises its alarm. The pressure tests: the alarm code found, or 0.
     void PollPumps(PumpLuskPexinStatus* status, int errorValue, bool* shutdown);
+    // The pressure condition to report in this poll: high pressure at once,
+    // low pressure once it has held long enough; clears the reported flag
+    // when there is none.
+    int PressureCondition(const PumpLuskPexinStatus& status);
     int HighPressure(const PumpLuskPexinStatus& status) const;
     int LowPressure(const PumpLuskPexinStatus& status) const;
 

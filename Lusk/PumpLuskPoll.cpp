@@ -46,33 +46,15 @@ void PumpLusk::TrovPoll(PumpLuskPexinStatus* status) {
     status->running = pexin::RunState(state) == pexin::kRunning ? 1 : 0;
     if (m_trov.autosamplerGate == 0 &&
         (pexin::StatusWord(state) & pexin::kAutosamplerMessage) != 0) {
-        const std::string message = Ask(pexin::kSaAutosampler, "WR", 0);
+        const std::string reply = Ask(pexin::kSaAutosampler, "WR", 0);
+        const std::string_view message = pexin::AutosamplerMessage(reply);
         DiagnosticLog(DiagDebug, "Lusk", "Autosampler message discarded: %.*s",
-                      static_cast<int>(pexin::AutosamplerMessage(message).size()),
-                      pexin::AutosamplerMessage(message).data());
+                      static_cast<int>(message.size()), message.data());
     }
 
     if (m_trov.pumpsConfigured) {
         PollPumps(status, errorValue, &shutdown);
-        int code = HighPressure(*status);
-        if (code == 0) {
-            code = LowPressure(*status);
-            if (code == 0) {
-                m_trov.shutdownReported = 0;
-                m_trov.lowPressureCount = 0;
-            } else {
-                const uint32_t now = tolk::GetClock().TickCount();
-                if (m_trov.lowPressureCount == 0) m_lowPressureStart = now;
-                ++m_trov.lowPressureCount;
-                const auto seconds = static_cast<uint32_t>(
-                    std::lround(tolk::TickDiff(now, m_lowPressureStart) / 1000.0));
-                if (seconds > kLowPressureSeconds) {
-                    m_trov.lowPressureCount = 0;
-                } else {
-                    code = 0;  // not held long enough yet
-                }
-            }
-        }
+        const int code = PressureCondition(*status);
         if (code != 0 && !m_trov.shutdownReported) {
             m_trov.shutdownReported = 1;
             InsError(code, 0);
@@ -120,6 +102,26 @@ void PumpLusk::PollPumps(PumpLuskPexinStatus* status, int errorValue, bool* shut
         status->pumps[pump].flow =
             m_trov.present[pump] ? static_cast<float>(counts[pump] / pexin::kCountsPerMlMin) : 0;
     }
+}
+
+int PumpLusk::PressureCondition(const PumpLuskPexinStatus& status) {
+    const int high = HighPressure(status);
+    if (high != 0) return high;
+    const int low = LowPressure(status);
+    if (low == 0) {
+        m_trov.shutdownReported = 0;
+        m_trov.lowPressureCount = 0;
+        return 0;
+    }
+    // Low pressure counts once it has held for more than 59 s (rounded).
+    const uint32_t now = tolk::GetClock().TickCount();
+    if (m_trov.lowPressureCount == 0) m_lowPressureStart = now;
+    ++m_trov.lowPressureCount;
+    const auto seconds =
+        static_cast<uint32_t>(std::lround(tolk::TickDiff(now, m_lowPressureStart) / 1000.0));
+    if (seconds <= kLowPressureSeconds) return 0;
+    m_trov.lowPressureCount = 0;
+    return low;
 }
 
 int PumpLusk::HighPressure(const PumpLuskPexinStatus& status) const {
