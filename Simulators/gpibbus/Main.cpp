@@ -25,7 +25,11 @@ void PrintHelp() {
         "Serves the simulated IEEE-488 bus at PATH (default $TOLK_GPIB_BUS) until SIGINT or\n"
         "SIGTERM, with a device of MODEL at each primary ADDRESS (1..30).\n"
         "  echo                 answers every message with itself\n"
-        "  pexin[:pumps=ABC|AB] the Pexin module with its pumps (default ABC)\n");
+        "  pexin[:pumps=ABC|AB] the Pexin module with its pumps (default ABC)\n"
+        "  tamber[:head=N,status=N,heater=yes|no]\n"
+        "                       the Tamber controller: its head size (default 100), status\n"
+        "                       type (default 0) and whether a heater is fitted (yes)\n"
+        "  corrin               the Corrin column heater\n");
 }
 
 int BadArgument(const std::string& why) {

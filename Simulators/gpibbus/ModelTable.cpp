@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include "Simulators/gpibbus/ScriptedDevice.h"
+#include "Simulators/gpibbus/models/CorrinModel.h"
 #include "Simulators/gpibbus/models/PexinModel.h"
+#include "Simulators/gpibbus/models/TamberModel.h"
 
 namespace tolk::sim {
 
@@ -25,6 +27,8 @@ struct Model {
 constexpr Model kModels[] = {
     {"echo", MakeEcho},
     {"pexin", MakePexinModel},
+    {"tamber", MakeTamberModel},
+    {"corrin", MakeCorrinModel},
 };
 
 bool Fail(std::string* why, std::string reason) {

@@ -1,0 +1,51 @@
+#include "Tamber/AsciiBusController.h"
+
+#include <exception>
+
+#include "Platform/ipc/NamedMutex.h"
+#include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkRemote/Remote.h"
+#include "TolkRemote/gpib/IeeeDevice.h"
+
+AsciiBusController::AsciiBusController(Remote* remote, const char* logCategory)
+    : m_pRemote(remote),
+      m_pBusMutex(tolk::NamedMutex::Open(IeeeDevice::kBusMutexName)),
+      m_logCategory(logCategory) {}
+
+AsciiBusController::~AsciiBusController() = default;
+
+bool AsciiBusController::Send(const std::string& command) {
+    return m_pRemote->SendASCII(command.data(), static_cast<int>(command.size())) != 0;
+}
+
+bool AsciiBusController::Transaction(const std::string& command, const char* operation,
+                                     const std::function<bool()>& exchange) {
+    tolk::NamedMutexHold bus(m_pBusMutex.get(), kBusLockTimeoutMs);
+    if (!bus.Held()) {
+        DiagnosticLog(DiagError, m_logCategory, "Bus lock not obtained for \"%s\"",
+                      command.c_str());
+        return false;
+    }
+    try {
+        return exchange();
+    } catch (const std::exception&) {
+        DiagnosticLog(DiagDebug, m_logCategory, "Exception thrown in %s", operation);
+        return false;
+    }
+}
+
+bool AsciiBusController::sendBuffer(const std::string& command) {
+    return Transaction(command, "sendBuffer", [&] { return Send(command); });
+}
+
+bool AsciiBusController::sendReceiveBuffer(const std::string& command, std::string& reply) {
+    reply.clear();
+    return Transaction(command, "sendReceiveBuffer", [&] {
+        const bool sent = Send(command);
+        char buffer[kReplyLength + 1] = {};
+        const bool received = m_pRemote->ReceiveASCII(buffer, kReplyLength) != 0;
+        if (!sent || !received) return false;
+        reply = buffer;
+        return true;
+    });
+}
