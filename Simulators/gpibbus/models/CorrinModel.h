@@ -43,6 +43,9 @@ public:
     double LowerLimit();
     double UpperLimit();
 
+    // Only without a secondary address: the heater has none.
+    bool Listens(int secondary) const override { return secondary == kNoSecondary; }
+
 protected:
     std::optional<std::string> AnswerTo(int secondary, const std::string& message) override;
 

@@ -63,6 +63,8 @@ public:
     std::vector<std::string> EventCommands();
     std::array<bool, 4> Outputs();
 
+    // Only without a secondary address: the controller has none.
+    bool Listens(int secondary) const override { return secondary == kNoSecondary; }
     void Trigger() override;
 
 protected:

@@ -84,6 +84,8 @@ TEST_F(ModelsTest, TamberAndCorrinSettingsOfTheBusProgram) {
         EXPECT_EQ(MakeModel("tamber", bad, &why), nullptr) << bad.begin()->first;
         EXPECT_FALSE(why.empty());
     }
+    EXPECT_FALSE(tamber->Listens(0));
+    EXPECT_TRUE(tamber->Listens(kNoSecondary));
     EXPECT_NE(MakeModel("corrin", {}, &why), nullptr);
     EXPECT_EQ(MakeModel("corrin", {{"head", "1"}}, &why), nullptr);
 }
