@@ -123,6 +123,17 @@ TEST(PexinProtocolTest, SegmentBlock) {
     EXPECT_EQ(sum % 256, 0u);
 }
 
+// Under the leak checker: the record and both row arrays are freed.
+TEST(PexinProtocolTest, HeapSetupIsFreedWhole) {
+    auto* setup = new trovSetup{};
+    setup->gradientCount = 2;
+    setup->gradient = new trovGradient[2]{};
+    setup->eventCount = 1;
+    setup->events = new trovEvent[1]{};
+    FreeTrovMemory(setup);
+    FreeTrovMemory(nullptr);
+}
+
 TEST(PexinProtocolTest, Replies) {
     // Positions count from the echoed command's first byte.
     EXPECT_EQ(pexin::RunState("V,STATUS,0200\r\n"), '2');
