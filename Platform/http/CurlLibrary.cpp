@@ -22,6 +22,7 @@ bool ResolveAll(void* handle, CurlApi& api, std::string& missing) {
     ok &= Resolve(handle, "curl_global_init", api.global_init, missing);
     ok &= Resolve(handle, "curl_easy_init", api.easy_init, missing);
     ok &= Resolve(handle, "curl_easy_cleanup", api.easy_cleanup, missing);
+    ok &= Resolve(handle, "curl_easy_reset", api.easy_reset, missing);
     ok &= Resolve(handle, "curl_easy_setopt", api.easy_setopt, missing);
     ok &= Resolve(handle, "curl_easy_getinfo", api.easy_getinfo, missing);
     ok &= Resolve(handle, "curl_easy_strerror", api.easy_strerror, missing);
@@ -35,6 +36,9 @@ bool ResolveAll(void* handle, CurlApi& api, std::string& missing) {
     ok &= Resolve(handle, "curl_multi_poll", api.multi_poll, missing);
     ok &= Resolve(handle, "curl_multi_wakeup", api.multi_wakeup, missing);
     ok &= Resolve(handle, "curl_multi_info_read", api.multi_info_read, missing);
+    ok &= Resolve(handle, "curl_share_init", api.share_init, missing);
+    ok &= Resolve(handle, "curl_share_setopt", api.share_setopt, missing);
+    ok &= Resolve(handle, "curl_share_cleanup", api.share_cleanup, missing);
     return ok;
 }
 

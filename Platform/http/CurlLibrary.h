@@ -15,6 +15,7 @@ struct CurlApi {
     decltype(&curl_global_init) global_init = nullptr;
     decltype(&curl_easy_init) easy_init = nullptr;
     decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_reset) easy_reset = nullptr;
     decltype(&curl_easy_setopt) easy_setopt = nullptr;
     decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
     decltype(&curl_easy_strerror) easy_strerror = nullptr;
@@ -28,6 +29,9 @@ struct CurlApi {
     decltype(&curl_multi_poll) multi_poll = nullptr;
     decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
     decltype(&curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&curl_share_init) share_init = nullptr;
+    decltype(&curl_share_setopt) share_setopt = nullptr;
+    decltype(&curl_share_cleanup) share_cleanup = nullptr;
 };
 
 class CurlLibrary {

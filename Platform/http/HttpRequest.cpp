@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "Platform/text/Format.h"
@@ -140,21 +141,33 @@ std::optional<HttpHost> ParseHttpHost(const std::string& address, int defaultPor
 }
 
 HttpRequest::HttpRequest(const CurlLibrary& library, std::string host, int defaultPort,
-                         std::string verb, std::string path)
-    : m_host(std::move(host)),
+                         std::string verb, std::string path,
+                         std::shared_ptr<HttpConnectionCache> cache)
+    : m_connections(std::move(cache)),
+      m_host(std::move(host)),
       m_defaultPort(defaultPort),
       m_verb(std::move(verb)),
       m_path(std::move(path)) {
     if (!library.IsUsable()) return;
     m_api = library.Api();
+    if (m_connections) {
+        HttpConnectionCache::Handles handles = m_connections->Take();
+        m_easy = handles.easy;
+        m_multi = handles.multi;
+        return;
+    }
     m_easy = m_api.easy_init();
     m_multi = m_api.multi_init();
 }
 
 HttpRequest::~HttpRequest() {
     DetachTransfer();
-    if (m_easy != nullptr) m_api.easy_cleanup(m_easy);
-    if (m_multi != nullptr) m_api.multi_cleanup(m_multi);
+    if (m_connections) {
+        m_connections->Give({m_easy, m_multi});
+    } else {
+        if (m_easy != nullptr) m_api.easy_cleanup(m_easy);
+        if (m_multi != nullptr) m_api.multi_cleanup(m_multi);
+    }
     if (m_headerList != nullptr) m_api.slist_free_all(m_headerList);
 }
 
@@ -270,6 +283,7 @@ bool HttpRequest::ConfigureTransfer() {
         set(CURLOPT_URL, url.c_str()) && set(CURLOPT_PROTOCOLS_STR, "http") &&
         set(CURLOPT_PROXY, "") && set(CURLOPT_NOSIGNAL, 1L) &&
         set(CURLOPT_HTTPHEADER, m_headerList) &&
+        set(CURLOPT_SHARE, m_connections ? m_connections->Share() : nullptr) &&
         set(CURLOPT_USERAGENT, m_userAgent.empty() ? nullptr : m_userAgent.c_str()) &&
         set(CURLOPT_REFERER, m_referrer.empty() ? nullptr : m_referrer.c_str()) &&
         set(CURLOPT_PREREQFUNCTION, &HttpRequest::OnConnected) && set(CURLOPT_PREREQDATA, this) &&
@@ -279,7 +293,10 @@ bool HttpRequest::ConfigureTransfer() {
         set(CURLOPT_NOBODY, m_verb == "HEAD" ? 1L : 0L) &&
         set(CURLOPT_CUSTOMREQUEST, m_verb == (upload ? "PUT" : "GET") ? nullptr : m_verb.c_str());
     if (ok && upload) {
+        // The seek lets libcurl send the body again when a kept connection
+        // turns out to be dead after the request went out on it.
         ok = set(CURLOPT_READFUNCTION, &HttpRequest::OnReadBody) && set(CURLOPT_READDATA, this) &&
+             set(CURLOPT_SEEKFUNCTION, &HttpRequest::OnSeekBody) && set(CURLOPT_SEEKDATA, this) &&
              set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_requestBody->size()));
     }
     return ok || Fail(HttpError::NotUsable, "libcurl refused an option");
@@ -394,6 +411,16 @@ size_t HttpRequest::OnReadBody(char* buffer, size_t size, size_t count, void* se
         request->m_phaseStart = GetClock().Now();
     }
     return n;
+}
+
+int HttpRequest::OnSeekBody(void* self, curl_off_t offset, int origin) {
+    auto* request = static_cast<HttpRequest*>(self);
+    if (origin != SEEK_SET || offset < 0 ||
+        static_cast<size_t>(offset) > request->m_requestBody->size()) {
+        return CURL_SEEKFUNC_CANTSEEK;
+    }
+    request->m_bodySent = static_cast<size_t>(offset);
+    return CURL_SEEKFUNC_OK;
 }
 
 size_t HttpRequest::OnHeader(char* buffer, size_t size, size_t count, void* self) {

@@ -1,11 +1,14 @@
 // One HTTP request over libcurl: verb, path, headers and body go out to a
 // host given as "a.b.c.d" or "a.b.c.d:port"; the status, headers and body of
 // the response come back. Time limits are measured on the suite's clock, and
-// another thread may cancel a request at any time.
+// another thread may cancel a request at any time. Without a connection
+// cache each request opens and closes its own connection; with one it
+// reuses the connections the cache keeps (HttpConnectionCache.h).
 #pragma once
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +16,7 @@
 
 #include "Platform/clock/Clock.h"
 #include "Platform/http/CurlLibrary.h"
+#include "Platform/http/HttpConnectionCache.h"
 
 namespace tolk {
 
@@ -47,9 +51,12 @@ std::optional<HttpHost> ParseHttpHost(const std::string& address, int defaultPor
 class HttpRequest {
 public:
     // Copies the library's entries; `library` must be usable for the request
-    // to be sent (otherwise Send fails with NotUsable).
+    // to be sent (otherwise Send fails with NotUsable). With a `cache` the
+    // request goes over a connection kept there and leaves it there for the
+    // next request (the cache is held while the request lives); without one
+    // it has a connection of its own.
     HttpRequest(const CurlLibrary& library, std::string host, int defaultPort, std::string verb,
-                std::string path);
+                std::string path, std::shared_ptr<HttpConnectionCache> cache = nullptr);
     ~HttpRequest();
     HttpRequest(const HttpRequest&) = delete;
     HttpRequest& operator=(const HttpRequest&) = delete;
@@ -110,10 +117,14 @@ private:
 
     static int OnConnected(void* self, char*, char*, int, int);
     static size_t OnReadBody(char* buffer, size_t size, size_t count, void* self);
+    static int OnSeekBody(void* self, curl_off_t offset, int origin);
     static size_t OnHeader(char* buffer, size_t size, size_t count, void* self);
     static size_t OnBody(char* buffer, size_t size, size_t count, void* self);
 
     CurlApi m_api;
+    // Declared before the handles: the easy handle is cleaned up while the
+    // share it uses still stands.
+    std::shared_ptr<HttpConnectionCache> m_connections;
     CURL* m_easy = nullptr;
     CURLM* m_multi = nullptr;
     curl_slist* m_headerList = nullptr;

@@ -12,6 +12,8 @@ namespace {
 
 // How long WaitForRequests waits at most: only a broken test ever waits it out.
 constexpr auto kGuardTime = std::chrono::seconds(20);
+// Requests one connection may carry before the instrument closes it.
+constexpr size_t kRequestsPerConnection = 100000;
 
 bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -21,7 +23,7 @@ bool SameName(const std::string& a, const std::string& b) {
 }
 
 RecordedRequest ToRecord(const httplib::Request& request) {
-    RecordedRequest record{request.method, request.path, {}, request.body};
+    RecordedRequest record{request.method, request.path, {}, request.body, request.remote_port};
     for (const auto& [name, value] : request.headers) record.headers.emplace_back(name, value);
     return record;
 }
@@ -69,13 +71,28 @@ struct EthernetInstrument::Server {
     std::thread listener;
 };
 
-EthernetInstrument::EthernetInstrument() : m_server(std::make_unique<Server>()) {
+EthernetInstrument::EthernetInstrument() {
+    Listen(0);
+}
+
+void EthernetInstrument::Listen(int port) {
+    m_server = std::make_unique<Server>();
     httplib::Server& http = m_server->http;
     auto answer = [this](EthernetAnswer given, httplib::Response& response) {
         if (given.kind == EthernetAnswer::Kind::Stall) WaitForRelease();
         if (given.kind == EthernetAnswer::Kind::Respond) {
             response.status = given.status;
             response.set_content(given.body, "application/octet-stream");
+            return;
+        }
+        if (given.kind == EthernetAnswer::Kind::Chunked) {
+            response.status = given.status;
+            response.set_chunked_content_provider(
+                "application/octet-stream", [body = given.body](size_t, httplib::DataSink& sink) {
+                    if (!body.empty()) sink.write(body.data(), body.size());
+                    sink.done();
+                    return true;
+                });
             return;
         }
         // Headers go out, then the body provider gives up and the server
@@ -104,7 +121,20 @@ EthernetInstrument::EthernetInstrument() : m_server(std::make_unique<Server>()) 
     http.Delete(".*", other);
     http.Patch(".*", other);
 
-    m_port = http.bind_to_any_port("127.0.0.1");
+    // As an instrument does: replies go out at once, and a client may keep
+    // its connection for many exchanges.
+    // An idle connection is closed after a second, which also bounds how
+    // long Stop waits for a connection that a client keeps.
+    http.set_tcp_nodelay(true);
+    http.set_keep_alive_max_count(kRequestsPerConnection);
+    http.set_keep_alive_timeout(1);
+    if (port == 0) {
+        m_port = http.bind_to_any_port("127.0.0.1");
+    } else if (http.bind_to_port("127.0.0.1", port)) {
+        m_port = port;
+    } else {
+        m_port = 0;
+    }
     if (m_port <= 0) throw std::runtime_error("the Ethernet simulator could not bind a port");
     m_server->listener = std::thread([this] { m_server->http.listen_after_bind(); });
     // Stop only takes effect once the server runs.
@@ -140,6 +170,15 @@ void EthernetInstrument::ReleaseStalls() {
         ++m_releases;
     }
     m_changed.notify_all();
+}
+
+void EthernetInstrument::Restart() {
+    Stop();
+    {
+        std::lock_guard guard(m_lock);
+        m_stopping = false;
+    }
+    Listen(m_port);
 }
 
 void EthernetInstrument::Stop() {

@@ -3,7 +3,9 @@
 // PUT "/Upload" (its command number as the attachment's file name) and its
 // reply packet is fetched with GET "/Respond". Tests script the answers per
 // command (status, body, stall, drop) and read back every request as it
-// arrived, headers included.
+// arrived, headers included. Connections are kept open between requests
+// while the client wants and they are not idle for a second (replies go out
+// without delay, TCP_NODELAY).
 #pragma once
 
 #include <condition_variable>
@@ -27,6 +29,7 @@ struct EthernetAnswer {
         Respond,  // the status and body below
         Stall,    // no answer until ReleaseStalls or Stop; the connection then drops
         Drop,     // the status line and headers, then the connection closes
+        Chunked,  // 200 with the body in chunks, without a Content-Length
     };
     Kind kind = Kind::Respond;
     int status = 200;
@@ -37,6 +40,9 @@ struct EthernetAnswer {
     }
     static EthernetAnswer Stalled() { return {Kind::Stall, 0, {}}; }
     static EthernetAnswer Dropped() { return {Kind::Drop, 200, {}}; }
+    static EthernetAnswer Chunked(std::string body) {
+        return {Kind::Chunked, 200, std::move(body)};
+    }
 };
 
 // The answers to the upload of one command and to the reply fetches after it.
@@ -51,6 +57,7 @@ struct RecordedRequest {
     std::string path;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    int clientPort = 0;  // the client's end of the connection that carried it
 
     size_t HeaderCount(const std::string& name) const;
     // The first value of the header, or empty.
@@ -81,6 +88,8 @@ public:
     void ReleaseStalls();
     // Stops listening; later connections are refused.
     void Stop();
+    // Stops, closing every connection, and listens again at the same port.
+    void Restart();
 
 private:
     struct Server;
@@ -89,6 +98,8 @@ private:
         size_t repliesGiven = 0;
     };
 
+    // Serves at `port` (0: a free one).
+    void Listen(int port);
     EthernetAnswer AnswerUpload(const RecordedRequest& request);
     EthernetAnswer AnswerReply();
     void Record(const RecordedRequest& request);

@@ -24,7 +24,8 @@ bool CHalvorWinHttp::Initialize() {
 
 std::unique_ptr<CHalvorWinHttp::Session> CHalvorWinHttp::WinHttpOpen(const std::string& agent) {
     if (!Usable(this)) return nullptr;
-    return std::make_unique<Session>(Session{agent, {0, 60000, 30000, 30000}});
+    return std::make_unique<Session>(
+        Session{agent, {0, 60000, 30000, 30000}, tolk::HttpConnectionCache::Make(m_curl)});
 }
 
 bool CHalvorWinHttp::WinHttpSetTimeouts(Session* session, int resolveMs, int connectMs, int sendMs,
@@ -51,8 +52,8 @@ std::unique_ptr<HttpRequest> CHalvorWinHttp::WinHttpOpenRequest(const Connection
                                                                 const std::string& referrer,
                                                                 bool refresh) {
     if (!Usable(connection)) return nullptr;
-    auto request =
-        std::make_unique<HttpRequest>(m_curl, connection->server, connection->port, verb, object);
+    auto request = std::make_unique<HttpRequest>(m_curl, connection->server, connection->port, verb,
+                                                 object, connection->session->connections);
     request->SetUserAgent(connection->session->agent);
     request->SetTimeouts(connection->session->timeouts);
     request->SetReferrer(referrer);

@@ -11,15 +11,18 @@
 #include <string>
 
 #include "Platform/http/CurlLibrary.h"
+#include "Platform/http/HttpConnectionCache.h"
 #include "Platform/http/HttpRequest.h"
 
 class CHalvorWinHttp {
 public:
     // What the requests of one client share: the user agent (sent unless a
-    // request adds its own) and the time limits.
+    // request adds its own), the time limits and the connections kept open
+    // between requests (closed with the session and its last request).
     struct Session {
         std::string agent;
         tolk::HttpTimeouts timeouts;
+        std::shared_ptr<tolk::HttpConnectionCache> connections;
     };
     // One server of a session: "a.b.c.d", or "a.b.c.d:port" which overrides
     // the port given to WinHttpConnect.
@@ -46,7 +49,8 @@ public:
     std::unique_ptr<Session> WinHttpOpen(const std::string& agent);
     bool WinHttpSetTimeouts(Session* session, int resolveMs, int connectMs, int sendMs,
                             int receiveMs);
-    // No traffic yet: the connection is made by each request's send.
+    // No traffic yet: the first request's send connects, and later requests
+    // of the session reuse that connection while the server keeps it.
     std::unique_ptr<Connection> WinHttpConnect(const Session* session, const std::string& server,
                                                int port);
     // A request for `verb` and `object`, with the referrer (empty for none);
