@@ -1,7 +1,5 @@
 #include "Platform/io/FdWait.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cerrno>
 
@@ -13,14 +11,19 @@ constexpr auto kSlice = std::chrono::milliseconds(10);
 }  // namespace
 
 WaitResult WaitForFd(int fd, short events, Clock::TimePoint deadline) {
+    pollfd entry{fd, events, 0};
+    return WaitForFds(std::span(&entry, 1), deadline);
+}
+
+WaitResult WaitForFds(std::span<pollfd> fds, Clock::TimePoint deadline) {
     for (;;) {
         auto left = deadline - GetClock().Now();
         bool last = left <= Clock::Duration::zero();
         auto slice = last ? std::chrono::milliseconds(0)
                           : std::min<std::chrono::milliseconds>(
                                 kSlice, std::chrono::ceil<std::chrono::milliseconds>(left));
-        pollfd entry{fd, events, 0};
-        int n = ::poll(&entry, 1, static_cast<int>(slice.count()));
+        for (pollfd& entry : fds) entry.revents = 0;
+        int n = ::poll(fds.data(), fds.size(), static_cast<int>(slice.count()));
         if (n > 0) return WaitResult::Obtained;
         if (n < 0 && errno != EINTR) return WaitResult::Failed;
         if (last) return WaitResult::TimedOut;

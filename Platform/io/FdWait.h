@@ -1,5 +1,9 @@
-// Waiting for a descriptor on the suite's clock.
+// Waiting for descriptors on the suite's clock.
 #pragma once
+
+#include <poll.h>
+
+#include <span>
 
 #include "Platform/thread/Wait.h"
 
@@ -11,5 +15,9 @@ namespace tolk {
 // kInfinite) waits as long as it takes). The clock is looked at between short
 // real-time polls, so a virtual clock that a test advances ends the wait too.
 WaitResult WaitForFd(int fd, short events, Clock::TimePoint deadline);
+
+// The same for several descriptors: Obtained once any of them reports, with
+// the `revents` of each entry filled in.
+WaitResult WaitForFds(std::span<pollfd> fds, Clock::TimePoint deadline);
 
 }  // namespace tolk

@@ -1,6 +1,7 @@
 #include "Platform/serial/SerialPort.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -38,8 +39,19 @@ int SerialPort::Open(const std::string& path) {
     if (::tcsetattr(fd.Get(), TCSANOW, &tio) != 0) return errno;
     m_fd = std::move(fd);
     m_settings = FromTermios(tio);
+    m_errorCounts = {};
+    TakeLineErrors();  // errors from before the open are not this user's
     return 0;
 }
+
+namespace {
+
+// The driver's error counters; false for a device without them.
+bool ReadErrorCounts(int fd, serial_icounter_struct& counts) {
+    return ::ioctl(fd, TIOCGICOUNT, &counts) == 0;
+}
+
+}  // namespace
 
 int SerialPort::Apply(const SerialSettings& settings) {
     if (!IsOpen()) return EBADF;
@@ -82,6 +94,25 @@ long SerialPort::Read(void* buffer, size_t count, const SerialReadLimits& limits
         if (waited == WaitResult::Failed) return got > 0 ? static_cast<long>(got) : -1;
     }
     return static_cast<long>(got);
+}
+
+long SerialPort::ReadQueued(void* buffer, size_t count) {
+    if (!IsOpen()) return -1;
+    for (;;) {
+        ssize_t n = ::read(m_fd.Get(), buffer, count);
+        if (n > 0) return static_cast<long>(n);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) return 0;
+        return -1;
+    }
+}
+
+WaitResult SerialPort::WaitForInput(Clock::TimePoint deadline, int wakeFd) const {
+    if (!IsOpen()) return WaitResult::Failed;
+    pollfd entries[] = {{m_fd.Get(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    WaitResult waited = WaitForFds(std::span(entries, wakeFd == -1 ? 1 : 2), deadline);
+    if (waited == WaitResult::Obtained && entries[0].revents == 0) return WaitResult::Failed;
+    return waited;
 }
 
 long SerialPort::Write(const void* buffer, size_t count, std::optional<Clock::Duration> total) {
@@ -134,6 +165,19 @@ int SerialPort::ModemLines() const {
     if (!IsOpen() || ::ioctl(m_fd.Get(), TIOCMGET, &lines) != 0) return -1;
     return ((lines & TIOCM_CTS) ? kModemCts : 0) | ((lines & TIOCM_DSR) ? kModemDsr : 0) |
            ((lines & TIOCM_RNG) ? kModemRing : 0) | ((lines & TIOCM_CAR) ? kModemCarrier : 0);
+}
+
+unsigned SerialPort::TakeLineErrors() {
+    serial_icounter_struct counts{};
+    if (!IsOpen() || !ReadErrorCounts(m_fd.Get(), counts)) return 0;
+    ErrorCounts now{counts.buf_overrun, counts.overrun, counts.parity, counts.frame, counts.brk};
+    unsigned errors = (now.overflow != m_errorCounts.overflow ? kLineErrorInputOverflow : 0) |
+                      (now.overrun != m_errorCounts.overrun ? kLineErrorOverrun : 0) |
+                      (now.parity != m_errorCounts.parity ? kLineErrorParity : 0) |
+                      (now.frame != m_errorCounts.frame ? kLineErrorFrame : 0) |
+                      (now.brk != m_errorCounts.brk ? kLineErrorBreak : 0);
+    m_errorCounts = now;
+    return errors;
 }
 
 int SerialPort::SendXoff() {

@@ -9,6 +9,7 @@
 
 #include "Platform/clock/Clock.h"
 #include "Platform/io/UniqueFd.h"
+#include "Platform/thread/Wait.h"
 
 namespace tolk {
 
@@ -53,6 +54,13 @@ struct SerialReadLimits {
     std::optional<Clock::Duration> interval;
 };
 
+// Line errors (TakeLineErrors()), in the bits the suite's callers know.
+constexpr unsigned kLineErrorInputOverflow = 0x01;
+constexpr unsigned kLineErrorOverrun = 0x02;
+constexpr unsigned kLineErrorParity = 0x04;
+constexpr unsigned kLineErrorFrame = 0x08;
+constexpr unsigned kLineErrorBreak = 0x10;
+
 // Modem lines (ModemLines()).
 constexpr int kModemCts = 0x10;
 constexpr int kModemDsr = 0x20;
@@ -86,6 +94,12 @@ public:
     // Reads up to `count` bytes, returning once they have all come or a limit
     // has passed; the bytes read, or -1 when the read failed.
     long Read(void* buffer, size_t count, const SerialReadLimits& limits);
+    // Reads what is queued, at most `count` bytes, without waiting; the bytes
+    // read (0 when none), or -1 when the read failed or the line hung up.
+    long ReadQueued(void* buffer, size_t count);
+    // Waits until input is queued (Obtained), `deadline` passes (TimedOut)
+    // or, when `wakeFd` is not -1, `wakeFd` becomes readable (Failed).
+    WaitResult WaitForInput(Clock::TimePoint deadline, int wakeFd = -1) const;
     // Writes all `count` bytes unless `total` passes first; the bytes
     // written, or -1 when the write failed.
     long Write(const void* buffer, size_t count, std::optional<Clock::Duration> total = {});
@@ -100,6 +114,10 @@ public:
     int SetRts(bool on);
     // The modem lines in kModem... bits; -1 on failure.
     int ModemLines() const;
+    // The kLineError... bits of the errors the driver counted since the last
+    // call (or since the port was opened); 0 for a device that counts none,
+    // such as a pseudo-terminal.
+    unsigned TakeLineErrors();
     // Sends XOFF or XON as if the input queue were full or drained.
     int SendXoff();
     int SendXon();
@@ -109,6 +127,10 @@ public:
 private:
     UniqueFd m_fd;
     SerialSettings m_settings;
+    // The driver's error counters as last read.
+    struct ErrorCounts {
+        int overflow = 0, overrun = 0, parity = 0, frame = 0, brk = 0;
+    } m_errorCounts;
 };
 
 }  // namespace tolk

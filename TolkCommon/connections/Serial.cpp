@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Platform/com/ComError.h"
+#include "Platform/serial/SerialModeText.h"
 #include "TolkCommon/connections/ConfigurationKey.h"
 #include "TolkCommon/connections/TransportFactory.h"
 #include "TolkCommon/services/DiagnosticLog.h"
@@ -108,6 +109,7 @@ void CSerial::ReadSettings() {
 }
 
 int CSerial::open() {
+    m_input.Discard();
     int error = m_port.Open(tolk::ComPortPath(m_nPort));
     if (error != 0) return m_bOverlapped ? static_cast<int>(kInvalidHandle) : error;
     m_State = Idle;
@@ -136,6 +138,7 @@ int CSerial::ConfigurePort() {
 }
 
 int CSerial::close() {
+    m_input.Discard();
     m_port.Close();
     m_State = Disconnected;
     return 0;
@@ -143,6 +146,8 @@ int CSerial::close() {
 
 int CSerial::Reset() {
     m_dwErrors = 0;
+    m_port.TakeLineErrors();  // clears them
+    m_input.Discard();
     int error = m_port.IsOpen() ? m_port.Purge(true, true) : 0;
     m_State = Disconnected;
     return error;
@@ -153,8 +158,15 @@ int CSerial::read(int /*unused*/, void* buffer, int size) {
     unsigned long count = 0;
     if (size <= 0) return 0;
     if (m_bOverlapped) {
-        long got = m_port.Read(buffer, static_cast<size_t>(size), {milliseconds(0), {}});
-        return got > 0 ? static_cast<int>(got) : 0;
+        char* bytes = static_cast<char*>(buffer);
+        unsigned long result =
+            ReadPortOverlapped(bytes, static_cast<unsigned long>(size), &count, 0);
+        if (result == kIoPending && GetReadResult(&count) != 0) {
+            // The read must not go on past this call, which owns `buffer`.
+            m_input.Cancel();
+            return 0;
+        }
+        return result == 0 ? 0 : static_cast<int>(count);
     }
     if (!ReadPort(static_cast<char*>(buffer), static_cast<unsigned long>(size), &count,
                   kPlainReadTimeoutMs, static_cast<char>(kLineFeed))) {
@@ -166,21 +178,23 @@ int CSerial::read(int /*unused*/, void* buffer, int size) {
 int CSerial::write(int /*unused*/, void* buffer, int size) {
     std::lock_guard lock(m_lock);
     if (size <= 0) return 0;
-    if (m_bOverlapped) {
-        long sent =
-            m_port.Write(buffer, static_cast<size_t>(size), milliseconds(kOverlappedWriteMs));
-        return sent > 0 ? static_cast<int>(sent) : 0;
-    }
     unsigned long written = 0;
+    if (m_bOverlapped) {
+        WritePortOverlapped(static_cast<const char*>(buffer), static_cast<unsigned long>(size),
+                            &written);
+        return static_cast<int>(written);
+    }
     WritePort(static_cast<const char*>(buffer), static_cast<unsigned long>(size), &written);
     return static_cast<int>(written);
 }
 
 unsigned long CSerial::PurgeRcvBuffer() {
+    m_input.Discard();
     return m_port.Purge(true, false) == 0 ? kSuccess : 0;
 }
 
 unsigned long CSerial::CancelPendingIO() {
+    m_input.Cancel();
     return m_port.IsOpen() ? kSuccess : 0;
 }
 
@@ -226,6 +240,63 @@ unsigned long CSerial::ReadPort(char* buffer, unsigned long count, unsigned long
     }
     *read = got;
     return kSuccess;
+}
+
+unsigned long CSerial::ReadPortOverlapped(char* buffer, unsigned long count, unsigned long* read,
+                                          unsigned long /*unused*/) {
+    *read = 0;
+    SerialOverlappedInput::Request request{count, ReadLimits(count), std::nullopt};
+    switch (m_input.Start(buffer, request, read)) {
+        case SerialOverlappedInput::State::Complete:
+            return kSuccess;
+        case SerialOverlappedInput::State::Pending:
+            return kIoPending;
+        case SerialOverlappedInput::State::Failed:
+            break;
+    }
+    return 0;
+}
+
+unsigned long CSerial::ReadPortOverlapped(char* buffer, unsigned long count, unsigned long* read,
+                                          unsigned long timeout, char eventChar) {
+    *read = 0;
+    if (ChangeSettings([&](tolk::SerialSettings& s) { s.eventChar = eventChar; }) != 0) return 0;
+    SetReadTimeOut(0, 0, static_cast<uint32_t>(timeout));
+    SerialOverlappedInput::Request request{count, ReadLimits(count), eventChar};
+    bool complete = m_input.Wait(buffer, request, read) == SerialOverlappedInput::State::Complete;
+    // The bytes that came with the character were taken with no time-out.
+    SetReadTimeOut(0, 0, 0);
+    return complete ? kSuccess : 0;
+}
+
+unsigned long CSerial::GetReadResult(unsigned long* transferred) {
+    *transferred = 0;
+    switch (m_input.Result(transferred)) {
+        case SerialOverlappedInput::State::Complete:
+            return 0;
+        case SerialOverlappedInput::State::Pending:
+            return kIoIncomplete;
+        case SerialOverlappedInput::State::Failed:
+            break;
+    }
+    return EIO;
+}
+
+unsigned long CSerial::WritePortOverlapped(const char* buffer, unsigned long count,
+                                           unsigned long* written) {
+    *written = 0;
+    if (!m_port.IsOpen()) return EBADF;
+    long sent = m_port.Write(buffer, count, milliseconds(kOverlappedWriteMs));
+    if (sent < 0) return static_cast<unsigned long>(errno);
+    *written = static_cast<unsigned long>(sent);
+    return *written == count ? 0 : ETIMEDOUT;
+}
+
+unsigned long CSerial::SetParameters(const char* mode) {
+    if (!m_port.IsOpen()) return EBADF;
+    tolk::SerialSettings settings = m_port.Settings();
+    if (mode == nullptr || !tolk::ParseSerialMode(mode, settings)) return EINVAL;
+    return static_cast<unsigned long>(m_port.Apply(settings));
 }
 
 unsigned long CSerial::StoreTimeouts(const Timeouts& timeouts) {
@@ -355,9 +426,24 @@ unsigned long CSerial::Status(unsigned long* errors, unsigned long* inQueue,
     long in = m_port.InputQueued();
     long out = m_port.OutputQueued();
     if (in < 0 || out < 0) return EBADF;
-    *errors = std::exchange(m_dwErrors, 0);
-    *inQueue = static_cast<unsigned long>(in);
+    m_dwErrors = m_port.TakeLineErrors();
+    *errors = m_dwErrors;
+    *inQueue = static_cast<unsigned long>(in) + m_input.Held();
     *outQueue = static_cast<unsigned long>(out);
+    return 0;
+}
+
+unsigned long CSerial::Status(unsigned long* errors, _COMSTAT* status) {
+    unsigned long in = 0;
+    unsigned long out = 0;
+    if (unsigned long error = Status(errors, &in, &out)) return error;
+    const tolk::SerialSettings& settings = m_port.Settings();
+    int lines = m_port.ModemLines();  // none on a device without modem lines
+    *status = _COMSTAT{};
+    status->fCtsHold = settings.ctsOutputFlow && lines >= 0 && (lines & tolk::kModemCts) == 0;
+    status->fDsrHold = settings.dsrOutputFlow && lines >= 0 && (lines & tolk::kModemDsr) == 0;
+    status->cbInQue = static_cast<uint32_t>(in);
+    status->cbOutQue = static_cast<uint32_t>(out);
     return 0;
 }
 

@@ -1,47 +1,16 @@
 #include "TolkCommon/connections/Serial.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <future>
 
 #include "TolkCommon/connections/TransportFactory.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/tests/LogFixture.h"
+#include "TolkCommon/tests/PtyLine.h"
 
 namespace tolk::testing {
 namespace {
 
 constexpr const char* kKey = "Software\\Halvor\\Instruments\\Ixtal\\Configurations\\Drevin_1";
-
-// A pseudo-terminal whose far end the test holds; COM `port` maps to it.
-class Pty {
-public:
-    explicit Pty(int port) : m_master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
-        ::grantpt(m_master.Get());
-        ::unlockpt(m_master.Get());
-        SetRegistryString("Software\\Halvor\\Instruments\\SerialPorts",
-                          "COM" + std::to_string(port), ::ptsname(m_master.Get()));
-    }
-    void Send(const std::string& bytes) {
-        ASSERT_EQ(::write(m_master.Get(), bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
-    }
-    std::string Receive(size_t count) {
-        std::string bytes(count, '\0');
-        size_t got = 0;
-        while (got < count) {
-            ssize_t n = ::read(m_master.Get(), bytes.data() + got, count - got);
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        bytes.resize(got);
-        return bytes;
-    }
-
-private:
-    UniqueFd m_master;
-};
 
 class SerialTest : public LogFixture {
 protected:
@@ -49,18 +18,21 @@ protected:
         LogFixture::SetUp();
         LogSettings(4);
         SetInstrumentModelID("Zolan");
+        ASSERT_TRUE(m_line.IsOpen());
+        m_line.MapAs("COM1");
     }
-    std::unique_ptr<CSerial> Opened(Pty& /*pty*/) {
+    std::unique_ptr<CSerial> Opened() {
         auto serial = std::make_unique<CSerial>("Drevin_1");
         serial->SetIdentification("Drevin_1", "Ixtal", 0);
         EXPECT_EQ(serial->open(), 0);
         return serial;
     }
+
+    PtyLine m_line;
 };
 
 TEST_F(SerialTest, FirstSettingsAreWrittenBackAndTheConstructionValuesUsed) {
-    Pty pty(1);
-    auto serial = Opened(pty);
+    auto serial = Opened();
     const std::pair<const char*, uint32_t> written[] = {
         {"ComPort", 1}, {"BaudRate", 38400}, {"DataBits", 8}, {"Parity", 0}, {"StopBits", 0}};
     for (const auto& [name, value] : written) {
@@ -93,10 +65,9 @@ TEST_F(SerialTest, FirstSettingsAreWrittenBackAndTheConstructionValuesUsed) {
 }
 
 TEST_F(SerialTest, PlainReadEndsAtTheLineFeedOrAfterAGapOf100Ms) {
-    Pty pty(1);
-    auto serial = Opened(pty);
+    auto serial = Opened();
     char buffer[100];
-    pty.Send("ab\ncd");
+    ASSERT_TRUE(m_line.WriteAtFar("ab\ncd"));
     EXPECT_EQ(serial->read(0, buffer, sizeof buffer), 3);
     EXPECT_EQ(std::string(buffer, 3), "ab\n");
 
@@ -107,7 +78,7 @@ TEST_F(SerialTest, PlainReadEndsAtTheLineFeedOrAfterAGapOf100Ms) {
     EXPECT_EQ(reading.get(), 0);
 
     EXPECT_EQ(serial->write(0, const_cast<char*>("GO\r"), 3), 3);
-    EXPECT_EQ(pty.Receive(3), "GO\r");
+    EXPECT_EQ(m_line.ReadAtFar(3), "GO\r");
     serial->close();
     unsigned long written = 7;
     EXPECT_EQ(serial->WritePort("X", 1, &written), 0u);
@@ -116,8 +87,7 @@ TEST_F(SerialTest, PlainReadEndsAtTheLineFeedOrAfterAGapOf100Ms) {
 }
 
 TEST_F(SerialTest, EachFlowControlSetterChangesOnlyItsOwnFields) {
-    Pty pty(1);
-    auto serial = Opened(pty);
+    auto serial = Opened();
     using Change = std::function<void(SerialSettings&)>;
     struct Case {
         const char* what;

@@ -7,12 +7,12 @@
 
 #include "Platform/testsupport/TolkTest.h"
 #include "TolkCommon/services/RegistryAccess.h"
+#include "TolkCommon/tests/PtyLine.h"
 #include "TolkRemote/serial/SerialPort.h"
-#include "TolkRemote/tests/PtyLine.h"
 
 namespace {
 
-using remote_testing::kPortMapKey;
+using tolk::testing::kPortMapKey;
 
 class SerialPortLibraryTest : public tolk::testing::TolkTest {
 protected:
@@ -43,7 +43,7 @@ protected:
 
     std::string ReadAtFar(size_t count) { return m_line.ReadAtFar(count); }
 
-    remote_testing::PtyLine m_line;
+    tolk::testing::PtyLine m_line;
 };
 
 TEST_F(SerialPortLibraryTest, OpenFailures) {

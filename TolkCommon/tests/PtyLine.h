@@ -1,5 +1,7 @@
 // A serial line for tests: a pseudo-terminal pair whose near end is mapped
-// as a COM port, while the test plays the instrument at the far end.
+// as a COM port, while the test plays the instrument at the far end. The
+// near end is held here as well, so the line stays up while the port under
+// test is closed and opened again.
 #pragma once
 
 #include <poll.h>
@@ -12,7 +14,7 @@
 #include "Platform/io/UniqueFd.h"
 #include "TolkCommon/services/RegistryAccess.h"
 
-namespace remote_testing {
+namespace tolk::testing {
 
 inline constexpr const char* kPortMapKey = "Software\\Halvor\\Instruments\\SerialPorts";
 
@@ -58,4 +60,4 @@ private:
     tolk::UniqueFd m_near;
 };
 
-}  // namespace remote_testing
+}  // namespace tolk::testing
