@@ -6,6 +6,7 @@
 
 #include "Platform/clock/Clock.h"
 #include "Platform/ipc/NamedMutex.h"
+#include "TolkCommon/connections/Connection.h"
 #include "TolkCommon/connections/EthernetProtocol.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkRemote/Packets.h"
@@ -18,7 +19,8 @@ constexpr unsigned int kCommandPauseMs = 25;
 
 }  // namespace
 
-Remote::Remote() {
+Remote::Remote() : m_useWinHttp(CConnection::OsSupportsWinHttp()) {
+    // Both ways go through the suite's one HTTP client.
     m_winHttp.Initialize();
     SetDefaults();
 }
@@ -61,7 +63,7 @@ int Remote::SetAddress(const std::string& address) {
     m_address = address;
     if (m_type != CommunicationType::Ethernet) return 0;
     m_ethernetMutexName = ethernet::EthernetMutexName(address);
-    return OpenHttpSession();
+    return m_useWinHttp ? OpenWinHttpSession() : OpenInternetSession();
 }
 
 int Remote::SetAddress(int address) {
@@ -107,7 +109,7 @@ int Remote::Send(int command, Streamable* payload) {
         }
         std::span<const uint8_t> packet(stream.GetBufferPtr(),
                                         static_cast<size_t>(stream.GetBufferBytes()));
-        return SendPacket(packet) ? 1 : 0;
+        return SendPacket(packet);
     } catch (const std::exception& e) {
         DiagnosticLog(DiagError, "Remote", "Exception in Send: %s", e.what());
         return 0;
@@ -137,22 +139,22 @@ int Remote::Receive(Streamable* payload) {
     }
 }
 
-bool Remote::SendPacket(std::span<const uint8_t> packet) {
+int Remote::SendPacket(std::span<const uint8_t> packet) {
     switch (m_type) {
         case CommunicationType::Ethernet:
-            return SendHTTP(packet);
+            return m_useWinHttp ? SendWinHTTP(packet) : SendHTTP(packet);
         case CommunicationType::Serial:
-            return SendSerial(packet);
+            return SendSerial(packet) ? 1 : 0;
         case CommunicationType::Gpib:
-            return SendGPIB(packet);
+            return SendGPIB(packet) ? 1 : 0;
     }
-    return false;
+    return 0;
 }
 
 std::optional<std::vector<uint8_t>> Remote::ReceivePacket() {
     switch (m_type) {
         case CommunicationType::Ethernet:
-            return ReceiveHTTP();
+            return m_useWinHttp ? ReceiveWinHTTP() : ReceiveHTTP();
         case CommunicationType::Serial:
             return ReceiveSerial();
         case CommunicationType::Gpib:

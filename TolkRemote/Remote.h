@@ -9,6 +9,15 @@
 // primary address for the bus); any number of exchanges; GetLastErrorCode
 // after a failed one; Close; destroy.
 //
+// HTTP goes one of two ways, fixed at construction by
+// CConnection::OsSupportsWinHttp: the WinHTTP way (a session with 15 s
+// time-outs; a sent request counts 1; a failing step shows "<step>: <code>")
+// or the Internet-session way (the client's default time-outs; a sent request
+// counts its HTTP status; the reply body is read as far as its
+// Content-Length; a failing step shows the error's text). Both speak the
+// instruments' protocol over the suite's HTTP client and keep one connection
+// to the instrument open between requests.
+//
 // Failures are results: 0 from every exchange that did not complete, and the
 // instrument's error code (a reply's non-zero command word) kept for
 // GetLastErrorCode. A failing HTTP step and a COM port that cannot be opened
@@ -55,6 +64,7 @@ public:
     // The longest reply a transport takes in.
     static constexpr int kReplyBufferSize = 10000;
 
+    // Asks CConnection::OsSupportsWinHttp which HTTP way this Remote takes.
     Remote();
     // Remote() and SetCommunicationType, then SetAddress.
     Remote(CommunicationType type, int address);
@@ -69,9 +79,13 @@ public:
     // Used by the next serial SetAddress(int).
     void SetBaudRate(int baudRate) { m_baudRate = baudRate; }
 
+    // True when HTTP goes the WinHTTP way; fixed at construction.
+    bool UsesWinHttp() const { return m_useWinHttp; }
+
     // Stores the address text ("a.b.c.d", a host name, either with ":port";
     // instruments listen on 80). Ethernet: names the Ethernet mutex and
-    // starts the HTTP session; 1 when it stands (a connection that fails
+    // starts the HTTP session (the Internet way keeps a session it has) and
+    // its connection; 1 when they stand (a server that cannot be reached
     // shows at the first exchange). 0 for every other type.
     int SetAddress(const std::string& address);
     // Stores the number. Bus: the first call opens the device at that primary
@@ -90,9 +104,10 @@ public:
     void Close();
 
     // Encodes `payload` (an empty packet when null), completes the packet
-    // with `command` and sends it. 1 when it went out (over HTTP: an answer
-    // came, whatever its status), 0 otherwise; also 0 when the payload did
-    // not fit its packet. A payload serves one request.
+    // with `command` and sends it. Not 0 when it went out: 1, or over HTTP
+    // the Internet way the upload's HTTP status (whatever it is); 0
+    // otherwise, also when the payload did not fit its packet. A payload
+    // serves one request.
     int Send(int command, Streamable* payload);
     // Takes the reply into `payload` (an empty packet, which drops the
     // payload, when null) and decodes it. The payload's byte count (the
@@ -123,6 +138,16 @@ public:
     int ReceiveASCII(char* buffer, int length);
     // Serial: drops what arrives until 100 ms pass without a byte.
     void ClearTheRxBuffer();
+
+    // The serial framing (serial/SerialFrame.h) on caller's areas. Encode
+    // writes the frame of `length` packet bytes, the final 00 included, into
+    // `frame`, which holds 2 x length + 1 bytes; returns the frame's length.
+    // Decode writes the bytes of `length` frame bytes (the frame end decodes
+    // to a trailing 0) into `packet`, which holds 10000 bytes or the decoded
+    // length; returns the count written, at most 10000. Both answer 0 for a
+    // null area or a length below 1.
+    static int Encode(unsigned char* packet, unsigned char* frame, int length);
+    static int Decode(unsigned char* frame, unsigned char* packet, int length);
 
     // --- Instrument search ---------------------------------------------
     // Scan 0: the number of instruments in the table. Otherwise the table is
@@ -221,22 +246,36 @@ private:
     };
 
     void SetDefaults();
-    // The transport of this Remote's type.
-    bool SendPacket(std::span<const uint8_t> packet);
+    // The transport of this Remote's type: what Send answers, and the reply
+    // bytes (none when no reply came).
+    int SendPacket(std::span<const uint8_t> packet);
     std::optional<std::vector<uint8_t>> ReceivePacket();
     void Pause(unsigned int ms);
 
-    // HTTP (RemoteHttp.cpp). Each failing step shows its box.
-    int OpenHttpSession();
-    bool SendHTTP(std::span<const uint8_t> packet);
+    // HTTP (RemoteHttp.cpp). Each failing step shows its box. The WinHTTP
+    // way: 1 or 0, and one read of at most 10000 body bytes. The Internet
+    // way: the upload's status or 0, and the body as far as its
+    // Content-Length, at most 10000 bytes. A reply comes with 200, or with
+    // 404 after the fetch was asked once more.
+    int OpenWinHttpSession();
+    int OpenInternetSession();
+    int SendWinHTTP(std::span<const uint8_t> packet);
+    int SendHTTP(std::span<const uint8_t> packet);
+    std::optional<std::vector<uint8_t>> ReceiveWinHTTP();
     std::optional<std::vector<uint8_t>> ReceiveHTTP();
+    // PUT "/Upload" of the packet; the answered request, or null.
+    std::unique_ptr<tolk::HttpRequest> Upload(std::span<const uint8_t> packet);
+    // GET "/Respond" (once more after a 404); the request when it answered
+    // with a reply, or null.
+    std::unique_ptr<tolk::HttpRequest> FetchReply();
     std::unique_ptr<tolk::HttpRequest> OpenHttpRequest(const char* verb, const char* path);
     bool AddHttpHeaders(tolk::HttpRequest* request, const char* headers);
     // Sends the request with the further header lines and the body, and
     // waits for the response.
     bool ExchangeHttp(tolk::HttpRequest* request, const std::string& headers,
                       std::span<const uint8_t> body);
-    // "<step>: <code>" in a box, the reason in the log.
+    // The box of the way taken ("<step>: <code>", or the error's text), the
+    // reason in the log.
     void ShowHttpFailure(const char* step);
 
     // Serial (RemoteSerial.cpp).
@@ -262,6 +301,7 @@ private:
 
     // The HTTP client, loaded at construction; the session and connection
     // live from SetAddress to Close.
+    bool m_useWinHttp;
     CHalvorWinHttp m_winHttp;
     std::unique_ptr<CHalvorWinHttp::Session> m_httpSession;
     std::unique_ptr<CHalvorWinHttp::Connection> m_httpConnection;

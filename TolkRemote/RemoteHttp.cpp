@@ -3,7 +3,12 @@
 // Ethernet connections. A request packet is uploaded with PUT "/Upload", its
 // command number as the attachment's file name; the reply packet is fetched
 // with GET "/Respond", asked once more when the instrument answers 404 (not
-// ready yet). Anything but 200 then is no reply.
+// ready yet). Anything but 200, or 404 after the second fetch, is no reply.
+// The two ways (Remote.h) differ only in their session, in what an upload
+// answers, in how much of the body is read and in the box a failure shows.
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <exception>
 
 #include "Platform/http/HttpRequest.h"
@@ -17,10 +22,23 @@ namespace {
 
 constexpr const char* kAgent = "Loader";
 constexpr int kTimeoutMs = 15000;
+// The longest error text an Internet-way box shows.
+constexpr size_t kMaxErrorText = 1024;
 
 void ShowException(const std::exception& e) {
     DiagnosticLog(DiagError, "Remote", "Exception on the HTTP path: %s", e.what());
     tolk::ShowMessageBox(e.what(), "Error", tolk::MessageBoxIcon::Information);
+}
+
+// The Content-Length of the response as a number; 0 when it is missing or
+// not a number.
+size_t ContentLength(const tolk::HttpRequest& request) {
+    std::optional<std::string> text = request.ResponseHeader("Content-Length");
+    unsigned long long length = 0;
+    if (!text) return 0;
+    auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), length);
+    if (error != std::errc() || end != text->data() + text->size()) return 0;
+    return static_cast<size_t>(std::min<unsigned long long>(length, SIZE_MAX));
 }
 
 }  // namespace
@@ -28,11 +46,16 @@ void ShowException(const std::exception& e) {
 void Remote::ShowHttpFailure(const char* step) {
     DiagnosticLog(DiagError, "Remote", "%s: %s (%s)", step, m_winHttp.LastErrorText().c_str(),
                   m_address.c_str());
-    tolk::ShowMessageBox(tolk::Format("%s: %d", step, m_winHttp.LastError()), "Error",
-                         tolk::MessageBoxIcon::Information);
+    if (m_useWinHttp) {
+        tolk::ShowMessageBox(tolk::Format("%s: %d", step, m_winHttp.LastError()), "Error",
+                             tolk::MessageBoxIcon::Information);
+    } else {
+        tolk::ShowMessageBox(m_winHttp.LastErrorText().substr(0, kMaxErrorText), "Internet Error",
+                             tolk::MessageBoxIcon::Error);
+    }
 }
 
-int Remote::OpenHttpSession() {
+int Remote::OpenWinHttpSession() {
     m_httpConnection.reset();
     m_httpSession = m_winHttp.WinHttpOpen(kAgent);
     if (!m_httpSession) {
@@ -44,6 +67,21 @@ int Remote::OpenHttpSession() {
     if (!m_winHttp.WinHttpSetTimeouts(m_httpSession.get(), kTimeoutMs, kTimeoutMs, kTimeoutMs,
                                       kTimeoutMs)) {
         ShowHttpFailure("WinHttpSetTimeouts failed");
+        return 0;
+    }
+    return 1;
+}
+
+int Remote::OpenInternetSession() {
+    m_httpConnection.reset();
+    if (!m_httpSession) m_httpSession = m_winHttp.WinHttpOpen(kAgent);
+    if (!m_httpSession) {
+        ShowHttpFailure("InternetOpen");
+        return 0;
+    }
+    m_httpConnection = m_winHttp.WinHttpConnect(m_httpSession.get(), m_address, ethernet::kPort);
+    if (!m_httpConnection) {
+        ShowHttpFailure("InternetConnect");
         return 0;
     }
     return 1;
@@ -74,44 +112,85 @@ bool Remote::ExchangeHttp(tolk::HttpRequest* request, const std::string& headers
     return true;
 }
 
-bool Remote::SendHTTP(std::span<const uint8_t> packet) {
+std::unique_ptr<tolk::HttpRequest> Remote::Upload(std::span<const uint8_t> packet) {
+    auto request = OpenHttpRequest("PUT", "/Upload");
+    if (!AddHttpHeaders(request.get(), ethernet::kContentTypeHeader) ||
+        !AddHttpHeaders(request.get(), ethernet::kUserAgentHeader) ||
+        !ExchangeHttp(request.get(),
+                      ethernet::DispositionHeader(ethernet::FileNameOf(packet.data())), packet)) {
+        return nullptr;
+    }
+    return request;
+}
+
+std::unique_ptr<tolk::HttpRequest> Remote::FetchReply() {
+    auto request = OpenHttpRequest("GET", "/Respond");
+    if (!AddHttpHeaders(request.get(), ethernet::kUserAgentHeader) ||
+        !ExchangeHttp(request.get(), "", {})) {
+        return nullptr;
+    }
+    if (request->Status() == ethernet::kStatusNotFound && !ExchangeHttp(request.get(), "", {})) {
+        return nullptr;
+    }
+    int status = request->Status();
+    if (status != ethernet::kStatusOk && status != ethernet::kStatusNotFound) {
+        DiagnosticLog(DiagError, "Remote", "Reply from %s answered with HTTP status %d",
+                      m_address.c_str(), status);
+        return nullptr;
+    }
+    return request;
+}
+
+int Remote::SendWinHTTP(std::span<const uint8_t> packet) {
     try {
-        auto request = OpenHttpRequest("PUT", "/Upload");
-        if (!AddHttpHeaders(request.get(), ethernet::kContentTypeHeader) ||
-            !AddHttpHeaders(request.get(), ethernet::kUserAgentHeader)) {
-            return false;
-        }
         // Whatever the status, the packet was delivered.
-        return ExchangeHttp(request.get(),
-                            ethernet::DispositionHeader(ethernet::FileNameOf(packet.data())),
-                            packet);
+        return Upload(packet) ? 1 : 0;
     } catch (const std::exception& e) {
         ShowException(e);
-        return false;
+        return 0;
     }
 }
 
-std::optional<std::vector<uint8_t>> Remote::ReceiveHTTP() {
+int Remote::SendHTTP(std::span<const uint8_t> packet) {
     try {
-        auto request = OpenHttpRequest("GET", "/Respond");
-        if (!AddHttpHeaders(request.get(), ethernet::kUserAgentHeader) ||
-            !ExchangeHttp(request.get(), "", {})) {
-            return std::nullopt;
-        }
-        if (request->Status() == ethernet::kStatusNotFound &&
-            !ExchangeHttp(request.get(), "", {})) {
-            return std::nullopt;
-        }
-        if (request->Status() != ethernet::kStatusOk) {
-            DiagnosticLog(DiagError, "Remote", "Reply from %s answered with HTTP status %d",
-                          m_address.c_str(), request->Status());
-            return std::nullopt;
-        }
+        auto request = Upload(packet);
+        return request ? request->Status() : 0;
+    } catch (const std::exception& e) {
+        ShowException(e);
+        return 0;
+    }
+}
+
+std::optional<std::vector<uint8_t>> Remote::ReceiveWinHTTP() {
+    try {
+        auto request = FetchReply();
+        if (!request) return std::nullopt;
         // One read takes the reply; a longer one is cut there.
         std::vector<uint8_t> reply(kReplyBufferSize);
         size_t read = 0;
         if (!m_winHttp.WinHttpReadData(request.get(), reply.data(), reply.size(), &read)) {
             ShowHttpFailure("WinHttpReadData failed");
+            return std::nullopt;
+        }
+        reply.resize(read);
+        return reply;
+    } catch (const std::exception& e) {
+        ShowException(e);
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<uint8_t>> Remote::ReceiveHTTP() {
+    try {
+        auto request = FetchReply();
+        if (!request) return std::nullopt;
+        // The body as far as the response announces it, cut at the buffer.
+        std::vector<uint8_t> reply(
+            std::min(ContentLength(*request), static_cast<size_t>(kReplyBufferSize)));
+        if (reply.empty()) return reply;
+        size_t read = 0;
+        if (!m_winHttp.WinHttpReadData(request.get(), reply.data(), reply.size(), &read)) {
+            ShowHttpFailure("InternetReadFile");
             return std::nullopt;
         }
         reply.resize(read);

@@ -79,3 +79,19 @@ void Remote::ClearTheRxBuffer() {
     while (ReadTimed(*m_serialPort, &byte, 1, kClearTimeoutMs) == kSerialSuccess) {
     }
 }
+
+int Remote::Encode(unsigned char* packet, unsigned char* frame, int length) {
+    if (packet == nullptr || frame == nullptr || length < 1) return 0;
+    std::vector<uint8_t> encoded =
+        EncodeSerialFrame(std::span<const uint8_t>(packet, static_cast<size_t>(length)));
+    std::copy(encoded.begin(), encoded.end(), frame);
+    return static_cast<int>(encoded.size());
+}
+
+int Remote::Decode(unsigned char* frame, unsigned char* packet, int length) {
+    if (frame == nullptr || packet == nullptr || length < 1) return 0;
+    std::vector<uint8_t> decoded =
+        DecodeSerialFrame(std::span<const uint8_t>(frame, static_cast<size_t>(length)));
+    std::copy(decoded.begin(), decoded.end(), packet);
+    return static_cast<int>(decoded.size());
+}

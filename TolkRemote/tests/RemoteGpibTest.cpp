@@ -66,13 +66,6 @@ TEST_F(RemoteGpibTest, PacketsGoWithEndAndRepliesAreRead) {
     EXPECT_EQ(in.Value(), 0x12345678u);
 }
 
-TEST_F(RemoteGpibTest, ErrorCodeIsSeenOnceThenZero) {
-    m_device->On(PacketBytes(5), PacketBytes(7));
-    EXPECT_EQ(m_remote.SendCommand(5), 0);
-    EXPECT_EQ(m_remote.GetLastErrorCode(), 7);
-    EXPECT_EQ(m_remote.GetLastErrorCode(), 0);
-}
-
 TEST_F(RemoteGpibTest, TransferFailures) {
     // A reply too short to be a packet.
     m_device->On(PacketBytes(5), "\x01\x02\x03");

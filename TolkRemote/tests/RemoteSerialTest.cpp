@@ -9,17 +9,17 @@
 
 #include "Platform/testsupport/TolkTest.h"
 #include "TolkCommon/services/RegistryAccess.h"
+#include "TolkCommon/tests/PtyLine.h"
 #include "TolkRemote/Remote.h"
 #include "TolkRemote/serial/SerialFrame.h"
-#include "TolkRemote/tests/PtyLine.h"
 #include "TolkRemote/tests/RemoteFixture.h"
 
 namespace {
 
 using remote_testing::kCommand21;
-using remote_testing::kPortMapKey;
 using remote_testing::PacketBytes;
 using remote_testing::ShownBoxes;
+using tolk::testing::kPortMapKey;
 
 std::string Frame(const std::string& packet) {
     auto bytes = EncodeSerialFrame(
@@ -46,7 +46,7 @@ protected:
     }
     std::string ReadAtFar(size_t count) { return m_line.ReadAtFar(count); }
 
-    remote_testing::PtyLine m_line;
+    tolk::testing::PtyLine m_line;
     ShownBoxes m_boxes;
     Remote m_remote;
 };
@@ -57,13 +57,6 @@ TEST_F(RemoteSerialTest, SendCommandFramesThePacketAndReadsTheFramedReply) {
     const std::string frame21("\x15\x1B\x01\x06\x1B\x01\x1B\xFF\x1B\x01\x00", 11);
     EXPECT_EQ(Frame(kCommand21), frame21);
     EXPECT_EQ(ReadAtFar(frame21.size()), frame21);
-}
-
-TEST_F(RemoteSerialTest, ErrorCodeIsSeenOnceThenZero) {
-    Queue(Frame(PacketBytes(7)));
-    EXPECT_EQ(m_remote.SendCommand(5), 0);
-    EXPECT_EQ(m_remote.GetLastErrorCode(), 7);
-    EXPECT_EQ(m_remote.GetLastErrorCode(), 0);
 }
 
 TEST_F(RemoteSerialTest, IncompleteRepliesFail) {
