@@ -136,5 +136,46 @@ TEST_F(SocketComTest, RefusedConnectionIsAnError) {
     EXPECT_NE(LogText("log.txt").find("Drevin_1 : Connection Failed. Error"), std::string::npos);
 }
 
+// The peer resets the connection: a read or write that meets the reset
+// closes the socket and reports 0 bytes; the next open connects again.
+TEST_F(SocketComTest, ResetByThePeerClosesTheSocket) {
+    LoopbackServer server;
+    auto socket = Identified("127.0.0.1", server.Port());
+    auto resetPeer = [&] {
+        UniqueFd peer = server.Accept();
+        linger abort{1, 0};  // closing sends a reset
+        ::setsockopt(peer.Get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    };
+    char buffer[8] = {};
+
+    ASSERT_EQ(socket->open(), 0);
+    resetPeer();
+    EXPECT_TRUE(Eventually(
+        [&] { return socket->read(0, buffer, sizeof buffer) == 0 && !socket->IsReady(); }));
+    EXPECT_EQ(socket->GetState(), CConnection::Disconnected);
+    EXPECT_EQ(socket->read(0, buffer, sizeof buffer), 0);
+    EXPECT_NE(LogText("log.txt").find("BAD SOCKET ON READ"), std::string::npos);
+
+    ASSERT_EQ(socket->open(), 0);
+    resetPeer();
+    EXPECT_TRUE(Eventually([&] { return socket->write(0, buffer, 1) == 0; }));
+    EXPECT_FALSE(socket->IsReady());
+    EXPECT_EQ(socket->write(0, buffer, 1), 0);
+    EXPECT_NE(LogText("log.txt").find("BAD SOCKET ON WRITE"), std::string::npos);
+}
+
+// Closing waits for the peer to close its side, but no longer than the
+// receive time-out of 10 s.
+TEST_F(SocketComTest, CloseWaitsForASilentPeerAtMostTheReceiveTimeOut) {
+    LoopbackServer server;
+    auto socket = Identified("127.0.0.1", server.Port());
+    ASSERT_EQ(socket->open(), 0);
+    UniqueFd peer = server.Accept();
+    const auto started = Clock().Now();
+    EXPECT_EQ(WhileTimeMoves([&] { return socket->close(); }), 0);
+    EXPECT_GE(Clock().Now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(socket->GetState(), CConnection::Disconnected);
+}
+
 }  // namespace
 }  // namespace tolk::testing
