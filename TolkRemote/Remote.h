@@ -145,7 +145,7 @@ public:
     // Decode writes the bytes of `length` frame bytes (the frame end decodes
     // to a trailing 0) into `packet`, which holds 10000 bytes or the decoded
     // length; returns the count written, at most 10000. Both answer 0 for a
-    // null area or a length below 1.
+    // missing area or a negative length.
     static int Encode(unsigned char* packet, unsigned char* frame, int length);
     static int Decode(unsigned char* frame, unsigned char* packet, int length);
 

@@ -81,7 +81,7 @@ void Remote::ClearTheRxBuffer() {
 }
 
 int Remote::Encode(unsigned char* packet, unsigned char* frame, int length) {
-    if (packet == nullptr || frame == nullptr || length < 1) return 0;
+    if (frame == nullptr || length < 0 || (packet == nullptr && length > 0)) return 0;
     std::vector<uint8_t> encoded =
         EncodeSerialFrame(std::span<const uint8_t>(packet, static_cast<size_t>(length)));
     std::copy(encoded.begin(), encoded.end(), frame);
@@ -89,7 +89,7 @@ int Remote::Encode(unsigned char* packet, unsigned char* frame, int length) {
 }
 
 int Remote::Decode(unsigned char* frame, unsigned char* packet, int length) {
-    if (frame == nullptr || packet == nullptr || length < 1) return 0;
+    if (packet == nullptr || length < 0 || (frame == nullptr && length > 0)) return 0;
     std::vector<uint8_t> decoded =
         DecodeSerialFrame(std::span<const uint8_t>(frame, static_cast<size_t>(length)));
     std::copy(decoded.begin(), decoded.end(), packet);

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "Platform/testsupport/TolkTest.h"
+#include "TolkRemote/Remote.h"
 #include "TolkRemote/serial/SerialFrame.h"
 
 namespace {
@@ -42,7 +43,21 @@ TEST_F(SerialFrameTest, PacketsTravelAsFramesAndComeBackWithTheFrameEnd) {
     for (const Case& c : cases) {
         EXPECT_EQ(EncodeSerialFrame(c.packet), c.frame) << c.what;
         EXPECT_EQ(DecodeSerialFrame(c.frame), Concat({c.packet, {0x00}})) << c.what;
+
+        // The same on the caller's areas.
+        Bytes packet = c.packet;
+        Bytes frame(2 * packet.size() + 1, 0xEE);
+        int framed = Remote::Encode(packet.data(), frame.data(), static_cast<int>(packet.size()));
+        EXPECT_EQ(Bytes(frame.begin(), frame.begin() + framed), c.frame) << c.what;
+        Bytes decoded(kMaxDecodedFrame, 0xEE);
+        int length = Remote::Decode(frame.data(), decoded.data(), framed);
+        EXPECT_EQ(Bytes(decoded.begin(), decoded.begin() + length), Concat({c.packet, {0x00}}))
+            << c.what;
     }
+    unsigned char byte = 0x41;
+    EXPECT_EQ(Remote::Encode(nullptr, &byte, 1), 0);
+    EXPECT_EQ(Remote::Decode(&byte, nullptr, 1), 0);
+    EXPECT_EQ(Remote::Encode(&byte, &byte, -1), 0);
 }
 
 TEST_F(SerialFrameTest, DecodingOddFrames) {
