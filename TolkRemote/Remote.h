@@ -268,6 +268,10 @@ private:
     // GET "/Respond" (once more after a 404); the request when it answered
     // with a reply, or null.
     std::unique_ptr<tolk::HttpRequest> FetchReply();
+    // At most `most` body bytes of the answered request in one read; a
+    // failing read shows `step`.
+    std::optional<std::vector<uint8_t>> ReadReplyBody(tolk::HttpRequest* request, size_t most,
+                                                      const char* step);
     std::unique_ptr<tolk::HttpRequest> OpenHttpRequest(const char* verb, const char* path);
     bool AddHttpHeaders(tolk::HttpRequest* request, const char* headers);
     // Sends the request with the further header lines and the body, and

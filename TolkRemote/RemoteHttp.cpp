@@ -161,19 +161,25 @@ int Remote::SendHTTP(std::span<const uint8_t> packet) {
     }
 }
 
+std::optional<std::vector<uint8_t>> Remote::ReadReplyBody(tolk::HttpRequest* request, size_t most,
+                                                          const char* step) {
+    std::vector<uint8_t> reply(most);
+    if (reply.empty()) return reply;
+    size_t read = 0;
+    if (!m_winHttp.WinHttpReadData(request, reply.data(), reply.size(), &read)) {
+        ShowHttpFailure(step);
+        return std::nullopt;
+    }
+    reply.resize(read);
+    return reply;
+}
+
 std::optional<std::vector<uint8_t>> Remote::ReceiveWinHTTP() {
     try {
         auto request = FetchReply();
-        if (!request) return std::nullopt;
         // One read takes the reply; a longer one is cut there.
-        std::vector<uint8_t> reply(kReplyBufferSize);
-        size_t read = 0;
-        if (!m_winHttp.WinHttpReadData(request.get(), reply.data(), reply.size(), &read)) {
-            ShowHttpFailure("WinHttpReadData failed");
-            return std::nullopt;
-        }
-        reply.resize(read);
-        return reply;
+        if (!request) return std::nullopt;
+        return ReadReplyBody(request.get(), kReplyBufferSize, "WinHttpReadData failed");
     } catch (const std::exception& e) {
         ShowException(e);
         return std::nullopt;
@@ -183,18 +189,11 @@ std::optional<std::vector<uint8_t>> Remote::ReceiveWinHTTP() {
 std::optional<std::vector<uint8_t>> Remote::ReceiveHTTP() {
     try {
         auto request = FetchReply();
-        if (!request) return std::nullopt;
         // The body as far as the response announces it, cut at the buffer.
-        std::vector<uint8_t> reply(
-            std::min(ContentLength(*request), static_cast<size_t>(kReplyBufferSize)));
-        if (reply.empty()) return reply;
-        size_t read = 0;
-        if (!m_winHttp.WinHttpReadData(request.get(), reply.data(), reply.size(), &read)) {
-            ShowHttpFailure("InternetReadFile");
-            return std::nullopt;
-        }
-        reply.resize(read);
-        return reply;
+        if (!request) return std::nullopt;
+        return ReadReplyBody(
+            request.get(), std::min(ContentLength(*request), static_cast<size_t>(kReplyBufferSize)),
+            "InternetReadFile");
     } catch (const std::exception& e) {
         ShowException(e);
         return std::nullopt;
