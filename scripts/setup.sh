@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config git libgtest-dev libgmock-dev libbenchmark-dev
-          libxml2-dev libxslt1-dev libcurl4-openssl-dev libcpp-httplib-dev clang-format)
+          libxml2-dev libxslt1-dev libcurl4-openssl-dev libcpp-httplib-dev clang-format
+          qt6-base-dev fonts-dejavu-core locales)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,6 +23,13 @@ if ((${#missing[@]})); then
     echo "Install them as root (sudo apt-get install ${missing[*]}) or run this script as root." >&2
     exit 1
   fi
+fi
+
+# The dialog tests read numbers under a German locale when the machine has one.
+if [[ $(id -u) -eq 0 ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+  sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >>/etc/locale.gen
+  locale-gen >/dev/null
 fi
 
 build_dir=build

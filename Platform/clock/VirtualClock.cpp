@@ -44,6 +44,17 @@ bool VirtualClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_
 
 void VirtualClock::Advance(Duration d) {
     m_offsetNs.fetch_add(d.count());
+    std::function<void()> observer;
+    {
+        std::lock_guard guard(m_observerLock);
+        observer = m_observer;
+    }
+    if (observer) observer();
+}
+
+void VirtualClock::SetAdvanceObserver(std::function<void()> observer) {
+    std::lock_guard guard(m_observerLock);
+    m_observer = std::move(observer);
 }
 
 void VirtualClock::SetWallTime(WallTime t) {

@@ -22,6 +22,10 @@ public:
                    TimePoint deadline, const std::function<bool()>& ready) override;
 
     void Advance(Duration d);
+    // Called on the advancing thread after each move of time (an Advance or
+    // a sleep), with no lock of the clock held; the UI timers of tests fire
+    // from it. An empty observer removes it.
+    void SetAdvanceObserver(std::function<void()> observer);
     void SetWallTime(WallTime t);
     // The sleeps made so far, in order.
     std::vector<Duration> Sleeps() const;
@@ -33,6 +37,8 @@ private:
     std::atomic<int64_t> m_wallBaseNs;
     mutable std::mutex m_sleepsLock;
     std::vector<Duration> m_sleeps;
+    std::mutex m_observerLock;
+    std::function<void()> m_observer;
 };
 
 }  // namespace tolk

@@ -35,5 +35,27 @@ TEST_F(MessageBoxTest, HookShowsAndLoggerStandsIn) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[Title] fourth\n");
 }
 
+// An asking box answers what the hook pressed; a logged one its default.
+TEST_F(MessageBoxTest, AskingBoxAnswersThroughTheHookOrItsDefault) {
+    std::vector<MessageBoxButtons> asked;
+    SetMessageBoxLogger([](const MessageBoxRequest&) {});
+    EXPECT_EQ(AskMessageBox("Save?", "Editor", MessageBoxIcon::Question, MessageBoxButtons::YesNo,
+                            MessageBoxButton::No),
+              MessageBoxButton::No);
+
+    SetMessageBoxHook([&](MessageBoxRequest& box) {
+        asked.push_back(box.buttons);
+        if (box.buttons == MessageBoxButtons::OkCancel) box.answer = MessageBoxButton::Cancel;
+    });
+    EXPECT_EQ(AskMessageBox("Go on?", "", MessageBoxIcon::Warning, MessageBoxButtons::OkCancel,
+                            MessageBoxButton::Ok),
+              MessageBoxButton::Cancel);
+    ShowMessageBox("Done", "", MessageBoxIcon::Stop);
+    SetMessageBoxHook({});
+    SetMessageBoxLogger({});
+    EXPECT_EQ(asked,
+              (std::vector<MessageBoxButtons>{MessageBoxButtons::OkCancel, MessageBoxButtons::Ok}));
+}
+
 }  // namespace
 }  // namespace tolk

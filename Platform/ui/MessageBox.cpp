@@ -25,21 +25,33 @@ void WriteToStderr(const MessageBoxRequest& box) {
                  box.text.c_str());
 }
 
-}  // namespace
-
-void ShowMessageBox(const std::string& text, const std::string& title, MessageBoxIcon icon) {
+void Present(MessageBoxRequest& box) {
     MessageBoxHook show;
     {
         std::lock_guard lock(TheHooks().mutex);
         show = TheHooks().hook ? TheHooks().hook : TheHooks().logger;
     }
     // The hook runs outside the lock: a box may stay open for a long time.
-    MessageBoxRequest box{text, title, icon};
     if (show) {
         show(box);
     } else {
         WriteToStderr(box);
     }
+}
+
+}  // namespace
+
+void ShowMessageBox(const std::string& text, const std::string& title, MessageBoxIcon icon) {
+    MessageBoxRequest box{text, title, icon};
+    Present(box);
+}
+
+MessageBoxButton AskMessageBox(const std::string& text, const std::string& title,
+                               MessageBoxIcon icon, MessageBoxButtons buttons,
+                               MessageBoxButton defaultButton) {
+    MessageBoxRequest box{text, title, icon, buttons, defaultButton};
+    Present(box);
+    return box.answer;
 }
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {

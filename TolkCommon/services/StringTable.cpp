@@ -1,16 +1,8 @@
 #include "TolkCommon/services/StringTable.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace tolk {
 
 namespace {
-
-struct StringEntry {
-    unsigned int id;
-    const char* text;
-};
 
 // Sorted by id. 122 to 163: validation messages and tooltips of the number
 // variables ("%0.*f" for floats, "%d" for integers).
@@ -49,21 +41,24 @@ constexpr StringEntry kStrings[] = {
     {167, "None"},
     {168, "Unknown"},
     {169, "Warning"},
+    // 170: the caption of the boxes about a number typed into a dialog.
+    {170, "Entry Error"},
 };
 
-static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
-                             [](const StringEntry& a, const StringEntry& b) {
-                                 return a.id < b.id;
-                             }));
+static_assert(IsSortedById(kStrings));
 
 }  // namespace
 
-std::string LoadCommonString(unsigned int id) {
+std::string FindString(std::span<const StringEntry> table, unsigned int id) {
     auto found =
-        std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
+        std::lower_bound(table.begin(), table.end(), id,
                          [](const StringEntry& entry, unsigned int key) { return entry.id < key; });
-    if (found == std::end(kStrings) || found->id != id) return {};
+    if (found == table.end() || found->id != id) return {};
     return found->text;
+}
+
+std::string LoadCommonString(unsigned int id) {
+    return FindString(kStrings, id);
 }
 
 }  // namespace tolk

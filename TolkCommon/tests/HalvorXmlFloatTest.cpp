@@ -1,6 +1,6 @@
 #include <cfloat>
 
-#include "Platform/locale/LocaleProvider.h"
+#include "TolkCommon/tests/CommaLocale.h"
 #include "TolkCommon/tests/FakeDialogControls.h"
 #include "TolkCommon/tests/XmlVariableFixture.h"
 #include "TolkCommon/xml/HalvorXmlFloat.h"
@@ -16,22 +16,6 @@ protected:
     HalvorXmlFloat plain{&m_document, "Pump", "Plain", nullptr};              // no limits
     HalvorXmlFloat temperature{&m_document, "Pump", "Temperature", nullptr};  // 20 to 80 or "Off"
     HalvorXmlFloat warmup{&m_document, "Pump", "Warmup", nullptr};            // union without id
-};
-
-// Installs a user locale with ',' as its decimal separator.
-class CommaLocale {
-public:
-    CommaLocale() : m_provider(Format()), m_installed(m_provider) {}
-
-private:
-    static tolk::NumberFormat Format() {
-        tolk::NumberFormat format;
-        format.decimalSeparator = ",";
-        format.thousandsSeparator = ".";
-        return format;
-    }
-    tolk::FixedLocaleProvider m_provider;
-    tolk::ScopedLocaleProvider m_installed;
 };
 
 TEST_F(FloatTest, SchemaGivesLimitsDigitsSignAndAlternateIdentifier) {

@@ -12,7 +12,8 @@ TEST_F(StringTableTest, HoldsTheNumberVariablesTextsAndNothingElse) {
               "%s: Please enter a value between %s%0.*f and %s%0.*f (or \"%s\")");
     EXPECT_EQ(tolk::LoadCommonString(150), "%s\n(%s)");
     EXPECT_EQ(tolk::LoadCommonString(163), "Enter %s:\nBetween %s%d and %s%d (or \"%s\")");
-    for (unsigned id : {0u, 121u, 136u, 149u, 164u, 170u}) {
+    EXPECT_EQ(tolk::LoadCommonString(170), "Entry Error");
+    for (unsigned id : {0u, 121u, 136u, 149u, 164u, 171u}) {
         EXPECT_EQ(tolk::LoadCommonString(id), "") << id;
     }
 }

@@ -1,0 +1,35 @@
+// The fixture of widget tests: TolkTest (temporary home, registry, IPC
+// namespace and virtual clock) with the UI timers of library code on the
+// virtual clock (VirtualUiTimers), and helpers to drive widgets offscreen.
+#pragma once
+
+#include <memory>
+
+#include "Platform/testsupport/TolkTest.h"
+#include "TolkCommon/controls/testsupport/VirtualUiTimers.h"
+
+class QApplication;
+class QWidget;
+
+namespace tolk::testing {
+
+// Fusion style, the DejaVu Sans font at 9 points and Fusion's palette.
+void UseFixedLook(QApplication& application);
+
+class QtWidgetTest : public TolkTest {
+public:
+    // Shows the window of `widget`, makes it active and lets Qt process the
+    // events that follow.
+    static void ShowActive(QWidget* widget);
+    // Lets Qt process the posted events.
+    static void ProcessEvents();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::unique_ptr<VirtualUiTimers> m_timers;
+};
+
+}  // namespace tolk::testing
