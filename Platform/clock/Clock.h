@@ -37,6 +37,14 @@ public:
         return WaitUntil(lock, cv, Now() + d, ready);
     }
     void SleepMs(uint32_t ms) { SleepFor(std::chrono::milliseconds(ms)); }
+
+    // A wait for something outside the suite's own threads (a descriptor,
+    // another process's mutex) that looks at this clock as it goes, until
+    // `deadline`: a token for EndOutsideWait. A virtual clock keeps the
+    // deadline among those it moves time to; other clocks ignore it. Use
+    // OutsideWait rather than the pair.
+    virtual uint64_t BeginOutsideWait(TimePoint /*deadline*/) { return 0; }
+    virtual void EndOutsideWait(uint64_t /*token*/) {}
     // 32-bit millisecond tick that wraps; compare two ticks with TickDiff only.
     uint32_t TickCount() const;
 };
@@ -57,6 +65,21 @@ public:
 
 // The clock every caller uses: the system clock unless one is installed.
 Clock& GetClock();
+
+// Announces a wait for something outside the suite's threads to the clock
+// installed at its start, for as long as it lives.
+class OutsideWait {
+public:
+    explicit OutsideWait(Clock::TimePoint deadline)
+        : m_clock(GetClock()), m_token(m_clock.BeginOutsideWait(deadline)) {}
+    ~OutsideWait() { m_clock.EndOutsideWait(m_token); }
+    OutsideWait(const OutsideWait&) = delete;
+    OutsideWait& operator=(const OutsideWait&) = delete;
+
+private:
+    Clock& m_clock;
+    uint64_t m_token;
+};
 
 // Installs `clock` for the whole process while it lives; the previous clock
 // comes back when it is destroyed. The installed clock must outlive every

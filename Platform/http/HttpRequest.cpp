@@ -303,6 +303,9 @@ bool HttpRequest::ConfigureTransfer() {
 }
 
 bool HttpRequest::Drive(Phase until) {
+    // The clock learns each deadline once, not at every poll.
+    std::optional<OutsideWait> outside;
+    std::optional<Clock::TimePoint> announced;
     for (;;) {
         if (m_cancelled) return Fail(HttpError::Cancelled, "cancelled");
         int running = 0;
@@ -312,7 +315,8 @@ bool HttpRequest::Drive(Phase until) {
         if (CollectFinished()) return m_error == HttpError::None;
         if (m_phase >= until) return true;
         int waitMs = kPollSliceMs;
-        if (auto deadline = PhaseDeadline()) {
+        const auto deadline = PhaseDeadline();
+        if (deadline) {
             auto left = *deadline - GetClock().Now();
             if (left <= Clock::Duration::zero()) {
                 return Fail(HttpError::TimedOut,
@@ -320,6 +324,11 @@ bool HttpRequest::Drive(Phase until) {
             }
             auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
             waitMs = static_cast<int>(std::min<int64_t>(waitMs, leftMs));
+        }
+        if (deadline != announced) {
+            outside.reset();
+            if (deadline) outside.emplace(*deadline);
+            announced = deadline;
         }
         m_api.multi_poll(m_multi, nullptr, 0, waitMs, nullptr);
     }

@@ -16,6 +16,7 @@ WaitResult WaitForFd(int fd, short events, Clock::TimePoint deadline) {
 }
 
 WaitResult WaitForFds(std::span<pollfd> fds, Clock::TimePoint deadline) {
+    OutsideWait outside(deadline);
     for (;;) {
         auto left = deadline - GetClock().Now();
         bool last = left <= Clock::Duration::zero();

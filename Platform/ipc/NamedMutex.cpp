@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include "Platform/clock/Monotonic.h"
 #include "Platform/ipc/SharedSegment.h"
 
 namespace tolk {
@@ -64,15 +65,6 @@ bool InitialiseMutex(void* data) {
     return ok;
 }
 
-timespec MonotonicAfter(std::chrono::nanoseconds wait) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    auto total = std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec) + wait;
-    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(total);
-    return timespec{static_cast<time_t>(seconds.count()),
-                    static_cast<long>((total - seconds).count())};
-}
-
 // What a system lock call came to: obtained (also from a dead owner, whose
 // mutex is taken over), failed, or nothing yet.
 struct Attempt {
@@ -93,6 +85,8 @@ Attempt Outcome(pthread_mutex_t* mutex, int rc) {
 Attempt Acquire(pthread_mutex_t* mutex, uint32_t timeoutMs) {
     const Clock::TimePoint deadline = DeadlineAfter(timeoutMs);
     Attempt attempt = Outcome(mutex, pthread_mutex_trylock(mutex));
+    if (attempt.result) return attempt;
+    OutsideWait outside(deadline);
     while (!attempt.result) {
         const auto remaining = deadline - GetClock().Now();
         if (remaining <= Clock::Duration::zero()) return {WaitResult::TimedOut};

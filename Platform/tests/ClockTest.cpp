@@ -1,7 +1,16 @@
+#include <poll.h>
+#include <unistd.h>
+
+#include <future>
+#include <string>
 #include <thread>
 
 #include "Platform/clock/Clock.h"
+#include "Platform/io/FdWait.h"
+#include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"
+#include "Platform/thread/Event.h"
+#include "Platform/thread/Thread.h"
 
 namespace tolk {
 namespace {
@@ -60,6 +69,109 @@ TEST_F(ClockTest, WallTimeCanBeSetAndMovesWithTheClock) {
     Clock().SetWallTime(when);
     GetClock().SleepFor(2s);
     EXPECT_EQ(GetClock().WallNow(), when + 2s);
+}
+
+// Each waiting thread wakes exactly at its own deadline, in the order of the
+// deadlines, however the threads are scheduled: advancing goes from one
+// pending deadline to the next instead of stepping.
+TEST_F(ClockTest, AdvancingJumpsFromDeadlineToDeadlineInOrder) {
+    const uint32_t timeouts[] = {3000, 1000, 180000, 2000};
+    std::mutex m;
+    std::vector<std::pair<uint32_t, Clock::Duration>> woken;
+    std::vector<std::thread> waiters;
+    const auto start = GetClock().Now();
+    for (uint32_t timeout : timeouts) {
+        waiters.emplace_back([&, timeout] {
+            Event never(Event::ManualReset);
+            EXPECT_EQ(never.Wait(timeout), WaitResult::TimedOut);
+            std::lock_guard guard(m);
+            woken.emplace_back(timeout, GetClock().Now() - start);
+        });
+    }
+    AdvanceUntil([&] {
+        std::lock_guard guard(m);
+        return woken.size() == std::size(timeouts);
+    });
+    for (auto& waiter : waiters) waiter.join();
+    using Woken = std::vector<std::pair<uint32_t, Clock::Duration>>;
+    EXPECT_EQ(woken, (Woken{{1000, 1s}, {2000, 2s}, {3000, 3s}, {180000, 3min}}));
+    EXPECT_EQ(GetClock().Now() - start, 3min);
+}
+
+// A thread that waits in steps and works in between: every step is taken at
+// its own deadline, so the total is exact; waits for descriptors, joins and
+// events count alike.
+TEST_F(ClockTest, AdvanceUntilFollowsOneThreadThroughItsWaits) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    auto start = GetClock().Now();
+    auto steps = std::async(std::launch::async, [&] {
+        Event never(Event::AutoReset);
+        std::vector<Clock::Duration> at;
+        never.Wait(1500);
+        at.push_back(GetClock().Now() - start);
+        EXPECT_EQ(WaitForFd(pipeEnds[0], POLLIN, DeadlineAfter(2500)), WaitResult::TimedOut);
+        at.push_back(GetClock().Now() - start);
+        Thread stuck;
+        stuck.Start([&] { return never.Wait(kInfinite) == WaitResult::Obtained ? 0u : 1u; });
+        EXPECT_EQ(stuck.Join(60000), WaitResult::TimedOut);
+        at.push_back(GetClock().Now() - start);
+        never.Set();
+        EXPECT_EQ(stuck.Join(kInfinite), WaitResult::Obtained);
+        return at;
+    });
+    AdvanceUntil([&] { return steps.wait_for(0s) == std::future_status::ready; });
+    EXPECT_EQ(steps.get(), (std::vector<Clock::Duration>{1500ms, 4s, 64s}));
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+}
+
+// A waiter is woken by the clock itself: moving time wakes it at once, and a
+// move short of its deadline leaves it waiting.
+TEST_F(ClockTest, MovingTimeWakesOnlyTheWaitsItReaches) {
+    std::mutex m;
+    std::condition_variable cv;
+    const auto deadline = GetClock().Now() + 10s;
+    auto waiter = std::async(std::launch::async, [&] {
+        std::unique_lock lock(m);
+        return GetClock().WaitUntil(lock, cv, deadline, [] { return false; });
+    });
+    Clock().Advance(9999ms);
+    EXPECT_EQ(waiter.wait_for(20ms), std::future_status::timeout);
+    Clock().Advance(1ms);
+    EXPECT_FALSE(waiter.get());
+}
+
+TEST_F(ClockTest, AdvanceUntilGivesUpAtItsLimit) {
+    Event never(Event::ManualReset);
+    auto waiter = std::async(std::launch::async, [&] { return never.Wait(kInfinite); });
+    auto start = GetClock().Now();
+    EXPECT_FALSE(Clock().AdvanceUntil([] { return false; }, 5min));
+    EXPECT_EQ(GetClock().Now() - start, 5min);
+    never.Set();
+    EXPECT_EQ(waiter.get(), WaitResult::Obtained);
+}
+
+// A second process that joins the test's clock reads the same time, moves it
+// by sleeping, and its waits are among the deadlines the test advances to.
+TEST_F(ClockTest, TwoProcessesShareOneVirtualTime) {
+    auto ms = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   GetClock().Now().time_since_epoch())
+            .count();
+    };
+    Clock().Advance(5s);
+    const long long start = ms();
+    testing::ChildProcess child(PlatformTestChild_PATH, {"clock"});
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.ReadLine(), "joined " + std::to_string(start));
+    EXPECT_EQ(child.ReadLine(), "slept " + std::to_string(start + 3000));
+    EXPECT_EQ(ms(), start + 3000);
+    auto woke = std::async(std::launch::async, [&] { return child.ReadLine(); });
+    AdvanceUntil([&] { return woke.wait_for(0s) == std::future_status::ready; });
+    EXPECT_EQ(woke.get(), "woke " + std::to_string(start + 13000));
+    EXPECT_EQ(ms(), start + 13000);
+    EXPECT_EQ(child.Wait(), 0);
 }
 
 }  // namespace

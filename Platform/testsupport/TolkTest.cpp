@@ -6,18 +6,41 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
-#include <thread>
 
 #include "Platform/paths/Paths.h"
+#include "Platform/process/ProcessState.h"
 
 namespace tolk::testing {
 
 namespace {
+
 std::atomic<int> g_testCounter{0};
+
+std::map<std::string, std::string> Environment() {
+    std::map<std::string, std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const size_t equals = text.find('=');
+        if (equals != std::string::npos)
+            variables[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    return variables;
 }
 
+// Puts the environment back as `before` had it.
+void RestoreEnvironment(const std::map<std::string, std::string>& before) {
+    for (const auto& [name, value] : Environment()) {
+        if (!before.count(name)) unsetenv(name.c_str());
+    }
+    for (const auto& [name, value] : before) setenv(name.c_str(), value.c_str(), 1);
+}
+
+}  // namespace
+
 void TolkTest::SetUp() {
+    m_environment = Environment();
     std::string tmpl = (std::filesystem::temp_directory_path() / "tolktest-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     m_home = tmpl;
@@ -26,10 +49,12 @@ void TolkTest::SetUp() {
     setenv("TOLK_HOME", m_home.c_str(), 1);
     setenv("TOLK_REGISTRY", HomePath("registry.reg").c_str(), 1);
     setenv("TOLK_IPC_NAMESPACE", ipc.c_str(), 1);
-    m_installedClock = std::make_unique<ScopedClock>(m_clock);
+    m_clock = std::make_unique<VirtualClock>(VirtualClock::Sharing::Namespace);
+    m_installedClock = std::make_unique<ScopedClock>(*m_clock);
 }
 
 void TolkTest::TearDown() {
+    ResetProcessState();
     m_installedClock.reset();
     std::error_code ignored;
     std::filesystem::remove_all(m_home, ignored);
@@ -40,18 +65,12 @@ void TolkTest::TearDown() {
             std::filesystem::remove(entry.path(), ignored);
         }
     }
-    unsetenv("TOLK_HOME");
-    unsetenv("TOLK_REGISTRY");
-    unsetenv("TOLK_IPC_NAMESPACE");
+    // Variables the test set or changed go as well.
+    RestoreEnvironment(m_environment);
 }
 
 void TolkTest::AdvanceUntil(const std::function<bool()>& done, tolk::Clock::Duration limit) {
-    const tolk::Clock::Duration step = std::chrono::milliseconds(1);
-    for (tolk::Clock::Duration moved{}; !done(); moved += step) {
-        ASSERT_LT(moved, limit) << "the awaited thread never finished";
-        m_clock.Advance(step);
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(m_clock->AdvanceUntil(done, limit)) << "the awaited thread never finished";
 }
 
 std::string TolkTest::HomePath(const std::string& relative) const {

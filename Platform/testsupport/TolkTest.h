@@ -1,12 +1,15 @@
 // The fixture every test of the suite derives from: a temporary TOLK_HOME
 // with its own registry file, a private IPC namespace and a virtual clock.
-// Nothing a test does reaches the user's real data or named objects.
+// Nothing a test does reaches the user's real data or named objects, and
+// nothing stays for the next test: its teardown puts the environment back
+// and forgets the process-wide state of the libraries (ResetProcessState).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -23,10 +26,12 @@ protected:
     const std::string& Home() const { return m_home; }
     // Path of a file below the temporary home.
     std::string HomePath(const std::string& relative) const;
-    VirtualClock& Clock() { return m_clock; }
-    // Moves the virtual clock forward in small steps until `done` holds, for
-    // a test whose other thread waits on the clock; fails the test when
-    // `done` still does not hold after `limit` of virtual time.
+    // The virtual clock of this test, which the processes the test starts
+    // may join (VirtualClock::Sharing::Namespace).
+    VirtualClock& Clock() { return *m_clock; }
+    // Moves the virtual clock from one pending deadline to the next until
+    // `done` holds, for a test whose other thread waits on the clock; fails
+    // the test when `done` still does not hold after `limit` of virtual time.
     void AdvanceUntil(const std::function<bool()>& done,
                       tolk::Clock::Duration limit = std::chrono::hours(1));
     // Runs `call` on another thread while virtual time moves, until it
@@ -44,8 +49,9 @@ protected:
     static std::string ReadFile(const std::string& path);
 
 private:
+    std::map<std::string, std::string> m_environment;  // as the test found it
     std::string m_home;
-    VirtualClock m_clock;
+    std::unique_ptr<VirtualClock> m_clock;
     std::unique_ptr<ScopedClock> m_installedClock;
 };
 

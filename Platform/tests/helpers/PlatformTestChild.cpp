@@ -3,13 +3,18 @@
 // input ends (or it is killed):
 //   PlatformTestChild mutex <name>            owns the named mutex
 //   PlatformTestChild memory <name> <text>    holds a 64-byte block, writes <text>
+//   PlatformTestChild clock                    joins the test's virtual time and says
+//       "joined <ms>", sleeps 3 s ("slept <ms>"), waits 10 s ("woke <ms>"): <ms> is
+//       the virtual time at each step
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 
+#include "Platform/clock/VirtualClock.h"
 #include "Platform/ipc/NamedMutex.h"
 #include "Platform/ipc/SharedSegment.h"
+#include "Platform/thread/Event.h"
 
 namespace {
 
@@ -39,12 +44,32 @@ int HoldMemory(const std::string& name, const std::string& text) {
     return 0;
 }
 
+// The virtual time in milliseconds, as the test reads it too.
+long long VirtualMs(const tolk::VirtualClock& clock) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(clock.Now().time_since_epoch())
+        .count();
+}
+
+int ShareTheClock() {
+    tolk::VirtualClock clock(tolk::VirtualClock::Sharing::Namespace);
+    if (!clock.Shared()) return 1;
+    tolk::ScopedClock installed(clock);
+    std::cout << "joined " << VirtualMs(clock) << std::endl;
+    tolk::GetClock().SleepMs(3000);
+    std::cout << "slept " << VirtualMs(clock) << std::endl;
+    tolk::Event never(tolk::Event::ManualReset);
+    if (never.Wait(10000) != tolk::WaitResult::TimedOut) return 1;
+    std::cout << "woke " << VirtualMs(clock) << std::endl;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what == "mutex" && argc == 3) return HoldMutex(argv[2]);
     if (what == "memory" && argc == 4) return HoldMemory(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: %s mutex <name> | memory <name> <text>\n", argv[0]);
+    if (what == "clock" && argc == 2) return ShareTheClock();
+    std::fprintf(stderr, "usage: %s mutex <name> | memory <name> <text> | clock\n", argv[0]);
     return 2;
 }
