@@ -21,7 +21,9 @@ function(tolk_collect_sources out)
 endfunction()
 
 # One GoogleTest program per tests folder; every test runs as its own CTest
-# case, so process-wide state never leaks from one test into the next.
+# case, and the whole program runs once more in one process (the case
+# <name>.Whole, label "whole"), so that no test passes only in a process of
+# its own: the fixture must leave nothing behind for the next test.
 # Programs below <dir>/helpers/ are not part of it (see tolk_add_test_helper).
 function(tolk_add_tests name dir)
   tolk_add_test_program(${name} ${dir} GTest::gtest_main ${ARGN})
@@ -40,6 +42,9 @@ function(tolk_add_test_program name dir main)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} TolkTestSupport GTest::gtest ${main})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  add_test(NAME ${name}.Whole COMMAND ${name})
+  # A high cost starts the long case first, beside the short ones.
+  set_tests_properties(${name}.Whole PROPERTIES TIMEOUT 900 LABELS whole COST 10000)
 endfunction()
 
 # Fails the configuration when one of the targets links Qt, directly or

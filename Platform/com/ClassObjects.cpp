@@ -8,6 +8,7 @@
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/GlobalInterfaceTable.h"
 #include "Platform/com/InprocServer.h"
+#include "Platform/process/ProcessState.h"
 
 namespace {
 
@@ -35,6 +36,23 @@ public:
         object = std::move(entry->object);
         m_entries.erase(entry);
         return true;
+    }
+
+    // Takes out every registration made since the platform's own classes;
+    // their objects are released by the caller.
+    std::vector<CComPtr<IUnknown>> RemoveRegistered() {
+        std::lock_guard lock(m_mutex);
+        std::vector<CComPtr<IUnknown>> objects;
+        for (size_t i = m_builtIn; i < m_entries.size(); ++i) {
+            objects.push_back(std::move(m_entries[i].object));
+        }
+        m_entries.resize(m_builtIn);
+        return objects;
+    }
+    // The registrations made so far are the platform's own.
+    void KeepAsBuiltIn() {
+        std::lock_guard lock(m_mutex);
+        m_builtIn = m_entries.size();
     }
 
     // The latest registration of the class whose context overlaps `context`.
@@ -67,6 +85,7 @@ private:
     std::mutex m_mutex;
     std::vector<Entry> m_entries;
     DWORD m_lastCookie = 0;
+    size_t m_builtIn = 0;
 };
 
 ClassTable& Classes() {
@@ -75,10 +94,15 @@ ClassTable& Classes() {
         auto* classes = new ClassTable;
         classes->Add(CLSID_StdGlobalInterfaceTable, tolk::GlobalInterfaceTableClass(),
                      CLSCTX_INPROC_SERVER);
+        classes->KeepAsBuiltIn();
         return classes;
     }();
     return *table;
 }
+
+// Registrations of the process's programs and tests end; the objects go
+// outside the table's lock.
+const tolk::ProcessStateReset g_forgetRegistrations([] { Classes().RemoveRegistered(); });
 
 HRESULT GetInprocServerClassObject(REFCLSID clsid, REFIID iid, void** object) {
     std::string path;

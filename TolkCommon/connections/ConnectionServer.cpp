@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
+#include "Platform/process/ProcessState.h"
 #include "TolkCommon/connections/TransportFactory.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/SecurityAttrib.h"
@@ -182,14 +184,33 @@ namespace {
 
 // The process's table: made on first use and never freed, so that
 // connections dropped while the process ends still find it.
+std::mutex g_serverLock;
+CConnectionServer* g_server = nullptr;
+
 CConnectionServer* TheServer() {
-    static CConnectionServer* server = [] {
+    std::lock_guard lock(g_serverLock);
+    if (!g_server) {
         DiagnosticLog(DiagDebug, "DEBUG",
                       "Instantiating CConnectionServer in PrepareConnectionsList()");
-        return new CConnectionServer;
-    }();
-    return server;
+        g_server = new CConnectionServer;
+    }
+    return g_server;
 }
+
+// The connections that the process's own table still holds are dropped and
+// the table goes back to its own block; the table's mutex was opened in the
+// IPC namespace of its day, so the server goes too.
+const tolk::ProcessStateReset g_forgetServer([] {
+    CConnectionServer::SetConnectionDataPtr(nullptr);
+    for (CActiveConnection& slot : g_ownBlock.m_Slots) {
+        while (slot.m_pConnection) {
+            if (CConnection::DropConnection(slot.m_pConnection) < 0) return;
+        }
+    }
+    std::lock_guard lock(g_serverLock);
+    delete g_server;
+    g_server = nullptr;
+});
 
 }  // namespace
 

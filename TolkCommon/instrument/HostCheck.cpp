@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "Platform/process/ProcessState.h"
 #include "TolkCommon/instrument/InstrumentDocument.h"
 #include "TolkCommon/instrument/InstrumentObjectCommon.h"
 #include "TolkCommon/services/ProcessCheck.h"
@@ -15,9 +16,23 @@ namespace {
 constexpr char kOrvaneProgram[] = "Hollin.exe";
 constexpr char kQuiskProgram[] = "QuiskServer.exe";
 
+// One cache per host and asker.
+std::mutex g_cacheLock;
+std::optional<bool> g_documentOrvane;
+std::optional<bool> g_documentQuisk;
+std::optional<bool> g_objectOrvane;
+std::optional<bool> g_objectQuisk;
+
+const tolk::ProcessStateReset g_forgetCaches([] {
+    std::lock_guard hold(g_cacheLock);
+    g_documentOrvane.reset();
+    g_documentQuisk.reset();
+    g_objectOrvane.reset();
+    g_objectQuisk.reset();
+});
+
 bool CachedProcessCheck(std::optional<bool>& cache, const char* program, bool refresh) {
-    static std::mutex lock;
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard hold(g_cacheLock);
     if (refresh || !cache) cache = IsProcessRunning(program, true) != 0;
     return *cache;
 }
@@ -31,24 +46,20 @@ std::string Upper(std::string text) {
 }  // namespace
 
 bool InstrumentDocument::IsOrvane(bool refresh) {
-    static std::optional<bool> cache;
-    return CachedProcessCheck(cache, kOrvaneProgram, refresh);
+    return CachedProcessCheck(g_documentOrvane, kOrvaneProgram, refresh);
 }
 
 bool InstrumentDocument::IsQuisk(bool refresh) {
-    static std::optional<bool> cache;
-    return CachedProcessCheck(cache, kQuiskProgram, refresh);
+    return CachedProcessCheck(g_documentQuisk, kQuiskProgram, refresh);
 }
 
 // The module object keeps caches of its own.
 bool InstrumentObjectCommon::IsOrvane(bool refresh) {
-    static std::optional<bool> cache;
-    return CachedProcessCheck(cache, kOrvaneProgram, refresh);
+    return CachedProcessCheck(g_objectOrvane, kOrvaneProgram, refresh);
 }
 
 bool InstrumentObjectCommon::IsQuisk(bool refresh) {
-    static std::optional<bool> cache;
-    return CachedProcessCheck(cache, kQuiskProgram, refresh);
+    return CachedProcessCheck(g_objectQuisk, kQuiskProgram, refresh);
 }
 
 bool InstrumentDocument::IsNewMethod(std::string& name, int) {

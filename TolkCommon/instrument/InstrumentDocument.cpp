@@ -7,6 +7,7 @@
 
 #include "Platform/io/UniqueFd.h"
 #include "Platform/paths/Paths.h"
+#include "Platform/process/ProcessState.h"
 #include "Platform/text/Format.h"
 #include "Platform/text/Utf.h"
 #include "TolkCommon/services/DiagnosticLog.h"
@@ -14,6 +15,14 @@
 #include "TolkCommon/services/PackedXml.h"
 
 namespace {
+
+// The number of the last rotated file this process wrote, 1 to the rotation.
+std::mutex g_rotationLock;
+int g_rotation = 0;
+const tolk::ProcessStateReset g_forgetRotation([] {
+    std::lock_guard<std::mutex> hold(g_rotationLock);
+    g_rotation = 0;
+});
 
 // The root element's XML text, or an empty text when the document has none.
 // Without a document, the caller's text is loaded into the members.
@@ -112,13 +121,11 @@ bool InstrumentDocument::SaveXMLAsFile(const char* fileName, const OLECHAR* xml)
 
 bool InstrumentDocument::SaveXMLFile(const char* fileName, const OLECHAR* xml, int rotation) {
     if (rotation < 2) return SaveXMLAsFile(fileName, xml);
-    static std::mutex counterLock;
-    static int counter = 0;
     int number;
     {
-        std::lock_guard<std::mutex> hold(counterLock);
-        if (counter >= rotation) counter = 0;
-        number = ++counter;
+        std::lock_guard<std::mutex> hold(g_rotationLock);
+        if (g_rotation >= rotation) g_rotation = 0;
+        number = ++g_rotation;
     }
     const std::string folder = InstrumentXmlFolder();
     const std::string path =

@@ -5,6 +5,7 @@
 
 #include "Platform/ipc/NamedMutex.h"
 #include "Platform/paths/Paths.h"
+#include "Platform/process/ProcessState.h"
 #include "Platform/registry/RegistryKey.h"
 #include "Platform/registry/RegistryStore.h"
 #include "Platform/text/Format.h"
@@ -47,6 +48,7 @@ const bool g_messageBoxLoggerInstalled = [] {
 // Set by the process's first call that reaches the shared settings; guarded
 // by "DiagnosticLogShare".
 bool g_settingsRead = false;
+const tolk::ProcessStateReset g_forgetSettings([] { g_settingsRead = false; });
 
 struct LogFilePaths {
     std::string log;

@@ -7,6 +7,7 @@
 #include "Platform/clock/Clock.h"
 #include "Platform/files/Files.h"
 #include "Platform/paths/Paths.h"
+#include "Platform/process/ProcessState.h"
 #include "Platform/text/Format.h"
 #include "TolkCommon/services/LogData.h"
 #include "TolkCommon/services/LogFiles.h"
@@ -25,6 +26,12 @@ std::atomic<int64_t> g_stopwatchStartNs{0};
 
 // Seconds of the process's first dump; 0 until then.
 std::atomic<int64_t> g_dumpStart{0};
+
+const tolk::ProcessStateReset g_forgetTimers([] {
+    g_stopwatchStarted = false;
+    g_stopwatchStartNs = 0;
+    g_dumpStart = 0;
+});
 
 int64_t NowNs() {
     return tolk::GetClock().Now().time_since_epoch().count();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "Platform/process/ProcessState.h"
 #include "Platform/text/Format.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/services/RegistryAccess.h"
@@ -50,9 +51,16 @@ std::string InstalledSuffix() {
     return suffix;
 }
 
-std::once_flag g_resourcesOnce;
+// Looked for once a process.
 std::mutex g_resourceFileLock;
+bool g_resourcesLookedFor = false;
 std::string g_resourceFile;
+
+const tolk::ProcessStateReset g_forgetResources([] {
+    std::lock_guard lock(g_resourceFileLock);
+    g_resourcesLookedFor = false;
+    g_resourceFile.clear();
+});
 
 }  // namespace
 
@@ -96,13 +104,13 @@ std::string GetResDllFullPathName(bool full) {
 }
 
 void InitCommonDLLResources() {
-    std::call_once(g_resourcesOnce, [] {
-        const std::string path = GetResDllFullPathName(true);
-        std::error_code error;
-        if (path.empty() || !std::filesystem::is_regular_file(path, error)) return;
-        std::lock_guard lock(g_resourceFileLock);
-        g_resourceFile = path;
-    });
+    std::lock_guard lock(g_resourceFileLock);
+    if (g_resourcesLookedFor) return;
+    g_resourcesLookedFor = true;
+    const std::string path = GetResDllFullPathName(true);
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return;
+    g_resourceFile = path;
 }
 
 std::string GetLanguageResourceFile() {

@@ -6,6 +6,7 @@
 
 #include "Platform/files/Files.h"
 #include "Platform/paths/Paths.h"
+#include "Platform/process/ProcessState.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/LogFiles.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
@@ -13,7 +14,17 @@
 LogData* LogData::m_pLogData = nullptr;
 
 namespace {
+
 std::mutex g_prepareLock;
+
+// The block goes once its trims have ended; the next call makes it anew.
+const tolk::ProcessStateReset g_forgetBlock([] {
+    WaitForLogTrims(tolk::kInfinite);
+    std::lock_guard lock(g_prepareLock);
+    delete LogData::m_pLogData;
+    LogData::m_pLogData = nullptr;
+});
+
 }  // namespace
 
 bool LogData::PrepareLogData() {

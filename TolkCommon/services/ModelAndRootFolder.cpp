@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Platform/paths/Paths.h"
+#include "Platform/process/ProcessState.h"
 #include "TolkCommon/services/RegistryAccess.h"
 #include "TolkCommon/services/RegistryRead.h"
 
@@ -26,6 +27,14 @@ ModelNames& Names() {
     static ModelNames names;
     return names;
 }
+
+const tolk::ProcessStateReset g_forgetNames([] {
+    ModelNames& names = Names();
+    std::lock_guard lock(names.mutex);
+    names.modelId.clear();
+    names.modelName.clear();
+    names.resourceName.clear();
+});
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Platform/locale/LocaleProvider.h"
+#include "Platform/process/ProcessState.h"
 #include "Platform/text/Format.h"
 
 namespace tolk {
@@ -16,6 +17,7 @@ namespace {
 // Set once the number format was first asked for; until then DecimalChar
 // answers '.'.
 std::atomic<bool> g_setUp{false};
+const ProcessStateReset g_forgetSetUp([] { g_setUp = false; });
 
 // Replaces the '.' of a formatted floating-point number by the separator.
 std::string WithUserSeparator(std::string number, const std::string& separator) {
