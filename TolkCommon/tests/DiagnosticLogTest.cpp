@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -238,6 +239,30 @@ TEST_F(DiagnosticLogTest, TrimKeepsTheWholeFileWhenItIsAlreadySmallEnough) {
             EXPECT_EQ(after.substr(6, 1), " ");
         }
     }
+}
+
+// A trim that cannot write its temporary file leaves the file whole and says
+// so in it, with the system's error.
+TEST_F(DiagnosticLogTest, FailedTrimLeavesTheFileAndWritesWhy) {
+    ASSERT_TRUE(LogData::PrepareLogData());
+    LogData& log = *LogData::m_pLogData;
+    std::string folder;
+    LogData::GetLogPath(folder);
+    // A folder in the temporary file's place: it can be neither removed nor
+    // opened for writing.
+    std::filesystem::create_directories(folder + "/templog.txt/kept");
+    const std::string path = HomePath("trim.txt");
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += tolk::Format("%06d %s\n", i, std::string(70, '-').c_str());
+    WriteFile(path, text);
+    log.MaxSize() = 2;
+    log.MinSize() = 1;
+    StartLogTrim(path, "LogTrimThread");
+    ASSERT_TRUE(WaitForLogTrims(tolk::kInfinite));
+    EXPECT_EQ(ReadFile(path),
+              text + tolk::Format("Exception encountered while attempting to trim the file (%d)\n",
+                                  EISDIR));
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/templog.txt/kept"));
 }
 
 TEST_F(DiagnosticLogTest, XmlIsLoggedInPiecesEndingAtEndTags) {
