@@ -82,8 +82,12 @@ TEST_F(ClockTest, AdvancingJumpsFromDeadlineToDeadlineInOrder) {
     const auto start = GetClock().Now();
     for (uint32_t timeout : timeouts) {
         waiters.emplace_back([&, timeout] {
-            Event never(Event::ManualReset);
-            EXPECT_EQ(never.Wait(timeout), WaitResult::TimedOut);
+            // Deadlines from one start, however late a thread begins its wait.
+            std::mutex own;
+            std::condition_variable never;
+            std::unique_lock lock(own);
+            EXPECT_FALSE(GetClock().WaitUntil(
+                lock, never, start + std::chrono::milliseconds(timeout), [] { return false; }));
             std::lock_guard guard(m);
             woken.emplace_back(timeout, GetClock().Now() - start);
         });
