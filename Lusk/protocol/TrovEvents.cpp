@@ -1,4 +1,4 @@
-// Timed and immediate events of the Pexin module: the event specification
+// Timed and immediate events of the Pexin module: the event command text
 // and the event table.
 #include <cstdio>
 #include <cstring>

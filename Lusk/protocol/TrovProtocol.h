@@ -1,5 +1,5 @@
 // The Pexin module protocol as the Lusk driver and the Pexin server both
-// speak it: the commands of the Trov processor, the event specification,
+// speak it: the commands of the Trov processor, the event command text (EvtSpec),
 // the curve tables and segment generator, the 255-byte segment block and the
 // setup chain that loads a gradient method. One object per module, over the
 // bus access its owner gives (`TrovBus`, which must outlive it); where the
@@ -53,7 +53,7 @@ class TrovProtocol {
 public:
     static constexpr int kCurvePoints = pmpsegparams::kSteps;
     static constexpr int kSegmentBlockSize = 255;
-    // Longest event specification EvtSpec writes.
+    // Longest event command text EvtSpec writes.
     static constexpr int kEventSpecMax = 12;
     // The event command, "Q" and every event, fits this many bytes.
     static constexpr int kEventCommandMax = 500;
@@ -91,7 +91,7 @@ public:
     bool SetImmediateEvent(int target, int action);
 
     // Download.
-    // Writes one event specification (at most kEventSpecMax bytes, no NUL)
+    // Writes one event command text (at most kEventSpecMax bytes, no NUL)
     // and returns its length.
     static int EvtSpec(char* buffer, int target, int action, float parameter);
     // Fills the kCurvePoints fractions of `curve` (1..11); any other curve

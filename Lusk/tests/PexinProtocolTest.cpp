@@ -1,4 +1,4 @@
-// The Pexin module's encodings from byte tables: event specifications, curve
+// The Pexin module's encodings from byte tables: event command texts (EvtSpec), curve
 // tables, segments and their block, and the reply readers.
 #include <gtest/gtest.h>
 
