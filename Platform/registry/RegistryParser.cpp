@@ -24,9 +24,10 @@ std::string_view Trim(std::string_view s) {
     return TrimRight(TrimLeft(s));
 }
 
-// Parses all of `digits` as a hexadecimal number of at most `maxDigits`.
-bool ParseHex(std::string_view digits, size_t maxDigits, uint32_t& number) {
-    if (digits.empty() || digits.size() > maxDigits) return false;
+// Parses all of `digits` as a hexadecimal number of `minDigits` to
+// `maxDigits` digits.
+bool ParseHex(std::string_view digits, size_t minDigits, size_t maxDigits, uint32_t& number) {
+    if (digits.empty() || digits.size() < minDigits || digits.size() > maxDigits) return false;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number, 16);
     return ec == std::errc{} && end == digits.data() + digits.size();
 }
@@ -127,6 +128,7 @@ private:
                 rest.remove_prefix(i + 1);
                 return true;
             }
+            if (c == '\0') return Fail("a NUL byte in quoted text");
             if (c == '\\') {
                 if (i + 1 == rest.size() || (rest[i + 1] != '\\' && rest[i + 1] != '"')) {
                     return Fail("a backslash in quoted text that is not followed by '\\' or '\"'");
@@ -148,8 +150,8 @@ private:
         }
         if (data.starts_with("dword:")) {
             uint32_t number = 0;
-            if (!ParseHex(data.substr(6), 8, number))
-                return Fail("a dword that is not 1 to 8 hex digits");
+            if (!ParseHex(data.substr(6), 8, 8, number))
+                return Fail("a dword that is not exactly 8 hex digits");
             value = RegistryValue::FromDword(number);
             return true;
         }
@@ -163,7 +165,8 @@ private:
         uint32_t type = static_cast<uint32_t>(RegistryType::Binary);
         if (data.starts_with('(')) {
             size_t close = data.find(')');
-            if (close == std::string_view::npos || !ParseHex(data.substr(1, close - 1), 8, type)) {
+            if (close == std::string_view::npos ||
+                !ParseHex(data.substr(1, close - 1), 1, 8, type)) {
                 return Fail("an invalid hex(N) type");
             }
             data.remove_prefix(close + 1);
@@ -191,8 +194,8 @@ private:
         while (!list.empty()) {
             size_t comma = list.find(',');
             uint32_t byte = 0;
-            if (!ParseHex(Trim(list.substr(0, comma)), 2, byte)) {
-                return Fail("hex data that is not a list of bytes");
+            if (!ParseHex(Trim(list.substr(0, comma)), 2, 2, byte)) {
+                return Fail("hex data that is not a list of two-digit bytes");
             }
             bytes.push_back(static_cast<uint8_t>(byte));
             if (comma == std::string_view::npos) break;

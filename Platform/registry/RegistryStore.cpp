@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "Platform/files/Files.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/registry/RegistryText.h"
 #include "Platform/text/Format.h"
@@ -67,14 +68,27 @@ bool ReadAll(int fd, std::string& text) {
     }
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    for (size_t done = 0; done < text.size();) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
+// A writer's temporary file is the registry file's name, this mark and six
+// characters of mkostemp. Only a writer holding the writer lock has one, so
+// any found while holding it was left by a writer that died mid-write.
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryUniqueLength = 6;
+
+std::string TemporaryTemplate(const std::string& path) {
+    return path + kTemporaryMark + std::string(kTemporaryUniqueLength, 'X');
+}
+
+void RemoveLeftoverTemporaries(const std::string& path) {
+    const std::filesystem::path file(path);
+    const std::string prefix = file.filename().string() + kTemporaryMark;
+    std::error_code error;
+    std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + kTemporaryUniqueLength && name.starts_with(prefix)) {
+            std::filesystem::remove(entry.path(), error);
+        }
     }
-    return true;
 }
 
 // An exclusive lock on the file beside the registry that every writer takes.
@@ -138,11 +152,12 @@ RegistryStatus RegistryStore::Change(const Changer& change) {
     {
         std::lock_guard lock(m_mutex);
         status = [&] {
-            std::error_code ignored;
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+            std::string folder = std::filesystem::path(path).parent_path().string();
+            if (!folder.empty()) EnsureFolder(folder);  // owner only
             WriterLock writerLock(path + ".lock");
             if (!writerLock.Locked())
                 return Problem(RegistryStatus::FileError, ErrnoText("lock", path));
+            RemoveLeftoverTemporaries(path);
             RegistryStatus s = Refresh(path);
             if (s != RegistryStatus::Ok) return s;
             RegistryNode root = m_root;
@@ -205,12 +220,13 @@ RegistryStatus RegistryStore::Load(const std::string& path) {
 }
 
 RegistryStatus RegistryStore::Write(const std::string& path, const RegistryNode& root) {
-    std::string temp = path + ".XXXXXX";
+    std::string temp = TemporaryTemplate(path);
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return Problem(RegistryStatus::FileError, ErrnoText("write", path));
     if (m_fd >= 0) ::fchmod(fd, m_stat.st_mode & 07777);
     struct stat written {};
-    if (!WriteAll(fd, WriteRegistryText(root)) || ::fsync(fd) != 0 || ::fstat(fd, &written) != 0 ||
+    const std::string text = WriteRegistryText(root);
+    if (!WriteAll(fd, text.data(), text.size()) || ::fsync(fd) != 0 || ::fstat(fd, &written) != 0 ||
         ::rename(temp.c_str(), path.c_str()) != 0) {
         std::string message = ErrnoText("write", path);
         ::close(fd);

@@ -2,7 +2,9 @@
 // RegistryFilePath(). Readers parse the file again only when it was replaced
 // since their last access; every change is made under a file lock on a fresh
 // read of the file and written whole to a temporary file that is renamed
-// over the old one, so a reader always sees one complete version.
+// over the old one, so a reader always sees one complete version. The
+// temporary file of a writer that died before its rename is removed by the
+// next writer; folders the store creates are for the owning user only.
 //
 // A file that does not parse is reported once (per damaged version) and left
 // exactly as it is: reads answer DamagedFile and changes are refused until

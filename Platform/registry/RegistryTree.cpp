@@ -13,6 +13,18 @@ bool HasControlCharacter(const std::string& name) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
+// The name's length as the registry counts it: UTF-16 units, so a character
+// beyond the basic plane counts twice.
+size_t NameLength(const std::string& name) {
+    size_t units = 0;
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) ++units;  // a lead or single byte starts a character
+        if (byte >= 0xF0) ++units;           // four bytes: a surrogate pair
+    }
+    return units;
+}
+
 template <typename Node>
 Node* FindKeyIn(Node& root, const std::vector<std::string>& path) {
     Node* node = &root;
@@ -117,7 +129,8 @@ RegistryStatus SplitKeyPath(const std::string& path, std::vector<std::string>& n
     while (true) {
         size_t sep = trimmed.find('\\', start);
         std::string name = trimmed.substr(start, sep == std::string::npos ? sep : sep - start);
-        if (name.empty() || name.size() > kMaxKeyNameLength || HasControlCharacter(name)) {
+        if (name.empty() || NameLength(name) > kMaxKeyNameLength || HasControlCharacter(name) ||
+            names.size() == kMaxKeyDepth) {
             names.clear();
             return RegistryStatus::InvalidName;
         }
@@ -128,7 +141,7 @@ RegistryStatus SplitKeyPath(const std::string& path, std::vector<std::string>& n
 }
 
 bool IsValidValueName(const std::string& name) {
-    return name.size() <= kMaxValueNameLength && !HasControlCharacter(name);
+    return NameLength(name) <= kMaxValueNameLength && !HasControlCharacter(name);
 }
 
 }  // namespace tolk

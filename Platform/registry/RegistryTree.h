@@ -50,14 +50,17 @@ private:
     std::vector<RegistryNode> m_subKeys;
 };
 
-// Longest key name and value name the store accepts.
+// The registry's usual limits: the longest key name and value name in
+// characters (UTF-16 units, as the registry counts them), and the deepest
+// key below the hive.
 inline constexpr size_t kMaxKeyNameLength = 255;
 inline constexpr size_t kMaxValueNameLength = 16383;
+inline constexpr size_t kMaxKeyDepth = 512;
 
 // Splits a key path such as "Software\Halvor\Instruments\" into its names.
 // Trailing backslashes are ignored; "" is the hive itself. A leading or
-// doubled backslash, an over-long name or a control character gives
-// InvalidName.
+// doubled backslash, an over-long name, a control character or more than
+// kMaxKeyDepth names gives InvalidName.
 RegistryStatus SplitKeyPath(const std::string& path, std::vector<std::string>& names);
 // Whether a value name can be stored (no control characters, not too long).
 bool IsValidValueName(const std::string& name);

@@ -1,4 +1,8 @@
+#include <filesystem>
+
+#include "Platform/paths/Paths.h"
 #include "Platform/registry/RegistryKey.h"
+#include "Platform/registry/RegistryTree.h"
 #include "Platform/testsupport/TolkTest.h"
 
 namespace tolk {
@@ -100,6 +104,26 @@ TEST_F(RegistryKeyTest, DeletingValuesKeysAndTrees) {
     EXPECT_EQ(key.QueryValue("V", value), RegistryStatus::NotFound);
     EXPECT_EQ(key.SetValue("V", RegistryValue::FromDword(1)), RegistryStatus::NotFound);
     EXPECT_EQ(RegistryKey::Open("Software\\A", gone), RegistryStatus::NotFound);
+}
+
+// Paths deeper or names longer than the registry allows are refused before
+// anything is written, so no file can hold a key the parser would refuse.
+TEST_F(RegistryKeyTest, RegistryLimitsAreRefusedAndNothingIsWritten) {
+    std::string deepest;
+    for (size_t i = 0; i < kMaxKeyDepth; ++i) deepest += i == 0 ? "k" : "\\k";
+    RegistryKey key;
+    EXPECT_EQ(RegistryKey::Create(deepest + "\\one too deep", key), RegistryStatus::InvalidName);
+    EXPECT_EQ(RegistryKey::Create(std::string(256, 'n'), key), RegistryStatus::InvalidName);
+    EXPECT_FALSE(std::filesystem::exists(RegistryFilePath()));
+
+    ASSERT_EQ(RegistryKey::Create(deepest, key), RegistryStatus::Ok);
+    ASSERT_EQ(RegistryKey::Create("Software\\" + std::string(255, 'n'), key), RegistryStatus::Ok);
+    const std::string before = ReadFile(RegistryFilePath());
+    EXPECT_EQ(key.SetValue(std::string(kMaxValueNameLength + 1, 'v'), RegistryValue::FromDword(1)),
+              RegistryStatus::InvalidName);
+    EXPECT_EQ(ReadFile(RegistryFilePath()), before);
+    EXPECT_EQ(key.SetValue(std::string(kMaxValueNameLength, 'v'), RegistryValue::FromDword(1)),
+              RegistryStatus::Ok);
 }
 
 }  // namespace

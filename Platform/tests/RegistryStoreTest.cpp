@@ -1,6 +1,9 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "Platform/paths/Paths.h"
@@ -135,7 +138,7 @@ TEST_F(RegistryStoreTest, WithoutAReporterTheDamageGoesToStandardError) {
     EXPECT_NE(output.find("is damaged (line 1"), std::string::npos) << output;
 }
 
-TEST_F(RegistryStoreTest, TheFileAndItsFolderAreCreatedByTheFirstChange) {
+TEST_F(RegistryStoreTest, TheFileAndItsFoldersAreCreatedByTheFirstChangeForTheOwnerOnly) {
     std::string path = HomePath("nested/folder/registry.reg");
     setenv("TOLK_REGISTRY", path.c_str(), 1);
     EXPECT_EQ(GetDword("Value"), std::nullopt);
@@ -143,6 +146,46 @@ TEST_F(RegistryStoreTest, TheFileAndItsFolderAreCreatedByTheFirstChange) {
     ASSERT_EQ(SetDword("Value", 7), RegistryStatus::Ok);
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(GetDword("Value"), 7u);
+    for (const char* created : {"nested", "nested/folder"}) {
+        struct stat folder {};
+        ASSERT_EQ(::stat(HomePath(created).c_str(), &folder), 0) << created;
+        EXPECT_EQ(folder.st_mode & 0777, 0700u) << created;
+    }
+    struct stat file {};
+    ASSERT_EQ(::stat(path.c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+}
+
+// A writer killed between creating its temporary file and renaming it
+// leaves that file behind; the next writer removes it, and nothing else.
+TEST_F(RegistryStoreTest, TheNextWriterRemovesTheTemporaryFileOfAKilledWriter) {
+    ASSERT_EQ(SetDword("Value", 1), RegistryStatus::Ok);
+    const std::string path = RegistryFilePath();
+    pid_t writer = Spawn([&] {
+        std::string temp = path + ".tmp-XXXXXX";
+        int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0 || ::write(fd, "Windows Registry", 16) != 16) return 1;
+        ::raise(SIGKILL);  // dies mid-write, as a writer can
+        return 1;
+    });
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    WriteFile(path + ".tmp-backup-of-mine", "kept");
+
+    auto leftovers = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Home())) {
+            std::string name = entry.path().filename().string();
+            if (name.starts_with("registry.reg.tmp-")) names.push_back(name);
+        }
+        return names;
+    };
+    ASSERT_EQ(leftovers().size(), 2u);
+    EXPECT_EQ(GetDword("Value"), 1u);  // a reader leaves it to the writers
+    ASSERT_EQ(SetDword("Value", 2), RegistryStatus::Ok);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"registry.reg.tmp-backup-of-mine"});
+    EXPECT_EQ(GetDword("Value"), 2u);
 }
 
 }  // namespace

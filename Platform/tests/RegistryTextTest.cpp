@@ -11,6 +11,13 @@ const RegistryValue* ValueAt(const RegistryNode& root, const std::vector<std::st
     return node ? node->FindValue(name) : nullptr;
 }
 
+// "\k\k..." with `depth` key names.
+std::string DeepPath(size_t depth) {
+    std::string path;
+    for (size_t i = 0; i < depth; ++i) path += "\\k";
+    return path;
+}
+
 TEST(RegistryText, EveryKindOfValueSurvivesWriteAndParse) {
     RegistryNode root;
     RegistryNode& key = root.AddSubKey("Software").AddSubKey("Halvor");
@@ -110,6 +117,17 @@ TEST(RegistryText, DamageIsRejectedWithItsLine) {
         {header + key + "\"a\"=hex:01,\\\n", 4},
         {header + key + "\"a\"=hex:01,\\\n  02,\\\n  xx\n", 6},
         {header + key + "\"a\"=text\n", 4},
+        // The registry's own forms only: eight digits to a dword, two to a byte.
+        {header + key + "\"a\"=dword:1\n", 4},
+        {header + key + "\"a\"=dword:0000001\n", 4},
+        {header + key + "\"a\"=hex:1,02\n", 4},
+        {header + key + "\"a\"=hex(2):001\n", 4},
+        {header + key + std::string("\"a\"=\"b\0c\"\n", 10), 4},
+        {header + key + std::string("\"a\0\"=\"b\"\n", 10), 4},
+        // Beyond the registry's limits.
+        {header + "[HKEY_LOCAL_MACHINE\\" + std::string(256, 'k') + "]\n", 3},
+        {header + "[HKEY_LOCAL_MACHINE" + DeepPath(513) + "]\n", 3},
+        {header + key + "\"" + std::string(16384, 'v') + "\"=\"b\"\n", 4},
     };
     for (const auto& c : cases) {
         RegistryNode root;
@@ -119,6 +137,27 @@ TEST(RegistryText, DamageIsRejectedWithItsLine) {
         EXPECT_FALSE(error.reason.empty()) << c.text;
         EXPECT_TRUE(root.SubKeys().empty()) << c.text;
     }
+}
+
+TEST(RegistryText, NamesUpToTheRegistryLimitsAreRead) {
+    // Key names count characters, not bytes: 255 two-byte letters are one
+    // name of 255 characters.
+    std::string accented;
+    for (int i = 0; i < 255; ++i) accented += "\xC3\xA9";
+    const std::string valueName(16383, 'v');
+    std::string text = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE" +
+                       DeepPath(511) + "\\" + accented + "]\n\"" + valueName +
+                       "\"=dword:0000002a\n";
+    RegistryNode root;
+    RegistryParseError error;
+    ASSERT_TRUE(ParseRegistryText(text, root, error)) << error.line << ": " << error.reason;
+    std::vector<std::string> path(511, "k");
+    path.push_back(accented);
+    const RegistryValue* value = ValueAt(root, path, valueName);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->Dword(), 42u);
+    RegistryNode again;
+    EXPECT_TRUE(ParseRegistryText(WriteRegistryText(root), again, error)) << error.reason;
 }
 
 }  // namespace
