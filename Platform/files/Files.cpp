@@ -60,4 +60,28 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return false;
 }
 
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& bytes) {
+    bytes.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat status {};
+    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+              static_cast<unsigned long long>(status.st_size) <= maxBytes;
+    // The size is checked again while reading: the file may grow meanwhile.
+    char buffer[65536];
+    while (ok) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = bytes.size() + static_cast<size_t>(n) <= maxBytes;
+        if (ok) bytes.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    if (!ok) bytes.clear();
+    return ok;
+}
+
 }  // namespace tolk

@@ -24,5 +24,9 @@ bool WriteAll(int fd, const void* data, size_t size);
 
 // The file's bytes, all of them; false (bytes empty) when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+// The bytes of a regular file of at most `maxBytes`; false (bytes empty) for
+// anything else (a folder, a device, a pipe, a larger file) or when it cannot
+// be read.
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& bytes);
 
 }  // namespace tolk

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "Platform/testsupport/TolkTest.h"
+#include "Platform/text/Utf.h"
 #include "Platform/xml/XmlDom.h"
 
 namespace tolk {
@@ -267,26 +268,74 @@ TEST_F(XmlDomTest, FilesLoadInTheEncodingTheyDeclare) {
     EXPECT_FALSE(missing.ParseError().reason.empty());
 }
 
-// Outside XML must not reach files or the network through its DTD.
-TEST_F(XmlDomTest, ExternalEntitiesAndDtdsAreNotLoaded) {
+// Documents carry no document type declaration: one that has it is refused
+// before its subset is read, so no entity reaches a file or expands a small
+// text into gigabytes, and no attribute default changes what is read.
+TEST_F(XmlDomTest, DocumentsWithADoctypeAreRefused) {
     WriteFile(HomePath("secret.txt"), "SECRET");
     WriteFile(HomePath("defaults.dtd"), "<!ATTLIST R injected CDATA 'SECRET'>");
-    std::string withEntity =
-        "<!DOCTYPE R [<!ENTITY x SYSTEM 'file://" + HomePath("secret.txt") + "'>]><R>&x;</R>";
-    std::string withDtd = "<!DOCTYPE R SYSTEM 'file://" + HomePath("defaults.dtd") + "'><R/>";
-    WriteFile(HomePath("entity.xml"), withEntity);
-
-    XmlDocument text = XmlDocument::Create();
-    XmlDocument file = XmlDocument::Create();
-    XmlDocument dtd = XmlDocument::Create();
-    ASSERT_TRUE(text.LoadXml(withEntity));
-    ASSERT_TRUE(file.Load(HomePath("entity.xml")));
-    ASSERT_TRUE(dtd.LoadXml(withDtd));
-    for (const XmlDocument& doc : {text, file, dtd}) {
-        EXPECT_EQ(doc.DocumentElement().Text().find("SECRET"), std::string::npos);
-        EXPECT_EQ(doc.Xml().find("SECRET"), std::string::npos);
+    std::string laughs = "<!DOCTYPE R [<!ENTITY a0 '" + std::string(13000, 'x') + "'>";
+    for (int i = 1; i <= 4; ++i) {
+        std::string previous = "&a" + std::to_string(i - 1) + ";";
+        std::string ten;
+        for (int k = 0; k < 10; ++k) ten += previous;
+        laughs += "<!ENTITY a" + std::to_string(i) + " '" + ten + "'>";
     }
-    EXPECT_TRUE(dtd.DocumentElement().Attributes().empty());
+    laughs += "]><R>&a4;</R>";  // about 130 KB of entity text, 10,000 copies of 13,000 bytes
+    const std::string cases[] = {
+        "<!DOCTYPE R [<!ENTITY x SYSTEM 'file://" + HomePath("secret.txt") + "'>]><R>&x;</R>",
+        "<!DOCTYPE R SYSTEM 'file://" + HomePath("defaults.dtd") + "'><R/>",
+        "<?xml version='1.0'?>\n<!DOCTYPE R [<!ENTITY x 'y'>]>\n<R>&x;</R>",
+        "<!DOCTYPE R><R/>",
+        laughs,
+    };
+    for (const std::string& text : cases) {
+        const std::string what = text.substr(0, 60);
+        WriteFile(HomePath("doctype.xml"), text);
+        XmlDocument utf8 = XmlDocument::Create();
+        XmlDocument utf16 = XmlDocument::Create();
+        XmlDocument file = XmlDocument::Create();
+        EXPECT_FALSE(utf8.LoadXml(text)) << what;
+        EXPECT_FALSE(utf16.LoadXml(Utf8ToUtf16(text))) << what;
+        EXPECT_FALSE(file.Load(HomePath("doctype.xml"))) << what;
+        for (const XmlDocument& doc : {utf8, utf16, file}) {
+            EXPECT_NE(doc.ParseError().reason.find("DOCTYPE"), std::string::npos) << what;
+            EXPECT_GE(doc.ParseError().line, 1) << what;
+            EXPECT_FALSE(doc.DocumentElement()) << what;
+        }
+    }
+    // Without a declaration an entity reference is simply not well-formed.
+    XmlDocument undeclared = XmlDocument::Create();
+    EXPECT_FALSE(undeclared.LoadXml("<R>&x;</R>"));
+}
+
+// Found by fuzzing: a namespace URI read from "&lt;" or "&amp;" was written
+// back unescaped, as text that no longer loads. What Xml() writes must load
+// again to the same document.
+TEST(XmlDom, NamespaceUrisSurviveSaveAndReload) {
+    const char* cases[] = {
+        "<R xmlns:p='&lt;'/>",
+        "<R xmlns='a&amp;b'><C/></R>",
+        "<R><S xmlns:q='&lt;&quot;&apos;&gt;' q:a='1'/></R>",
+        "<R xmlns:t='x&#13;y&gt;'/>",
+    };
+    for (const char* text : cases) {
+        XmlDocument doc = Parse(text);
+        const std::string saved = doc.Xml();
+        XmlDocument again = XmlDocument::Create();
+        ASSERT_TRUE(again.LoadXml(saved))
+            << text << " saved as " << saved << ": " << again.ParseError().reason;
+        EXPECT_EQ(again.Xml(), saved) << text;
+        // The tree itself keeps the URI as read.
+        EXPECT_EQ(doc.Xml(), saved) << text;
+    }
+    XmlDocument doc = Parse("<R xmlns:p='&lt;'/>");
+    EXPECT_EQ(doc.DocumentElement().Attributes()[0].Text(), "<");
+    // A URI set through the tree is escaped as it is written.
+    XmlDocument built = Parse("<R/>");
+    built.DocumentElement().AppendChild(built.CreateElementNS("p:E", "a&b<c>\"d\""));
+    XmlDocument reloaded = XmlDocument::Create();
+    EXPECT_TRUE(reloaded.LoadXml(built.Xml())) << built.Xml();
 }
 
 TEST(XmlDom, NodesOutliveTheirDocumentAndItsReloads) {

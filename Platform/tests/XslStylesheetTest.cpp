@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "Platform/testsupport/TolkTest.h"
 #include "Platform/xml/XslStylesheet.h"
@@ -135,6 +138,56 @@ TEST_F(XslStylesheetTest, IncludesAndDocumentsAreReadFromLocalFiles) {
     std::string output;
     ASSERT_TRUE(style.Transform(Source("<R/>"), {}, output)) << style.Error();
     EXPECT_EQ(output, "part:entry");
+}
+
+// document() reads regular files of bounded size below the style sheet's
+// folder or an allowed one; any other document it names fails the transform
+// (a device or pipe could block it, a file elsewhere could leak).
+TEST_F(XslStylesheetTest, DocumentReadsOnlyBoundedRegularFilesBelowAllowedFolders) {
+    std::filesystem::create_directories(HomePath("sheets/tables"));
+    std::filesystem::create_directories(HomePath("data"));
+    std::filesystem::create_directories(HomePath("elsewhere"));
+    WriteFile(HomePath("sheets/tables/near.xml"), "<T>near</T>");
+    WriteFile(HomePath("data/installed.xml"), "<T>installed</T>");
+    WriteFile(HomePath("elsewhere/secret.xml"), "<T>SECRET</T>");
+    std::filesystem::create_symlink(HomePath("elsewhere/secret.xml"), HomePath("sheets/link.xml"));
+    ASSERT_EQ(::mkfifo(HomePath("sheets/pipe.xml").c_str(), 0600), 0);
+    { std::ofstream big(HomePath("sheets/big.xml")); }
+    std::filesystem::resize_file(HomePath("sheets/big.xml"), kMaxXslDocumentBytes + 1);
+
+    struct Case {
+        std::string uri;
+        bool allowed;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"tables/near.xml", true, "near"},
+        {HomePath("data/installed.xml"), true, "installed"},
+        {"file://" + HomePath("data/installed.xml"), true, "installed"},
+        {"../elsewhere/secret.xml", false, ""},
+        {HomePath("elsewhere/secret.xml"), false, ""},
+        {"link.xml", false, ""},
+        {"pipe.xml", false, ""},
+        {"big.xml", false, ""},
+        {"tables", false, ""},
+        {"/dev/zero", false, ""},
+        {"missing.xml", false, ""},
+    };
+    for (const Case& c : cases) {
+        XslStylesheet style;
+        ASSERT_TRUE(style.Load(WriteStylesheet(
+            "sheets/doc.xsl", std::string(kTextOutput) +
+                                  "<xsl:template match='/'><xsl:value-of select=\"document('" +
+                                  c.uri + "')/T\"/></xsl:template>")))
+            << style.Error();
+        style.AllowDocumentsBelow(HomePath("data"));
+        std::string output;
+        EXPECT_EQ(style.Transform(Source("<R/>"), {}, output), c.allowed) << c.uri;
+        EXPECT_EQ(output, c.output) << c.uri;
+        if (!c.allowed) {
+            EXPECT_NE(style.Error().find("document()"), std::string::npos) << c.uri;
+        }
+    }
 }
 
 }  // namespace

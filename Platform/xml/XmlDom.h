@@ -4,8 +4,9 @@
 // dropped when parsing (unless xml:space says "preserve"), parse errors as
 // results, XPath 1.0 selection with prefixes bound per document.
 //
-// Safety: every text and file is parsed without network access, without
-// loading a DTD and without expanding external entities.
+// Safety: every text and file is parsed without network access; a document
+// with a document type declaration (and so any DTD or entity declaration) is
+// refused with a parse error. What Xml() writes always loads again.
 //
 // Ownership: a document and its nodes share the parsed tree; a node keeps the
 // tree alive, also after the document was loaded again or dropped. Nodes that

@@ -5,6 +5,7 @@
 #include <libxml/uri.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdarg>
@@ -51,6 +52,24 @@ void DropWhitespaceText(xmlNodePtr parent) {
         }
         child = next;
     }
+}
+
+// Where a parse met a document type declaration; line 0 while none.
+struct DoctypeRefusal {
+    int line = 0;
+};
+
+// The documents the suite reads carry no document type declaration, and one
+// from outside that has one is refused: its internal subset could declare
+// entities that expand a small text into gigabytes, or attribute defaults
+// that change what is read. The parse stops at "<!DOCTYPE", before any of it.
+void RefuseDoctype(void* context, const xmlChar* /*name*/, const xmlChar* /*externalId*/,
+                   const xmlChar* /*systemId*/) {
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    auto* refusal = static_cast<DoctypeRefusal*>(parser->_private);
+    refusal->line = parser->input != nullptr ? std::max(parser->input->line, 1) : 1;
+    parser->wellFormed = 0;
+    xmlStopParser(parser);
 }
 
 std::string Trimmed(std::string text) {
@@ -123,6 +142,9 @@ xmlDocPtr ParseSafely(const ParseRequest& request, XmlParseError& error) {
     options &= ~(XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR | XML_PARSE_DTDVALID);
     if (request.encoding != nullptr) options |= XML_PARSE_IGNORE_ENC;
 
+    DoctypeRefusal doctype;
+    context->_private = &doctype;
+    context->sax->internalSubset = RefuseDoctype;
     xmlDocPtr doc;
     {
         NoExternalLoadsScope noExternalLoads;
@@ -130,7 +152,12 @@ xmlDocPtr ParseSafely(const ParseRequest& request, XmlParseError& error) {
         doc = xmlCtxtReadMemory(context, bytes, static_cast<int>(request.bytes.size()), request.url,
                                 request.encoding, options);
     }
-    if (doc == nullptr || context->wellFormed == 0) {
+    if (doctype.line > 0) {
+        error.line = doctype.line;
+        error.reason = "a document type declaration (DOCTYPE) is not accepted";
+        if (doc != nullptr) xmlFreeDoc(doc);
+        doc = nullptr;
+    } else if (doc == nullptr || context->wellFormed == 0) {
         const xmlError* last = xmlCtxtGetLastError(context);
         error.line = last ? last->line : 0;
         error.reason =

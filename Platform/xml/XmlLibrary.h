@@ -72,8 +72,9 @@ struct ParseRequest {
     xmlDictPtr dict = nullptr;       // a dictionary the tree must share, or null
 };
 
-// Parses without network, DTD loading or external entities. Null with the
-// error filled when the bytes are not a well-formed document.
+// Parses without network, DTD loading or external entities; a document
+// with a document type declaration is refused. Null with the error filled
+// when the bytes are not a well-formed document.
 xmlDocPtr ParseSafely(const ParseRequest& request, XmlParseError& error);
 
 // The local path a URI names ("file:" or no scheme); empty for any other.

@@ -2,6 +2,8 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <string_view>
+
 #include "Platform/xml/XmlLibrary.h"
 
 namespace tolk {
@@ -25,10 +27,85 @@ bool IsWhitespace(std::string_view text) {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
+// libxml2 writes a namespace declaration's URI between quotes as it is, so a
+// URI holding '<' (read from "&lt;") or a lone '&' would be written as text
+// that no longer parses. While it lives, every such URI in the subtree holds
+// its escaped form, which the writer then copies out unchanged. The parser
+// itself keeps a '&' of a URI as "&#38;", which is written as it is.
+class EscapedNamespaceUris {
+public:
+    explicit EscapedNamespaceUris(xmlNodePtr top) {
+        for (xmlNodePtr node = top; node != nullptr; node = Next(top, node)) {
+            if (node->type != XML_ELEMENT_NODE) continue;
+            for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next) Escape(ns);
+        }
+    }
+    ~EscapedNamespaceUris() {
+        for (auto& [ns, original] : m_originals) {
+            xmlFree(const_cast<xmlChar*>(ns->href));
+            ns->href = original;
+        }
+    }
+    EscapedNamespaceUris(const EscapedNamespaceUris&) = delete;
+    EscapedNamespaceUris& operator=(const EscapedNamespaceUris&) = delete;
+
+private:
+    // The node after `node` in document order, staying below `top`.
+    static xmlNodePtr Next(xmlNodePtr top, xmlNodePtr node) {
+        if (node->type == XML_ELEMENT_NODE && node->children != nullptr) return node->children;
+        for (; node != top; node = node->parent) {
+            if (node->next != nullptr) return node->next;
+        }
+        return nullptr;
+    }
+
+    static std::string EscapedUri(std::string_view uri) {
+        std::string escaped;
+        for (size_t i = 0; i < uri.size(); ++i) {
+            switch (uri[i]) {
+                case '<':
+                    escaped += "&lt;";
+                    break;
+                case '>':
+                    escaped += "&gt;";
+                    break;
+                case '"':
+                    escaped += "&quot;";
+                    break;
+                case '\r':
+                    escaped += "&#13;";
+                    break;
+                case '&':
+                    escaped += uri.substr(i + 1).starts_with("#38;") ? "&" : "&amp;";
+                    break;
+                default:
+                    escaped += uri[i];
+            }
+        }
+        return escaped;
+    }
+
+    void Escape(xmlNsPtr ns) {
+        if (ns->href == nullptr) return;
+        const std::string uri = XmlString(ns->href);
+        const std::string escaped = EscapedUri(uri);
+        if (escaped == uri) return;
+        xmlChar* copy = xmlStrdup(ToXml(escaped));
+        if (copy == nullptr) return;  // out of memory: written as it is
+        m_originals.emplace_back(ns, ns->href);
+        ns->href = copy;
+    }
+
+    std::vector<std::pair<xmlNsPtr, const xmlChar*>> m_originals;
+};
+
 std::string Serialize(xmlDocPtr doc, xmlNodePtr node) {
     xmlOutputBufferPtr out = xmlAllocOutputBuffer(nullptr);
     if (out == nullptr) throw XmlError("out of memory");
-    xmlNodeDumpOutput(out, doc, node, 0, 0, "UTF-8");
+    {
+        EscapedNamespaceUris escaped(node);
+        xmlNodeDumpOutput(out, doc, node, 0, 0, "UTF-8");
+    }
     xmlOutputBufferFlush(out);
     std::string text(reinterpret_cast<const char*>(xmlOutputBufferGetContent(out)),
                      xmlOutputBufferGetSize(out));

@@ -8,6 +8,8 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <mutex>
 
 #include "Platform/files/Files.h"
@@ -20,14 +22,56 @@ using detail::XmlLibraryScope;
 
 namespace {
 
+// What document() of one transform may read: the folders it may read below.
+struct DocumentAccess {
+    std::vector<std::string> folders;
+};
+
+// Whether the file's real path lies below one of the folders' real paths.
+bool LiesBelow(const std::string& path, const std::vector<std::string>& folders) {
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::canonical(path, error);
+    if (error) return false;
+    for (const std::string& folder : folders) {
+        const std::filesystem::path root = std::filesystem::canonical(folder, error);
+        if (error) continue;
+        auto [rootEnd, fileAt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+        if (rootEnd == root.end() && fileAt != file.end()) return true;
+    }
+    return false;
+}
+
+// A document that document() names: a regular file of bounded size below
+// the allowed folders. Anything else stops the transform, so that a style
+// sheet cannot make the suite read another file or block on a device.
+bool ReadDocumentFile(const std::string& path, void* context, std::string& bytes) {
+    auto* transform = static_cast<xsltTransformContextPtr>(context);
+    const auto* access =
+        transform ? static_cast<const DocumentAccess*>(transform->_private) : nullptr;
+    if (access != nullptr && LiesBelow(path, access->folders) &&
+        ReadRegularFile(path, kMaxXslDocumentBytes, bytes)) {
+        return true;
+    }
+    if (transform != nullptr) {
+        xsltTransformError(transform, nullptr, nullptr,
+                           "document() may not read '%s': only regular files of at most %zu "
+                           "bytes below the style sheet's folder\n",
+                           path.c_str(), kMaxXslDocumentBytes);
+        transform->state = XSLT_STATE_STOPPED;
+    }
+    return false;
+}
+
 // Style sheets, their includes and the documents that document() reads are
-// local files, parsed as every outside document is: no network, no DTD
-// loading, no external entities. Whitespace stays: XSLT strips it itself.
-xmlDocPtr LoadForTransform(const xmlChar* uri, xmlDictPtr dict, int options, void* /*context*/,
-                           xsltLoadType /*type*/) {
+// local files, parsed as every outside document is: no network, no DTD, no
+// external entities. Whitespace stays: XSLT strips it itself.
+xmlDocPtr LoadForTransform(const xmlChar* uri, xmlDictPtr dict, int options, void* context,
+                           xsltLoadType type) {
     std::string path = detail::LocalPathOfUri(reinterpret_cast<const char*>(uri));
     std::string bytes;
-    if (path.empty() || !ReadWholeFile(path, bytes)) {
+    if (type == XSLT_LOAD_DOCUMENT) {
+        if (!ReadDocumentFile(path, context, bytes)) return nullptr;
+    } else if (path.empty() || !ReadWholeFile(path, bytes)) {
         detail::CollectMessage(nullptr, "cannot read '%s'\n", reinterpret_cast<const char*>(uri));
         return nullptr;
     }
@@ -87,6 +131,8 @@ bool XslStylesheet::Load(const std::string& path) {
     std::call_once(once, InitializeTransforms);
     if (m_style != nullptr) xsltFreeStylesheet(m_style);
     m_style = xsltParseStylesheetFile(detail::ToXml(path));
+    std::error_code ignored;
+    m_folder = std::filesystem::absolute(path, ignored).parent_path().string();
     m_error = m_style ? "" : "cannot load the style sheet '" + path + "': " + library.Messages();
     return m_style != nullptr;
 }
@@ -106,6 +152,9 @@ bool XslStylesheet::Transform(const XmlDocument& source,
     if (context != nullptr) {
         SecurityPrefs security;
         xsltSetCtxtSecurityPrefs(security.prefs, context);
+        DocumentAccess access{m_documentFolders};
+        access.folders.push_back(m_folder);
+        context->_private = &access;
         xsltSetTransformErrorFunc(context, nullptr, detail::CollectMessage);
         bool quoted = true;
         for (const XslParameter& parameter : parameters) {

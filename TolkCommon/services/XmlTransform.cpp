@@ -55,6 +55,10 @@ HRESULT TransformDoc(BSTR xml, const std::string& styleSheetPath, BSTR* result, 
     try {
         tolk::XslStylesheet style;
         if (!style.Load(styleSheetPath)) return E_FAIL;
+        // document() reads below the style sheet's folder and the suite's
+        // installed data in the XML folder.
+        std::string dataFolder;
+        if (GetXMLPath(dataFolder)) style.AllowDocumentsBelow(dataFolder);
         tolk::XmlDocument source = tolk::XmlDocument::Create();
         if (!source.LoadXml(WithoutDeclaration(tolk::BstrView(xml)))) return E_FAIL;
         std::string output;
