@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <string_view>
+
+#include "Platform/text/Utf.h"
 
 static_assert(sizeof(float) == 4);
 static_assert(std::endian::native == std::endian::little,
@@ -75,6 +78,7 @@ bool Stream::Fits(size_t n) {
 }
 
 void Stream::ReadBytes(size_t offset, void* to, size_t n) const {
+    if (n == 0) return;  // `to` may then be null
     auto* out = static_cast<unsigned char*>(to);
     size_t present = offset < m_dataEnd ? std::min(n, m_dataEnd - offset) : 0;
     if (present > 0) std::memcpy(out, m_buffer + offset, present);
@@ -82,6 +86,7 @@ void Stream::ReadBytes(size_t offset, void* to, size_t n) const {
 }
 
 void Stream::WriteBytes(size_t offset, const void* from, size_t n) {
+    if (n == 0) return;  // `from` may then be null (an empty text)
     std::memcpy(m_buffer + offset, from, n);
     m_dataEnd = std::max(m_dataEnd, offset + n);
 }
@@ -121,14 +126,19 @@ Stream& Stream::StrOperator(char* text, size_t size) {
 
     uint16_t counted = 0;
     if (!MoveField(&counted, sizeof counted)) return *this;
-    size_t copy = counted;
-    if (m_maxStringSize > 0 && copy > static_cast<size_t>(m_maxStringSize) + 1) {
-        copy = static_cast<size_t>(m_maxStringSize);
-    }
-    if (text != nullptr && size > 0) {
-        copy = std::min(copy, size - 1);
-        ReadBytes(m_cursor, text, copy);
-        text[copy] = '\0';
+    if (text != nullptr && size > 0) text[0] = '\0';
+    if (counted > 0 && m_cursor + counted > m_dataEnd) {
+        // The text runs past the bytes received: nothing of it is kept.
+        m_overflow = 1;
+    } else if (text != nullptr && size > 0) {
+        size_t limit = size - 1;
+        if (m_maxStringSize > 0 && counted > static_cast<size_t>(m_maxStringSize) + 1) {
+            limit = std::min(limit, static_cast<size_t>(m_maxStringSize));
+        }
+        std::string_view received(reinterpret_cast<const char*>(m_buffer + m_cursor), counted);
+        std::string_view kept = tolk::TruncateUtf8(received, limit);
+        ReadBytes(m_cursor, text, kept.size());
+        text[kept.size()] = '\0';
     }
     // The next field follows the whole text, however much of it was kept.
     m_cursor += counted;

@@ -9,7 +9,8 @@
 //
 // The buffer is not owned by the Stream. Every read and write stays inside
 // the buffer size given at construction, and a decoding Stream reads bytes
-// beyond the ones received as zeros.
+// beyond the ones received as zeros; only a text that runs past them is
+// refused (see StrOperator).
 #pragma once
 
 #include <array>
@@ -47,8 +48,11 @@ public:
     Stream& operator+=(float& value) { return Field(value); }
 
     // A text field: 16-bit length L (text length + 1), the text and a NUL.
-    // Encoding sends the text up to its NUL or `size` bytes; decoding stores
-    // at most size - 1 bytes and a NUL into `text`.
+    // Encoding sends the text up to its NUL or `size` bytes. Decoding stores
+    // the text and a NUL into `text`, a longer one cut to size - 1 bytes (and
+    // to the maximum string size) at a UTF-8 character boundary; the cursor
+    // moves over all L bytes. A text that runs past the bytes received sets
+    // the overflow flag and leaves `text` empty.
     Stream& StrOperator(char* text, size_t size);
     template <size_t N>
     Stream& operator+=(char (&text)[N]) {

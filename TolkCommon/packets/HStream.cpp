@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string_view>
+
+#include "Platform/text/Utf.h"
 
 namespace {
 
@@ -179,9 +182,11 @@ HStream& HStream::EncodeDecodeString(char* text, unsigned int maxLength) {
     unsigned int length = GetWord(m_buffer.get() + m_cursor);
     Advance(2);
     if (!Reserve(length)) return *this;
-    if (text && length <= maxLength) {
-        std::memcpy(text, m_buffer.get() + m_cursor, length);
-        text[length] = '\0';
+    if (text) {
+        std::string_view received(reinterpret_cast<const char*>(m_buffer.get() + m_cursor), length);
+        std::string_view kept = tolk::TruncateUtf8(received, maxLength);
+        if (!kept.empty()) std::memcpy(text, kept.data(), kept.size());
+        text[kept.size()] = '\0';
     }
     Advance(length);
     return *this;

@@ -19,7 +19,9 @@
 // not fit is not moved: a decoded destination is left empty (zero, empty
 // text) and the stream is marked failed. Once failed, every later field fails
 // too, so that the fields after a truncation never take shifted bytes; `Reset`
-// and `InterpretPacket` clear the mark.
+// and `InterpretPacket` clear the mark. A received text longer than its
+// destination is no failure: it is cut to the destination at a UTF-8
+// character boundary and the rest of it skipped.
 #pragma once
 
 #include <cstddef>
@@ -94,9 +96,11 @@ public:
     }
 
     // Encoding: the text (cut to maxLength bytes) with its 16-bit count.
-    // Decoding: a text of at most maxLength bytes is stored with a NUL after
-    // it; a longer one is skipped whole and the destination left empty. The
-    // destination holds maxLength + 1 bytes.
+    // Decoding: the text is stored with a NUL after it, a longer one cut to
+    // maxLength bytes at a UTF-8 character boundary; the cursor moves over
+    // the whole text. Only a text that runs past the bytes received fails the
+    // stream (the destination is then empty). The destination holds
+    // maxLength + 1 bytes.
     HStream& EncodeDecodeString(char* text, unsigned int maxLength);
     // `length` bytes as they are.
     HStream& SerializeRawData(unsigned char* data, unsigned int length);

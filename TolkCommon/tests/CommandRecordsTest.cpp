@@ -59,7 +59,7 @@ TEST_F(CommandRecordsTest, OneWayRecordsIgnoreTheOtherDirection) {
     EXPECT_STREQ(serial.m_szSerialNumber, "SN1");
 }
 
-TEST_F(CommandRecordsTest, MortekInfoDecodesAndSkipsAnOverlongText) {
+TEST_F(CommandRecordsTest, MortekInfoDecodesAndCutsAnOverlongText) {
     Bytes payload;
     AppendU32(payload, 0xCAFE0001);
     AppendU32(payload, 2);
@@ -73,7 +73,7 @@ TEST_F(CommandRecordsTest, MortekInfoDecodesAndSkipsAnOverlongText) {
     CMortekSystemInfo info;
     info.EncodeDecode(reply);
     EXPECT_EQ(info.m_dwChecksum, 0xCAFE0001u);
-    EXPECT_STREQ(info.m_szText1, "");
+    EXPECT_EQ(std::string(info.m_szText1), std::string(83, 'x'));  // cut to its field
     EXPECT_STREQ(info.m_szSoftwareVersion, "V2.10");
     EXPECT_STREQ(info.m_szSerialNumber, "SN-4711");
     EXPECT_EQ(info.m_dwWords[0], 101u);

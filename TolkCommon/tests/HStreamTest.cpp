@@ -117,28 +117,48 @@ TEST_F(HStreamTest, StringsCarryTheirCountWithoutTerminator) {
     }
 }
 
-TEST_F(HStreamTest, DecodedStringsAreBoundedByTheirField) {
-    Bytes payload;
-    AppendText(payload, "ABCDEFG");  // too long for the first field: skipped
-    AppendText(payload, "HIJ");
-    uint8_t after = 0x77;
-    payload.push_back(after);
-    HStream s(false, 64);
-    Receive(s, ReplyWith(payload));
+// A received text longer than its field arrives cut to the field, never
+// split inside a character, and the fields after it are still read.
+TEST_F(HStreamTest, DecodedStringsAreCutToTheirFieldAndTheStreamGoesOn) {
+    struct Case {
+        const char* what;
+        std::string text;
+        unsigned int maxLength;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"fits", "ABC", 5, "ABC"},
+        {"exactly fills", "ABCDE", 5, "ABCDE"},
+        {"longer", "ABCDEFG", 5, "ABCDE"},
+        {"cut before a two-byte letter", "ABCD\xC3\xA9", 5, "ABCD"},
+        {"cut before a four-byte letter", "A\xF0\x9F\x98\x80Z", 3, "A"},
+        {"cut after a whole letter", "\xC3\xA9\xC3\xA9\xC3\xA9", 4, "\xC3\xA9\xC3\xA9"},
+        {"empty field", "XY", 0, ""},
+    };
+    for (const Case& c : cases) {
+        Bytes payload;
+        AppendText(payload, c.text);
+        AppendText(payload, "HIJ");
+        const uint8_t after = 0x77;
+        payload.push_back(after);
+        HStream s(false, 64);
+        Receive(s, ReplyWith(payload));
 
-    char shortField[6];
-    std::memset(shortField, 'x', sizeof shortField);
-    s.EncodeDecodeString(shortField, 5);
-    EXPECT_STREQ(shortField, "");
-    EXPECT_EQ(s.BytesEncoded(), 9);  // the cursor moved over the skipped text
+        char field[8];
+        std::memset(field, 'x', sizeof field);
+        s.EncodeDecodeString(field, c.maxLength);
+        EXPECT_EQ(std::string(field), c.kept) << c.what;
+        // The cursor moved over the whole text.
+        EXPECT_EQ(s.BytesEncoded(), static_cast<int>(2 + c.text.size())) << c.what;
 
-    char field[4];
-    s += field;  // bounded by the array: 3 characters and the NUL
-    EXPECT_STREQ(field, "HIJ");
-    uint8_t byte = 0;
-    s += byte;
-    EXPECT_EQ(byte, after);
-    EXPECT_FALSE(s.Failed());
+        char next[4];
+        s += next;  // bounded by the array: 3 characters and the NUL
+        EXPECT_STREQ(next, "HIJ") << c.what;
+        uint8_t byte = 0;
+        s += byte;
+        EXPECT_EQ(byte, after) << c.what;
+        EXPECT_FALSE(s.Failed()) << c.what;
+    }
 }
 
 TEST_F(HStreamTest, HasEncodedDataUntilTheLengthWordIsReached) {

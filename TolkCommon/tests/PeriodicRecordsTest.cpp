@@ -86,6 +86,25 @@ TEST_F(PeriodicRecordsTest, AlarmIsActiveWithATypeAndANativeTextOtherThanNone) {
     }
 }
 
+// An instrument may send an alarm text longer than the record's field: it
+// arrives cut to the field, and the native text after it still arrives.
+TEST_F(PeriodicRecordsTest, AnAlarmTextLongerThanItsFieldArrivesCut) {
+    const std::string ninety(90, 'a');
+    Bytes payload = {2};    // level
+    AppendU32(payload, 7);  // type
+    AppendText(payload, ninety);
+    AppendText(payload, "Leck");
+    HStream stream(false, 512);
+    Receive(stream, ReplyWith(payload));
+    PumpAlarm alarm;
+    alarm.EncodeDecode(stream);
+    EXPECT_FALSE(stream.Failed());
+    EXPECT_EQ(alarm.Level(), 2);
+    EXPECT_EQ(alarm.Type(), 7u);
+    EXPECT_EQ(std::string(alarm.Text()), ninety.substr(0, 80));
+    EXPECT_STREQ(alarm.NativeText(), "Leck");
+}
+
 TEST_F(PeriodicRecordsTest, CopiesCarryEveryField) {
     PumpAlarm alarm;
     alarm.Set(2, 5u, "text", "native", 3.0f);

@@ -7,7 +7,9 @@
 
 bootp_s DhcpPacketFrom(std::span<const uint8_t> datagram) {
     bootp_s packet{};
-    std::memcpy(&packet, datagram.data(), std::min(datagram.size(), sizeof packet));
+    // An empty datagram has no data pointer to copy from.
+    if (!datagram.empty())
+        std::memcpy(&packet, datagram.data(), std::min(datagram.size(), sizeof packet));
     return packet;
 }
 

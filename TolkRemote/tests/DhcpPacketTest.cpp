@@ -70,6 +70,11 @@ TEST_F(DhcpPacketTest, DatagramIsTakenIntoAZeroFilledPacket) {
     EXPECT_EQ(packet.xid[1], 0xAB);
     EXPECT_EQ(packet.ciaddr[0], 0);
     EXPECT_EQ(packet.options[0], 0);
+    // Found by fuzzing: an empty datagram has no data pointer; it gives a
+    // zero packet without a null pointer reaching memcpy.
+    packet = DhcpPacketFrom({});
+    EXPECT_EQ(packet.op, 0);
+    EXPECT_EQ(packet.xid[1], 0);
 }
 
 TEST_F(DhcpPacketTest, OptionsFillTheIdentity) {

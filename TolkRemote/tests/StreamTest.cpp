@@ -125,22 +125,27 @@ Bytes ReplyWithString(uint16_t lengthWord, const std::string& text) {
     return reply;
 }
 
-TEST_F(StreamTest, StringDecodesAreBoundedAndKeepTheFollowingField) {
+// A received text longer than its destination or the maximum string size
+// arrives cut, never inside a character, and the next field is still read.
+TEST_F(StreamTest, StringDecodesAreCutAndKeepTheFollowingField) {
+    std::string accents;
+    for (int i = 0; i < 50; ++i) accents += "\xC3\xA9";  // 100 bytes of é
     struct Case {
         const char* what;
         int maxStringSize;
-        size_t length;
-        size_t expectedKept;
+        std::string text;
+        std::string kept;
     };
     const Case cases[] = {
-        {"fits", 0, 10, 10},
-        {"cut by maximum size", 20, 40, 20},
-        {"cut by the destination", 0, 300, 83},
-        {"destination below maximum size", 200, 300, 83},
+        {"fits", 0, std::string(10, 'x'), std::string(10, 'x')},
+        {"cut by maximum size", 20, std::string(40, 'x'), std::string(20, 'x')},
+        {"cut by the destination", 0, std::string(300, 'x'), std::string(83, 'x')},
+        {"destination below maximum size", 200, std::string(300, 'x'), std::string(83, 'x')},
+        {"cut by the destination between letters", 0, accents, accents.substr(0, 82)},
+        {"cut by maximum size between letters", 5, accents, accents.substr(0, 4)},
     };
     for (const Case& c : cases) {
-        std::string text(c.length, 'x');
-        Bytes reply = ReplyWithString(static_cast<uint16_t>(c.length + 1), text);
+        Bytes reply = ReplyWithString(static_cast<uint16_t>(c.text.size() + 1), c.text);
         Stream stream(0, reply.data(), reply.size(), static_cast<unsigned>(reply.size()));
         stream.SetMaxStringSize(c.maxStringSize);
         char destination[84];
@@ -148,21 +153,45 @@ TEST_F(StreamTest, StringDecodesAreBoundedAndKeepTheFollowingField) {
         uint16_t marker = 0;
         stream += destination;
         stream += marker;
-        EXPECT_EQ(std::strlen(destination), c.expectedKept) << c.what;
+        EXPECT_EQ(std::string(destination), c.kept) << c.what;
         EXPECT_EQ(marker, 0xBEEF) << c.what;
+        EXPECT_EQ(stream.OvfStatus(), 0) << c.what;
     }
 }
 
-TEST_F(StreamTest, HostileLengthWordStaysInsideTheBuffers) {
-    Bytes reply = ReplyWithString(0xFFFF, "abc");
-    Stream stream(0, reply.data(), reply.size(), static_cast<unsigned>(reply.size()));
-    char destination[8];
-    uint32_t next = 0x55;
-    stream += destination;
-    stream += next;
-    EXPECT_STREQ(destination, "abc");
-    EXPECT_EQ(stream.OvfStatus(), 1);
-    EXPECT_EQ(next, 0x55u);
+// Only a text whose length word runs past the bytes received fails: nothing
+// of it is kept, and nothing after it is read from outside the reply.
+TEST_F(StreamTest, TextRunningPastTheReceivedBytesIsRefused) {
+    for (uint16_t lengthWord : {uint16_t{0xFFFF}, uint16_t{12}}) {
+        Bytes reply = ReplyWithString(lengthWord, "abc");
+        Stream stream(0, reply.data(), reply.size(), static_cast<unsigned>(reply.size()));
+        char destination[8];
+        std::strcpy(destination, "old");
+        uint32_t next = 0x55;
+        stream += destination;
+        stream += next;
+        EXPECT_STREQ(destination, "") << lengthWord;
+        EXPECT_EQ(stream.OvfStatus(), 1) << lengthWord;
+        EXPECT_EQ(next, 0x55u) << lengthWord;  // past the reply: not read
+    }
+}
+
+// Found by fuzzing: an empty text or raw block may come without a pointer;
+// nothing is copied then, so no null pointer reaches memcpy or memset.
+TEST_F(StreamTest, EmptyFieldsWithoutAPointerMoveNothing) {
+    unsigned char buffer[16] = {};
+    Stream encoding(1, buffer, sizeof buffer, 0);
+    encoding.StrOperator(nullptr, 0);
+    encoding.StrNOperator(nullptr, 0);
+    EXPECT_EQ(encoding.OvfStatus(), 0);
+    EXPECT_EQ(encoding.BytesEncoded(), 3);
+    EXPECT_EQ(Bytes(buffer + 4, buffer + 7), (Bytes{0x01, 0x00, 0x00}));
+
+    Bytes reply = {0, 0, 9, 0, 0x00, 0x00, 0x00, 0x00, 0x00};  // an empty text, L = 0
+    Stream decoding(0, reply.data(), reply.size(), static_cast<unsigned>(reply.size()));
+    decoding.StrOperator(nullptr, 0);
+    decoding.StrNOperator(nullptr, 0);
+    EXPECT_EQ(decoding.OvfStatus(), 0);
 }
 
 TEST_F(StreamTest, AssignedReplyIsAPrivateCopy) {
