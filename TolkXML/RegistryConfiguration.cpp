@@ -61,7 +61,8 @@ OptionalKey ModuleKey(const std::string& slotValue) {
 
 // The slot value of Z\<configuration>\<slot>, "Drevin" when missing.
 std::string SlotValue(const std::string& configuration, const std::string& slot) {
-    return ReadText(KeyBelow(kZolanConfigurationsKey, {configuration, slot}), "", kDefaultPumpModel);
+    return ReadText(KeyBelow(kZolanConfigurationsKey, {configuration, slot}), "",
+                    kDefaultPumpModel);
 }
 
 // The slot value of the system configuration's slot; none when missing or empty.

@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "Platform/thread/Event.h"
-#include "TolkCommon/packets/InstrMsg.h"
 #include "TolkCommon/instrument/InstrumentChannelData.h"
-#include "TolkCommon/packets/InstrumentCommands.h"
 #include "TolkCommon/instrument/RuntimeWatchdog.h"
+#include "TolkCommon/packets/InstrMsg.h"
+#include "TolkCommon/packets/InstrumentCommands.h"
 
 // The transport kind.
 enum CommType : int32_t {

@@ -15,9 +15,9 @@
 
 #include "Platform/com/Bstr.h"
 #include "TolkCommon/connections/Connection.h"
+#include "TolkCommon/instrument/RemoteWatchdog.h"
 #include "TolkCommon/packets/InstrMsg.h"
 #include "TolkCommon/packets/InstrumentCommands.h"
-#include "TolkCommon/instrument/RemoteWatchdog.h"
 
 class InstrumentMethod;
 class PeriodicAlarm;

@@ -3,8 +3,8 @@
 
 #include "Platform/clock/Clock.h"
 #include "Platform/os/ComputerName.h"
-#include "TolkCommon/packets/InstrMsg.h"
 #include "TolkCommon/instrument/Instrument.h"
+#include "TolkCommon/packets/InstrMsg.h"
 #include "TolkCommon/packets/InstrumentCommands.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/DiagnosticTimers.h"

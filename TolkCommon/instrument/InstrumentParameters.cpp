@@ -5,9 +5,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "TolkCommon/packets/GenericItems.h"
 #include "TolkCommon/instrument/Instrument.h"
 #include "TolkCommon/instrument/InstrumentService.h"
+#include "TolkCommon/packets/GenericItems.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "Platform/text/Utf.h"
-#include "TolkCommon/packets/CommandRecords.h"
 #include "TolkCommon/instrument/Instrument.h"
+#include "TolkCommon/packets/CommandRecords.h"
 #include "TolkCommon/packets/PeriodicRecords.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Platform/text/Format.h"
-#include "TolkCommon/packets/CommandRecords.h"
-#include "TolkCommon/packets/GenericItems.h"
 #include "TolkCommon/instrument/Instrument.h"
 #include "TolkCommon/instrument/InstrumentService.h"
+#include "TolkCommon/packets/CommandRecords.h"
+#include "TolkCommon/packets/GenericItems.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "Platform/clock/Clock.h"
 #include "Platform/com/ComError.h"
 #include "Platform/text/Format.h"
-#include "TolkCommon/network/DHCPServerInfo.h"
-#include "TolkCommon/instrument/Instrument.h"
 #include "TolkCommon/connections/IpAddress.h"
+#include "TolkCommon/instrument/Instrument.h"
+#include "TolkCommon/network/DHCPServerInfo.h"
 #include "TolkCommon/network/NetworkAdapters.h"
 #include "TolkCommon/services/RegistryAccess.h"
 

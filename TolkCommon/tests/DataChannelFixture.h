@@ -13,8 +13,8 @@
 
 #include "InstrumentFixture.h"
 #include "Platform/thread/Thread.h"
-#include "TolkCommon/instrument/DetectorInstrument.h"
 #include "TolkCommon/connections/TransportFactory.h"
+#include "TolkCommon/instrument/DetectorInstrument.h"
 #include "TolkCommon/tests/ScriptedConnection.h"
 
 namespace tolk::testing {
