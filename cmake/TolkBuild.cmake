@@ -3,6 +3,15 @@
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                     -Wno-missing-field-initializers)
 
+if(TOLK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TOLK_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  set(TOLK_SANITIZE ON)
+  # Coverage for libFuzzer in every library the targets run through.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(TOLK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)

@@ -9,21 +9,7 @@ packages=(build-essential cmake pkg-config git libgtest-dev libgmock-dev libbenc
           libxml2-dev libxslt1-dev libcurl4-openssl-dev libcpp-httplib-dev clang-format
           qt6-base-dev fonts-dejavu-core locales)
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if [[ $(id -u) -eq 0 ]]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  else
-    echo "Missing Debian packages: ${missing[*]}" >&2
-    echo "Install them as root (sudo apt-get install ${missing[*]}) or run this script as root." >&2
-    exit 1
-  fi
-fi
+scripts/install-packages.sh "${packages[@]}"
 
 # The dialog tests read numbers under a German locale when the machine has one.
 if [[ $(id -u) -eq 0 ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then

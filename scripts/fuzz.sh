@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of fuzz/ with clang and libFuzzer (into build-fuzz/)
+# and runs each for the given number of seconds, TOLK_JOBS at a time
+# (default: every core). What a run finds is kept in build-fuzz/:
+# corpus/<target>/ the inputs it learnt, artifacts/<target>/ the inputs that
+# failed, logs/<target>.log its output.
+#   scripts/fuzz.sh [seconds] [target...]    default 60 seconds, every target
+# Exit code 0 when every target ran clean, 1 when one failed, 2 for bad
+# arguments.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [[ ${1:-} == --help ]]; then
+  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+  exit 0
+fi
+seconds=${1:-60}
+if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds == 0)); then
+  echo "fuzz.sh: the seconds must be a positive whole number, not '$seconds'" >&2
+  exit 2
+fi
+shift $(($# > 0 ? 1 : 0))
+
+scripts/install-packages.sh clang libclang-rt-14-dev
+
+build_dir=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLK_FUZZ=ON \
+  >/dev/null
+cmake --build "$build_dir" -j "${TOLK_JOBS:-$(nproc)}" --target tolk_fuzz_targets
+
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+  for source in fuzz/*.cpp; do
+    name=$(basename "$source" .cpp)
+    [[ $name == ReplayMain ]] || targets+=("$name")
+  done
+fi
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+# One target: its own corpus folder first (where libFuzzer adds what it
+# learns), the kept seeds after it (read only).
+run_target() {
+  local name=$1 program="$build_dir/fuzz/fuzz_$1"
+  if [[ ! -x $program ]]; then
+    echo "$name: no such fuzz target" >&2
+    return 1
+  fi
+  mkdir -p "$build_dir/corpus/$name" "$build_dir/artifacts/$name" "$build_dir/logs"
+  local log="$build_dir/logs/$name.log"
+  if "$program" -max_total_time="$seconds" -print_final_stats=1 \
+       -artifact_prefix="$build_dir/artifacts/$name/" \
+       "$build_dir/corpus/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
+    echo "$name: clean, $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" |
+                         grep -o '[0-9]*$') runs"
+  else
+    echo "$name: FAILED, see $log and $build_dir/artifacts/$name/"
+    return 1
+  fi
+}
+
+failed=0
+running=0
+for name in "${targets[@]}"; do
+  if ((running >= ${TOLK_JOBS:-$(nproc)})); then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+  run_target "$name" &
+  running=$((running + 1))
+done
+while ((running > 0)); do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+exit "$failed"
