@@ -43,7 +43,8 @@ void DecodeFields(Stream& stream, uint16_t setting) {
     Stream request(1, out.data(), out.size(), 0);
     for (int i = 0; i < 8 && stream.OvfStatus() == 0; ++i) {
         stream.StrOperator(field, size);
-        if (field) CheckText(field, size);
+        // A text that does not fit leaves its destination as it was.
+        if (field && stream.OvfStatus() == 0) CheckText(field, size);
         Check(text[size] == '#', "a text decode wrote past its destination");
         request.StrOperator(field, size);
         uint16_t word = 0;
