@@ -4,18 +4,41 @@
 #include <clocale>
 #include <cstdlib>
 #include <locale>
+#include <mutex>
+#include <string>
 
 namespace tolk {
 
 namespace {
 
 // Reads the user's locale from the environment without touching the
-// process-wide locale: a std::locale object is built and only queried.
+// process-wide locale: a std::locale object is built and only queried. Making
+// one reads the locale's files, so the format is kept for the locale name
+// last seen.
 class EnvironmentLocaleProvider final : public LocaleProvider {
 public:
     NumberFormat UserNumberFormat() const override {
-        NumberFormat format;
         std::string name = UserLocaleName();
+        std::lock_guard lock(m_lock);
+        if (!m_known || name != m_knownName) {
+            m_knownFormat = FormatOf(name);
+            m_knownName = std::move(name);
+            m_known = true;
+        }
+        return m_knownFormat;
+    }
+
+private:
+    static std::string UserLocaleName() {
+        for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+            const char* value = std::getenv(var);
+            if (value && *value) return value;
+        }
+        return {};
+    }
+
+    static NumberFormat FormatOf(const std::string& name) {
+        NumberFormat format;
         if (name.empty() || name == "C" || name == "POSIX") return format;
         try {
             std::locale user(name);
@@ -30,14 +53,10 @@ public:
         return format;
     }
 
-private:
-    static std::string UserLocaleName() {
-        for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-            const char* value = std::getenv(var);
-            if (value && *value) return value;
-        }
-        return {};
-    }
+    mutable std::mutex m_lock;
+    mutable bool m_known = false;
+    mutable std::string m_knownName;
+    mutable NumberFormat m_knownFormat;
 };
 
 EnvironmentLocaleProvider g_environmentProvider;
