@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,14 @@ public:
         return registered->QueryInterface(iid, object);
     }
 
+    std::vector<CComPtr<IUnknown>> RevokeAll() {
+        std::vector<CComPtr<IUnknown>> revoked;
+        std::lock_guard lock(m_mutex);
+        for (auto& [cookie, registered] : m_entries) revoked.push_back(std::move(registered));
+        m_entries.clear();
+        return revoked;
+    }
+
 private:
     DWORD NextCookie() {
         do ++m_lastCookie;
@@ -54,25 +63,33 @@ private:
     DWORD m_lastCookie = 0;
 };
 
-}  // namespace
-
-namespace tolk {
-
-IClassFactory* GlobalInterfaceTableClass() {
-    // The table and its class object live as long as the process: registered
-    // interfaces are never released by the teardown at exit.
+// The table lives as long as the process: what is registered in it is
+// released by the last CoUninitialize, never by the teardown at exit.
+GlobalTable* Table() {
     static GlobalTable* table = [] {
         auto* made = new GlobalTable;
         made->AddRef();
         return made;
     }();
+    return table;
+}
+
+}  // namespace
+
+namespace tolk {
+
+IClassFactory* GlobalInterfaceTableClass() {
     static ClassFactory* factory = [] {
         auto* made = new ClassFactory(
-            [](REFIID iid, void** object) { return table->QueryInterface(iid, object); });
+            [](REFIID iid, void** object) { return Table()->QueryInterface(iid, object); });
         made->AddRef();
         return made;
     }();
     return factory;
+}
+
+std::vector<CComPtr<IUnknown>> RevokeAllGlobalInterfaces() {
+    return Table()->RevokeAll();
 }
 
 }  // namespace tolk

@@ -4,10 +4,14 @@
 // process) and is the same table for every caller in the process.
 //
 // The table keeps a reference to every registered interface until it is
-// revoked. Without apartments, what a thread gets back is the registered
-// object itself, asked for the interface that thread wants.
+// revoked, or until the last CoUninitialize of the process revokes them all. Without apartments,
+// what a thread gets back is the registered object itself, asked for the interface that thread
+// wants.
 #pragma once
 
+#include <vector>
+
+#include "Platform/com/CComPtr.h"
 #include "Platform/com/ClassFactory.h"
 
 struct IGlobalInterfaceTable : IUnknown {
@@ -36,5 +40,11 @@ namespace tolk {
 // The class object of CLSID_StdGlobalInterfaceTable, which the class table
 // registers for the whole process; its CreateInstance hands out the one table.
 IClassFactory* GlobalInterfaceTableClass();
+
+// Revokes every registration of the table and hands the table's references
+// to the caller, who releases them outside any lock of its own (an object's
+// destructor may use the table). The last CoUninitialize of the process
+// calls it.
+std::vector<CComPtr<IUnknown>> RevokeAllGlobalInterfaces();
 
 }  // namespace tolk

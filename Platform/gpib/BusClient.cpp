@@ -13,8 +13,9 @@ namespace tolk::gpibwire {
 
 namespace {
 
-// How long a client waits for the bus itself; the bus answers at once, so
-// this only ends a wait on a bus that hangs.
+// How long a client waits for the bus itself (to be let in, to take the
+// request and to answer); the bus answers at once, so this only ends a wait
+// on a bus that hangs.
 constexpr auto kBusPatience = std::chrono::seconds(30);
 
 bool ReceiveExactly(int fd, char* out, size_t size, Clock::TimePoint deadline) {
@@ -22,7 +23,7 @@ bool ReceiveExactly(int fd, char* out, size_t size, Clock::TimePoint deadline) {
     while (got < size) {
         if (WaitForFd(fd, POLLIN, deadline) != WaitResult::Obtained) return false;
         ssize_t n = ::recv(fd, out + got, size - got, 0);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) return false;
         got += static_cast<size_t>(n);
     }
@@ -37,9 +38,9 @@ std::string BusSocketPath() {
 }
 
 std::optional<Reply> CallBus(const Request& request) {
-    UniqueFd fd = ConnectUnix(BusSocketPath());
-    if (!fd || !SendAll(fd.Get(), Frame(EncodeRequest(request)))) return std::nullopt;
-    auto deadline = GetClock().Now() + kBusPatience;
+    const auto deadline = GetClock().Now() + kBusPatience;
+    UniqueFd fd = ConnectUnix(BusSocketPath(), deadline);
+    if (!fd || !SendAll(fd.Get(), Frame(EncodeRequest(request)), deadline)) return std::nullopt;
     char header[4];
     if (!ReceiveExactly(fd.Get(), header, sizeof(header), deadline)) return std::nullopt;
     uint32_t length = FrameLength(header);

@@ -12,8 +12,8 @@ namespace tolk::gpibwire {
 std::string BusSocketPath();
 
 // Connects to the bus, sends `request` and returns the reply; nothing when no
-// bus is reachable, the bus does not answer within 30 s of clock time, or the
-// reply makes no sense.
+// bus is reachable, the bus does not let the client in, take the request and
+// answer within 30 s of clock time all told, or the reply makes no sense.
 std::optional<Reply> CallBus(const Request& request);
 
 }  // namespace tolk::gpibwire

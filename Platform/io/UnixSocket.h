@@ -8,15 +8,23 @@
 #include <string_view>
 
 #include "Platform/io/UniqueFd.h"
+#include "Platform/thread/Wait.h"
 
 namespace tolk {
 
 // The address of the socket at `path`; nothing when the path is empty or
 // too long for a socket address.
 std::optional<sockaddr_un> UnixAddress(const std::string& path);
-// A connected, close-on-exec stream socket; invalid when nobody listens.
-UniqueFd ConnectUnix(const std::string& path);
+// A connected, close-on-exec stream socket; invalid when nobody listens, or
+// when the listener's queue stays full (a busy or hung peer) until
+// `deadline` on the suite's clock. The socket is left non-blocking when a
+// deadline is given, blocking otherwise (then a full queue fails at once).
+UniqueFd ConnectUnix(const std::string& path,
+                     std::optional<Clock::TimePoint> deadline = std::nullopt);
 // Sends every byte (no SIGPIPE); false when the peer went away or failed.
-bool SendAll(int fd, std::string_view bytes);
+// With a deadline, a non-blocking socket whose peer does not take the bytes
+// is waited for until then; without, a send that would block fails.
+bool SendAll(int fd, std::string_view bytes,
+             std::optional<Clock::TimePoint> deadline = std::nullopt);
 
 }  // namespace tolk

@@ -19,32 +19,43 @@ namespace tolk {
 // system tracks robust mutexes by address, so a thread must always reach a
 // mutex through the same mapping. It also counts the holds of this
 // process's threads, so that a thread releases only what it holds.
+//
+// While any thread of the process holds the mutex, the mapping keeps itself
+// alive (`held`): the system's list of the owner's robust mutexes points
+// into it, so it must stay mapped until the owner releases the mutex or
+// ends, even when another thread dropped the last handle meanwhile. The
+// owner reaches it again through Open, and waiters of other processes get
+// it when the owner ends.
 struct NamedMutexMapping {
     std::unique_ptr<SharedSegment> segment;
+    int handles = 0;  // NamedMutex objects of this mapping; under g_mappedLock
     std::mutex holdsLock;
     std::map<std::thread::id, uint32_t> holds;
+    std::shared_ptr<NamedMutexMapping> held;
 
     pthread_mutex_t* mutex() const { return static_cast<pthread_mutex_t*>(segment->Data()); }
 
     // A mutex taken over from a dead owner starts with one hold; the dead
     // owner's count, when it was a thread of ours, goes.
-    void NoteObtained(bool fromDeadOwner) {
+    void NoteObtained(bool fromDeadOwner, const std::shared_ptr<NamedMutexMapping>& self) {
         std::lock_guard lock(holdsLock);
         if (fromDeadOwner) holds.clear();
         ++holds[std::this_thread::get_id()];
+        held = self;
     }
-    bool Release() {
+    // Releases `count` holds of the calling thread (all of them when
+    // `count` is 0); false when it holds none. What it returns keeps the
+    // mapping alive until the caller lets it go, outside every lock.
+    bool Release(uint32_t count, std::shared_ptr<NamedMutexMapping>& keep) {
         std::lock_guard lock(holdsLock);
-        auto held = holds.find(std::this_thread::get_id());
-        if (held == holds.end()) return false;
-        if (--held->second == 0) holds.erase(held);
-        return pthread_mutex_unlock(mutex()) == 0;
-    }
-    ~NamedMutexMapping() {
-        auto held = holds.find(std::this_thread::get_id());
-        for (uint32_t n = held == holds.end() ? 0 : held->second; n > 0; --n) {
-            pthread_mutex_unlock(mutex());
-        }
+        auto mine = holds.find(std::this_thread::get_id());
+        if (mine == holds.end()) return false;
+        if (count == 0 || count > mine->second) count = mine->second;
+        bool unlocked = true;
+        for (uint32_t n = 0; n < count; ++n) unlocked = pthread_mutex_unlock(mutex()) == 0;
+        if ((mine->second -= count) == 0) holds.erase(mine);
+        if (holds.empty()) keep = std::move(held);
+        return unlocked;
     }
 };
 
@@ -112,6 +123,7 @@ std::unique_ptr<NamedMutex> NamedMutex::Open(const std::string& name,
     std::lock_guard lock(g_mappedLock);
     if (auto found = g_mapped.find(key); found != g_mapped.end()) {
         if (auto mapped = found->second.lock()) {
+            ++mapped->handles;
             return std::unique_ptr<NamedMutex>(new NamedMutex(name, mapped));
         }
     }
@@ -128,22 +140,30 @@ std::unique_ptr<NamedMutex> NamedMutex::Open(const std::string& name,
             delete gone;
         });
     g_mapped[key] = mapped;
+    mapped->handles = 1;
     return std::unique_ptr<NamedMutex>(new NamedMutex(name, mapped));
 }
 
 NamedMutex::NamedMutex(std::string name, std::shared_ptr<NamedMutexMapping> mapped)
     : m_name(std::move(name)), m_mapped(std::move(mapped)) {}
 
-NamedMutex::~NamedMutex() = default;
+NamedMutex::~NamedMutex() {
+    std::shared_ptr<NamedMutexMapping> keep;  // let go after the lock: it may unmap
+    std::lock_guard lock(g_mappedLock);
+    if (--m_mapped->handles == 0) m_mapped->Release(0, keep);
+}
 
 WaitResult NamedMutex::Wait(uint32_t timeoutMs) {
     Attempt attempt = Acquire(m_mapped->mutex(), timeoutMs);
-    if (attempt.result == WaitResult::Obtained) m_mapped->NoteObtained(attempt.fromDeadOwner);
+    if (attempt.result == WaitResult::Obtained) {
+        m_mapped->NoteObtained(attempt.fromDeadOwner, m_mapped);
+    }
     return *attempt.result;
 }
 
 bool NamedMutex::Release() {
-    return m_mapped->Release();
+    std::shared_ptr<NamedMutexMapping> keep;
+    return m_mapped->Release(1, keep);
 }
 
 }  // namespace tolk

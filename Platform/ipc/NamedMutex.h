@@ -23,7 +23,9 @@ public:
     static std::unique_ptr<NamedMutex> Open(const std::string& name,
                                             const SecurityAttributes& attributes = {});
     // A hold that the calling thread still has ends with the process's last
-    // handle to the mutex.
+    // handle to the mutex. Holds of other threads stay: such a thread
+    // releases through a handle it opens again, or its end hands the mutex
+    // on to the next waiter as from a dead owner.
     ~NamedMutex();
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;

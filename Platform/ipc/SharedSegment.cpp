@@ -1,5 +1,6 @@
 #include "Platform/ipc/SharedSegment.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -38,6 +39,33 @@ bool SetByteLock(int fd, off_t byte, short type, bool wait) {
     return rc == 0;
 }
 
+constexpr char kNamespaceEnd = '#';
+
+// The text escaped: '/', '%', the namespace separator, control and non-ASCII
+// bytes become "%XX", so an escaped text never holds the separator.
+std::string EscapedName(const std::string& text) {
+    std::string result;
+    for (unsigned char c : text) {
+        if (c <= 0x20 || c >= 0x7F || c == '/' || c == '%' || c == kNamespaceEnd) {
+            result += Format("%%%02X", c);
+        } else {
+            result += static_cast<char>(c);
+        }
+    }
+    return result;
+}
+
+// The namespace as it leads every system name: escaped and ended by the
+// separator, so that no two namespaces and names give one system name.
+std::string NamespacePart(const std::string& ipcNamespace) {
+    return EscapedName(ipcNamespace) + kNamespaceEnd;
+}
+
+// "/tolk.<uid>.<kind>."
+std::string ObjectPrefix(const std::string& kind) {
+    return Format("/tolk.%u.%s.", static_cast<unsigned>(geteuid()), kind.c_str());
+}
+
 uint64_t Fnv1a(const std::string& text) {
     uint64_t hash = 0xcbf29ce484222325ULL;
     for (unsigned char c : text) {
@@ -59,20 +87,30 @@ void Abandon(int fd, void* data, size_t size, const std::string& systemName, boo
 }  // namespace
 
 std::string SystemObjectName(const std::string& kind, const std::string& name) {
-    const std::string full = IpcNamespace() + name;
-    std::string result = Format("/tolk.%u.%s.", static_cast<unsigned>(geteuid()), kind.c_str());
-    for (unsigned char c : full) {
-        if (c <= 0x20 || c >= 0x7F || c == '/' || c == '%') {
-            result += Format("%%%02X", c);
-        } else {
-            result += static_cast<char>(c);
-        }
-    }
+    const std::string joined = NamespacePart(IpcNamespace()) + EscapedName(name);
+    std::string result = ObjectPrefix(kind) + joined;
     if (result.size() > kMaxSystemName) {
         result.resize(kCutSystemName);
-        result += Format("~%016llx", static_cast<unsigned long long>(Fnv1a(full)));
+        result += Format("~%016llx", static_cast<unsigned long long>(Fnv1a(joined)));
     }
     return result;
+}
+
+void RemoveNamespaceObjects(const std::string& ipcNamespace) {
+    if (ipcNamespace.empty()) return;
+    const std::string prefix = Format("tolk.%u.", static_cast<unsigned>(geteuid()));
+    const std::string part = NamespacePart(ipcNamespace);
+    DIR* folder = opendir("/dev/shm");
+    if (!folder) return;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string file = entry->d_name;
+        if (file.compare(0, prefix.size(), prefix) != 0) continue;
+        const size_t kindEnd = file.find('.', prefix.size());
+        if (kindEnd != std::string::npos && file.compare(kindEnd + 1, part.size(), part) == 0) {
+            shm_unlink(("/" + file).c_str());
+        }
+    }
+    closedir(folder);
 }
 
 std::unique_ptr<SharedSegment> SharedSegment::Open(const std::string& kind, const std::string& name,

@@ -52,10 +52,17 @@ private:
     bool m_first;
 };
 
-// The system name of a named object of the current user and IPC namespace.
-// Every byte of the name is kept apart from '/', '%' and control bytes, which
-// are escaped; a very long name is cut and given a hash of the whole.
+// The system name of a named object of the current user and IPC namespace:
+// "/tolk.<uid>.<kind>.<namespace>#<name>". Namespace and name are escaped
+// ('/', '%', '#', control and non-ASCII bytes become "%XX"), so neither
+// holds the '#' between them and no two pairs give one name; a very long
+// name is cut and given a hash of the whole.
 std::string SystemObjectName(const std::string& kind, const std::string& name);
+
+// Removes the system names of every object of the current user in the IPC
+// namespace `ipcNamespace` (not empty); processes that still hold one keep
+// it until they let go. For test fixtures, whose helpers may be killed.
+void RemoveNamespaceObjects(const std::string& ipcNamespace);
 
 }  // namespace tolk
 

@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "Platform/com/ClassObjects.h"
+#include "Platform/com/ComInitialize.h"
 #include "Platform/testsupport/TolkTest.h"
 
 namespace {
@@ -164,6 +166,62 @@ TEST_F(GlobalInterfaceTableTest, ThreadsRegisterAndRevokeAtOnceWithDistinctCooki
     for (const auto& list : cookies) distinct.insert(list.begin(), list.end());
     EXPECT_EQ(distinct.size(), size_t{kThreads * kRounds});
     EXPECT_EQ(alive, 0);
+}
+
+// Initialisation is counted per thread, whatever the threading model asked:
+// every model collapses into one, so a second model is no error.
+TEST_F(GlobalInterfaceTableTest, EachThreadCountsItsInitialisations) {
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE), S_OK);
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE);
+    std::thread([] {
+        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        CoUninitialize();
+        CoUninitialize();  // one too many: nothing happens
+    }).join();
+    int reserved = 0;
+    EXPECT_EQ(CoInitializeEx(&reserved, COINIT_MULTITHREADED), E_INVALIDARG);
+    EXPECT_EQ(CoInitializeEx(nullptr, 0x100), E_INVALIDARG);
+    CoUninitialize();
+    CoUninitialize();
+}
+
+// The table used to keep what it held until the process ended: the last
+// initialised thread's last CoUninitialize now releases everything in it,
+// also objects whose release uses the table, and no cookie is left.
+TEST_F(GlobalInterfaceTableTest, LastUninitializeOfTheProcessReleasesEverything) {
+    std::atomic<int> alive = 0;
+    CComPtr<IGlobalInterfaceTable> table = CreateTable();
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE);
+    DWORD first = 0, second = 0;
+    {
+        CComPtr<IFirst> plain(new Pair(alive));
+        CComPtr<IFirst> reentrant(new Pair(alive, [&] {
+            EXPECT_EQ(table->RevokeInterfaceFromGlobal(first), E_INVALIDARG);
+            EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+            CoUninitialize();
+        }));
+        ASSERT_EQ(table->RegisterInterfaceInGlobal(plain, IID_IFirst, &first), S_OK);
+        ASSERT_EQ(table->RegisterInterfaceInGlobal(reentrant, IID_IFirst, &second), S_OK);
+    }
+    std::promise<void> initialised, done;
+    std::thread other([&] {
+        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+        initialised.set_value();
+        done.get_future().wait();
+        CoUninitialize();  // the process's last
+    });
+    initialised.get_future().wait();
+    CoUninitialize();
+    CoUninitialize();
+    EXPECT_EQ(alive, 2) << "another thread is still initialised";
+    done.set_value();
+    other.join();
+    EXPECT_EQ(alive, 0);
+    void* object = &first;
+    for (DWORD cookie : {first, second}) {
+        EXPECT_EQ(table->GetInterfaceFromGlobal(cookie, IID_IFirst, &object), E_INVALIDARG);
+    }
 }
 
 }  // namespace

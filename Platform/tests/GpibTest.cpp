@@ -1,8 +1,13 @@
 // The bus calls with no bus to talk to: each fails as with no board.
+#include <sys/socket.h>
+
 #include <cstdlib>
 #include <functional>
+#include <string>
 
+#include "Platform/gpib/BusProtocol.h"
 #include "Platform/gpib/Gpib.h"
+#include "Platform/io/UnixSocket.h"
 #include "Platform/testsupport/TolkTest.h"
 
 namespace tolk {
@@ -43,6 +48,48 @@ TEST_F(GpibWithoutBus, EveryCallFailsAsWithNoBoard) {
         }
     }
     unsetenv("TOLK_GPIB_BUS");
+}
+
+// A bus that hangs used to block its client without limit in connect (the
+// bus no longer accepted, its queue was full) or in send (it took no
+// request). Now every call ends after the client's 30 s on the suite's
+// clock, as with no board.
+TEST_F(GpibWithoutBus, AHungBusCostsThirtySecondsOfClockTimeAtMost) {
+    const std::string big(gpibwire::kMaxData, 'x');
+    const struct {
+        const char* name;
+        int backlog;
+        std::function<int()> call;
+    } cases[] = {
+        {"queue full", 0, [] { return ibfind("GPIB0"); }},
+        {"no answer", 64, [] { return ibfind("GPIB0"); }},
+        {"request not taken", 64,
+         [&] {
+             return Send(0, MakeAddr(4, 0), big.data(), static_cast<long>(big.size()), DABend);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = HomePath(std::string("hung-") + std::to_string(c.backlog));
+        auto address = UnixAddress(path);
+        UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        ASSERT_EQ(::bind(listener.Get(), reinterpret_cast<sockaddr*>(&*address), sizeof(*address)),
+                  0);
+        ASSERT_EQ(::listen(listener.Get(), c.backlog), 0);
+        UniqueFd waiting = ConnectUnix(path, GetClock().Now());  // never accepted either
+        ASSERT_TRUE(waiting);
+        setenv("TOLK_GPIB_BUS", path.c_str(), 1);
+        const auto start = GetClock().Now();
+        auto [status, error] = WhileTimeMoves([&] {
+            c.call();
+            return std::make_pair(ibsta(), iberr());
+        });
+        EXPECT_GE(GetClock().Now() - start, std::chrono::seconds(30));
+        EXPECT_EQ(status & ERR, ERR);
+        EXPECT_EQ(error, ENEB);
+        unsetenv("TOLK_GPIB_BUS");
+        ::unlink(path.c_str());
+    }
 }
 
 TEST_F(GpibWithoutBus, TimeoutSettings) {

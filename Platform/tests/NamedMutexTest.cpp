@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <future>
+#include <thread>
 
 #include "Platform/ipc/NamedMutex.h"
 #include "Platform/ipc/SharedSegment.h"
@@ -71,7 +72,7 @@ TEST_F(NamedMutexTest, NamesWithPunctuationAndTheNamespace) {
         EXPECT_EQ(WaitOnOtherThread(*unrelated, 0), WaitResult::Obtained) << name;
         owner->Release();
     }
-    EXPECT_NE(SystemObjectName("mutex", "X").find(IpcNamespace() + "X"), std::string::npos);
+    EXPECT_NE(SystemObjectName("mutex", "X").find(IpcNamespace() + "#X"), std::string::npos);
     EXPECT_NE(SystemObjectName("mutex", "X"), SystemObjectName("memory", "X"));
     EXPECT_LE(SystemObjectName("mutex", std::string(1000, 'n')).size(), 255u);
     EXPECT_NE(SystemObjectName("mutex", std::string(1000, 'n')),
@@ -121,6 +122,44 @@ TEST_F(NamedMutexTest, ReleasedByAnotherProcessWhenItEnds) {
     EXPECT_EQ(child.Wait(), 0);
     EXPECT_EQ(mutex->Wait(0), WaitResult::Obtained);
     mutex->Release();
+}
+
+// Dropping the last handle on another thread than the owner's used to unmap
+// the mutex while it sat on the owner's robust list: a waiter of another
+// process then waited forever, and the owner's next wait on any robust mutex
+// wrote into the unmapped page. The owner either releases through a handle
+// it opens again or ends holding the mutex; the other process obtains it.
+TEST_F(NamedMutexTest, OwnerThreadKeepsItAfterAnotherThreadDroppedTheLastHandle) {
+    for (bool reopens : {true, false}) {
+        SCOPED_TRACE(reopens ? "the owner releases" : "the owner ends holding it");
+        auto handle = NamedMutex::Open("HALVORIEEE488MUTEX");
+        ASSERT_TRUE(handle);
+        std::promise<void> taken, letGo;
+        bool released = false;
+        std::thread owner([&] {
+            handle->Wait(0);
+            taken.set_value();
+            letGo.get_future().wait();
+            std::unique_ptr<NamedMutex> again;
+            if (reopens) {
+                again = NamedMutex::Open("HALVORIEEE488MUTEX");
+                released = again->Wait(0) == WaitResult::Obtained && again->Release() &&
+                           again->Release() && !again->Release();
+            }
+            auto other = NamedMutex::Open("CONNECTIONSERVERLOCK");
+            if (other->Wait(0) == WaitResult::Obtained) other->Release();
+        });
+        taken.get_future().wait();
+        testing::ChildProcess child(PlatformTestChild_PATH, {"await", "HALVORIEEE488MUTEX"});
+        ASSERT_EQ(child.ReadLine(), "opened");
+        handle.reset();  // the process's last handle, on a thread that holds nothing
+        letGo.set_value();
+        owner.join();
+        EXPECT_EQ(released, reopens);
+        EXPECT_EQ(child.ReadLine(), "held");
+        child.CloseInput();
+        EXPECT_EQ(child.Wait(), 0);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "Platform/ipc/SharedSegment.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/process/ProcessState.h"
 
@@ -58,13 +59,9 @@ void TolkTest::TearDown() {
     m_installedClock.reset();
     std::error_code ignored;
     std::filesystem::remove_all(m_home, ignored);
-    // Named objects that killed helper processes left behind.
-    const std::string ipc = IpcNamespace();
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ignored)) {
-        if (!ipc.empty() && entry.path().filename().string().find("." + ipc) != std::string::npos) {
-            std::filesystem::remove(entry.path(), ignored);
-        }
-    }
+    // Named objects that killed helper processes, or objects this process
+    // keeps for its life, left behind.
+    RemoveNamespaceObjects(IpcNamespace());
     // Variables the test set or changed go as well.
     RestoreEnvironment(m_environment);
 }

@@ -1,12 +1,16 @@
 #include "Simulators/gpibbus/BusServer.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
 
@@ -18,11 +22,9 @@ namespace {
 
 // How long the bus waits for a client to take its reply.
 constexpr timeval kSendPatience{5, 0};
-
-// True when a live bus answers at the socket.
-bool SomeoneListens(const std::string& path) {
-    return ConnectUnix(path).IsValid();
-}
+// How long the bus stops accepting when it is out of descriptors and has no
+// idle client to drop.
+constexpr std::chrono::milliseconds kAcceptBackoff(100);
 
 // Only processes of the bus's own user may use it.
 bool SameUser(int fd) {
@@ -31,10 +33,12 @@ bool SameUser(int fd) {
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
-// One client connection: the bytes received so far.
+// One client connection: the bytes received so far, and when it was last
+// used (in the bus's own count of events).
 struct Client {
     UniqueFd fd;
     std::string in;
+    uint64_t lastUsed = 0;
 };
 
 // Takes what the client sent and answers every whole request in it; false
@@ -59,6 +63,25 @@ bool ServeClient(GpibBus& bus, Client& client) {
     return true;
 }
 
+// Closes the client that waits between requests and was used least
+// recently; false when every client is in the middle of a request.
+bool DropOldestIdle(std::map<int, Client>& clients) {
+    auto oldest = clients.end();
+    for (auto it = clients.begin(); it != clients.end(); ++it) {
+        if (it->second.in.empty() &&
+            (oldest == clients.end() || it->second.lastUsed < oldest->second.lastUsed)) {
+            oldest = it;
+        }
+    }
+    if (oldest == clients.end()) return false;
+    clients.erase(oldest);
+    return true;
+}
+
+bool OutOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
 }  // namespace
 
 BusServer::BusServer(GpibBus& bus, std::string socketPath)
@@ -68,16 +91,52 @@ BusServer::~BusServer() {
     Stop();
 }
 
+std::string BusServer::LockPath(const std::string& socketPath) {
+    return socketPath + ".lock";
+}
+
+// The lock is an flock on the lock file, held while the bus lives. A lock
+// taken on a file that its previous bus removed meanwhile is taken again on
+// the file now at the path.
+bool BusServer::TakeLock(std::string* why) {
+    const std::string path = LockPath(m_path);
+    for (;;) {
+        m_lock.Reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
+        if (!m_lock) {
+            *why = path + ": " + std::strerror(errno);
+            return false;
+        }
+        if (::flock(m_lock.Get(), LOCK_EX | LOCK_NB) != 0) {
+            *why = errno == EWOULDBLOCK ? "a bus already serves " + m_path
+                                        : path + ": " + std::strerror(errno);
+            m_lock.Reset();
+            return false;
+        }
+        struct stat held {
+        }, named{};
+        if (::fstat(m_lock.Get(), &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            return true;
+        }
+    }
+}
+
 bool BusServer::Start(std::string* reason) {
-    auto fail = [&](const std::string& why) {
-        if (reason) *reason = why;
+    std::string why;
+    auto fail = [&](const std::string& text) {
+        if (reason) *reason = text;
         m_listener.Reset();
+        if (m_lock) ::unlink(LockPath(m_path).c_str());
+        m_lock.Reset();
         return false;
     };
     auto address = UnixAddress(m_path);
     if (!address) return fail("bad socket path: " + m_path);
-    if (SomeoneListens(m_path)) return fail("a bus already serves " + m_path);
-    ::unlink(m_path.c_str());
+    if (!TakeLock(&why)) {
+        if (reason) *reason = why;
+        return false;
+    }
+    ::unlink(m_path.c_str());  // left by a bus that died: the lock says none serves
     m_listener.Reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!m_listener ||
         ::bind(m_listener.Get(), reinterpret_cast<sockaddr*>(&*address), sizeof(*address)) != 0 ||
@@ -98,30 +157,59 @@ void BusServer::Stop() {
     m_listener.Reset();
     m_wake.Reset();
     ::unlink(m_path.c_str());
+    ::unlink(LockPath(m_path).c_str());
+    m_lock.Reset();
 }
 
 void BusServer::Serve() {
+    using Steady = std::chrono::steady_clock;
     std::map<int, Client> clients;
+    uint64_t events = 0;
+    Steady::time_point acceptAgainAt{};
     for (;;) {
-        std::vector<pollfd> watched{{m_wake.Get(), POLLIN, 0}, {m_listener.Get(), POLLIN, 0}};
+        const bool accepting = Steady::now() >= acceptAgainAt;
+        std::vector<pollfd> watched{
+            {m_wake.Get(), POLLIN, 0},
+            {m_listener.Get(), static_cast<short>(accepting ? POLLIN : 0), 0}};
         for (auto& [fd, client] : clients) watched.push_back({fd, POLLIN, 0});
-        if (::poll(watched.data(), watched.size(), -1) < 0) {
+        int timeout = -1;
+        if (!accepting) {
+            timeout = static_cast<int>(
+                std::chrono::ceil<std::chrono::milliseconds>(acceptAgainAt - Steady::now())
+                    .count());
+            timeout = std::max(timeout, 0);
+        }
+        if (::poll(watched.data(), watched.size(), timeout) < 0) {
             if (errno == EINTR) continue;
             return;
         }
         if (watched[0].revents) return;
-        if (watched[1].revents & POLLIN) {
-            UniqueFd fd(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-            if (fd && SameUser(fd.Get())) {
-                ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &kSendPatience,
-                             sizeof(kSendPatience));
-                int key = fd.Get();
-                clients[key] = Client{std::move(fd), {}};
-            }
-        }
+        ++events;
         for (size_t i = 2; i < watched.size(); ++i) {
-            if (watched[i].revents && !ServeClient(m_bus, clients[watched[i].fd])) {
-                clients.erase(watched[i].fd);
+            if (!watched[i].revents) continue;
+            Client& client = clients[watched[i].fd];
+            client.lastUsed = events;
+            if (!ServeClient(m_bus, client)) clients.erase(watched[i].fd);
+        }
+        // Clients are served first: dropping one below may free its
+        // descriptor number for the client accepted next.
+        if (!(watched[1].revents & POLLIN)) continue;
+        for (;;) {
+            UniqueFd fd(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (fd) {
+                if (SameUser(fd.Get())) {
+                    ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &kSendPatience,
+                                 sizeof(kSendPatience));
+                    int key = fd.Get();
+                    clients[key] = Client{std::move(fd), {}, events};
+                }
+                break;
+            }
+            if (errno == EINTR) continue;
+            if (!OutOfDescriptors(errno)) break;
+            if (!DropOldestIdle(clients)) {
+                acceptAgainAt = Steady::now() + kAcceptBackoff;
+                break;
             }
         }
     }

@@ -60,13 +60,20 @@ void CGpibConnection::ReadSettings() {
     tolk::RegistryKey key;
     if (!OpenConfigurationKey(m_strTypeName, m_strConfigName, key)) return;
     tolk::RegistryValue value;
-    bool isText = key.QueryValue("boardName", value, kBoardNameBytes) == tolk::RegistryStatus::Ok &&
-                  (value.type == tolk::RegistryType::String ||
-                   value.type == tolk::RegistryType::ExpandString);
-    if (isText) {
-        m_strBoardName = value.Text();
-    } else {
-        key.SetValue("boardName", tolk::RegistryValue::FromString(kDefaultBoard));
+    // Only a missing name is written back: one of another type or too long
+    // for its buffer stays as stored, and the default board is used.
+    switch (key.QueryValue("boardName", value, kBoardNameBytes)) {
+        case tolk::RegistryStatus::Ok:
+            if (value.type == tolk::RegistryType::String ||
+                value.type == tolk::RegistryType::ExpandString) {
+                m_strBoardName = value.Text();
+            }
+            break;
+        case tolk::RegistryStatus::NotFound:
+            key.SetValue("boardName", tolk::RegistryValue::FromString(kDefaultBoard));
+            break;
+        default:
+            break;
     }
     for (const char* name : {"Address", "deviceAddress"}) {
         if (key.QueryValue(name, value) == tolk::RegistryStatus::Ok && value.Dword()) {

@@ -72,6 +72,7 @@ CConnection* CInstrument::GetConnection() {
 
 void CInstrument::Disconnect() {
     if (CConnection* connection = GetConnection()) CConnection::DropConnection(connection);
+    m_lConnectionId = 0;  // a second drop must not release another user's reference
 }
 
 CConnection::State CInstrument::GetConnectionState() {
@@ -147,6 +148,9 @@ int CInstrument::Connect(const std::string& configuration, CommType type, int fl
         m_nFlags = flags;
         DiagnosticLog(DiagDebug, "DEBUG", "Connect( %.30s )", configuration.c_str());
         bool found = false;
+        // A connection dropped elsewhere leaves an id the table no longer
+        // holds; ids are never reused, so the instrument connects anew.
+        if (m_lConnectionId != 0 && !GetConnection()) m_lConnectionId = 0;
         if (m_lConnectionId == 0 && CConnection::PrepareConnectionsList()) {
             CConnectionServer server;
             m_lConnectionId = server.MakeConnection(configuration, type, m_pCommands, custom,

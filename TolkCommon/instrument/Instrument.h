@@ -41,7 +41,8 @@ public:
     virtual bool BeginDataCollection() { return true; }
     virtual bool StopDataCollection(bool) { return true; }
     // Binds the instrument to the table's connection for `configuration`
-    // (made for `type`, or `custom` for CommCustom): 0 on success.
+    // (made for `type`, or `custom` for CommCustom): 0 on success. An
+    // instrument whose connection was dropped connects anew.
     virtual int Connect(const std::string& configuration, CommType type, int flags,
                         CConnection* custom = nullptr);
     virtual void AbortCurrentRun();
@@ -129,7 +130,8 @@ public:
     // The connection, or null (no id yet, no table, or an id the table no
     // longer holds).
     CConnection* GetConnection();
-    // Drops the connection; the id keeps its value.
+    // Drops the instrument's reference to its connection and forgets the id,
+    // so that a second call drops nothing and Connect connects anew.
     void Disconnect();
     CConnection::State GetConnectionState();
     void SetConnectionState(CConnection::State state);

@@ -116,12 +116,30 @@ void TrimLogFile(const std::string& path) {
 }
 
 // The trim threads this process started. A process that ends lets its
-// running trims finish first.
+// running trims finish first, before anything a trim uses goes: statics end
+// in the reverse order of their making, and the list is made after the
+// log's attributes and block (with the attributes of its lock).
 struct TrimThreads {
     std::mutex lock;
     std::list<std::unique_ptr<tolk::Thread>> threads;
-    ~TrimThreads() { WaitForLogTrims(kTrimWaitAtExitMs); }
-} g_trims;
+    ~TrimThreads();
+};
+
+// Set once the list has ended: a log line written later in the process's
+// end starts no trim.
+bool g_trimsEnded = false;
+
+TrimThreads& Trims() {
+    LogAttributes();
+    LogData::PrepareLogData();
+    static TrimThreads trims;
+    return trims;
+}
+
+TrimThreads::~TrimThreads() {
+    WaitForLogTrims(kTrimWaitAtExitMs);
+    g_trimsEnded = true;
+}
 
 std::string LocalTime(const char* format, long* utcOffset = nullptr) {
     const time_t now = std::chrono::system_clock::to_time_t(tolk::GetClock().WallNow());
@@ -154,6 +172,8 @@ void WriteLogLine(const std::string& path, const std::string& prefix, const std:
 }
 
 void StartLogTrim(const std::string& path, const char* threadName) {
+    if (g_trimsEnded || !LogData::PrepareLogData()) return;
+    TrimThreads& trims = Trims();
     auto thread = std::make_unique<tolk::Thread>();
     if (!thread->Start([path] {
             TrimLogFile(path);
@@ -162,16 +182,18 @@ void StartLogTrim(const std::string& path, const char* threadName) {
         return;
     }
     SetThreadName(thread->Id(), threadName);
-    std::lock_guard lock(g_trims.lock);
-    g_trims.threads.remove_if([](const auto& done) { return done->ExitCode().has_value(); });
-    g_trims.threads.push_back(std::move(thread));
+    std::lock_guard lock(trims.lock);
+    trims.threads.remove_if([](const auto& done) { return done->ExitCode().has_value(); });
+    trims.threads.push_back(std::move(thread));
 }
 
 bool WaitForLogTrims(uint32_t timeoutMs) {
+    if (g_trimsEnded) return true;
     std::list<std::unique_ptr<tolk::Thread>> running;
     {
-        std::lock_guard lock(g_trims.lock);
-        running.swap(g_trims.threads);
+        TrimThreads& trims = Trims();
+        std::lock_guard lock(trims.lock);
+        running.swap(trims.threads);
     }
     bool allDone = true;
     for (auto& thread : running) {

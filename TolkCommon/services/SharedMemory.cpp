@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kLockTimeoutMs = 5000;
-
 // The attributes of every block's lock mutex.
 CSecurityAttrib& CompanionMutexAttributes() {
     static CSecurityAttrib attributes;
@@ -40,7 +38,7 @@ CSharedMemory::~CSharedMemory() {
     Delete();
 }
 
-int CSharedMemory::Create(uint32_t size, const char* name) {
+int CSharedMemory::Create(uint32_t size, const char* name, uint32_t lockTimeoutMs) {
     Delete();
     const std::string blockName = name ? name : NewBlockName();
     auto mapping = tolk::OpenSharedMemory(blockName, size);
@@ -63,7 +61,12 @@ int CSharedMemory::Create(uint32_t size, const char* name) {
         return 0;
     }
     // Another holder may be filling the block: start only once it is done.
-    if (mutex->Wait(tolk::kInfinite) != tolk::WaitResult::Obtained) return 0;
+    if (const tolk::WaitResult waited = mutex->Wait(lockTimeoutMs);
+        waited != tolk::WaitResult::Obtained) {
+        if (m_bDebug) DiagnosticLog(DiagDebug, "DEBUG", "CSharedMem::Create() failed (6)");
+        errno = waited == tolk::WaitResult::TimedOut ? ETIMEDOUT : EIO;
+        return 0;
+    }
     m_nSize = size;
     m_strName = blockName;
     m_bMeFirst = mapping->First();

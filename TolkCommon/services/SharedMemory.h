@@ -20,11 +20,16 @@ public:
     CSharedMemory(const CSharedMemory&) = delete;
     CSharedMemory& operator=(const CSharedMemory&) = delete;
 
+    // The longest wait for the lock mutex, in Lock and in Create.
+    static constexpr uint32_t kLockTimeoutMs = 5000;
+
     // Creates or opens the block of `name` (a new GUID text when null) and
-    // its lock mutex, then waits for the lock without limit so that it never
-    // starts while another holder works on the block. 1 on success, 0 when
-    // nothing could be made (the object then holds nothing).
-    int Create(uint32_t size, const char* name);
+    // its lock mutex, then waits for the lock (at most `lockTimeoutMs`) so
+    // that it never starts while another holder works on the block. 1 on
+    // success; 0 when nothing could be made or the lock stayed busy (errno
+    // ETIMEDOUT): the object then holds nothing. A caller that must not block
+    // passes 0.
+    int Create(uint32_t size, const char* name, uint32_t lockTimeoutMs = kLockTimeoutMs);
     // Releases what Create made: 1, or 0 when nothing was held.
     int Delete();
 

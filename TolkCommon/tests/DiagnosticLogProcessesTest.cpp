@@ -4,6 +4,7 @@
 #include "LogFixture.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkCommon/services/LogData.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 
 namespace {
@@ -77,6 +78,29 @@ TEST_F(DiagnosticLogProcessesTest, TwoProcessesLogAtOnce) {
     // file ends with the last line of the process that finished last.
     EXPECT_GE(lastNumber, 2 * count);
     EXPECT_EQ(std::stol(std::regex_replace(lines.back(), std::regex(".* line "), "")), count - 1);
+}
+
+// A process that ended while its trim waited for the log's lock used to let
+// the trim run on after the log's attributes were gone (a read of a
+// destroyed object). The trim now ends before them: it finishes its work and
+// the process ends cleanly.
+TEST_F(DiagnosticLogProcessesTest, ChildEndsDuringItsTrim) {
+    LogSettings(1, 8, 4);
+    std::string text;
+    for (int i = 0; text.size() < 20 * 1024; ++i) text += "old line " + std::to_string(i) + "\n";
+    WriteFile(LogFile("log.txt"), text);
+    ASSERT_TRUE(LogData::PrepareLogData());
+    ChildProcess child(CommonTestChild_PATH, {"trim-at-exit"});
+    ASSERT_EQ(child.ReadLine(), "ready");
+    ASSERT_TRUE(LogData::m_pLogData->Lock(0));  // the trim waits for it
+    child.WriteLine("go");
+    EXPECT_EQ(child.ReadLine(), "exiting");
+    LogData::m_pLogData->Unlock(0);
+    EXPECT_EQ(child.Wait(), 0);
+    const std::string trimmed = LogText("log.txt");
+    EXPECT_LE(trimmed.size(), 4u * 1024);
+    EXPECT_EQ(trimmed.substr(0, 9), "old line ");
+    EXPECT_EQ(trimmed.back(), '\n');
 }
 
 }  // namespace

@@ -83,6 +83,18 @@ TEST_F(GpibConnectionTest, SettingsComeFromTheRegistryWithDefaultsWrittenBack) {
     CGpibConnection other(&m_commands, "Drevin_1");
     other.SetIdentification("Drevin_1", "Ixtal", 0);
     EXPECT_EQ(other.BoardName(), "GPIB1");
+
+    // A board name that is present but unusable is left as stored (only a
+    // missing value is written back); the default board serves meanwhile.
+    const RegistryValue unusable[] = {RegistryValue::FromDword(1),
+                                      RegistryValue::FromString(std::string(3000, 'G'))};
+    for (const RegistryValue& stored : unusable) {
+        Put(kKey, "boardName", stored);
+        CGpibConnection connection(&m_commands, "Drevin_1");
+        connection.SetIdentification("Drevin_1", "Ixtal", 0);
+        EXPECT_EQ(connection.BoardName(), "GPIB0");
+        EXPECT_EQ(Stored(kKey, "boardName"), stored);
+    }
 }
 
 TEST_F(GpibConnectionTest, TheFactoryMakesItForTheBus) {

@@ -50,6 +50,41 @@ TEST_F(InstrumentTest, ConnectIdentifiesConfiguresAndOpensOnceAndSharesAfterward
     EXPECT_FALSE(failed.AcquireInstrumentStatus());
 }
 
+// Guards against an instrument that kept the id of a dropped connection:
+// Connect then answered -1, and a second drop released another user's
+// reference.
+TEST_F(InstrumentTest, ConnectsAnewAfterItsConnectionWasDropped) {
+    Pump first(&m_commands), second(&m_commands);
+    bool destroyed = false;
+    auto* shared = new ScriptedConnection("Pump1", &destroyed, &m_commands);
+    ASSERT_EQ(first.Connect("Pump1", CommCustom, 0, shared), 0);
+    ASSERT_EQ(second.Connect("Pump1", CommCustom, 0, nullptr), 0);
+
+    first.Disconnect();
+    EXPECT_EQ(first.ConnectionId(), 0);
+    first.Disconnect();  // drops nothing more
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(second.GetConnection(), shared);
+
+    auto* again = new RecordingConnection("Pump1", nullptr, &m_commands);
+    EXPECT_EQ(first.Connect("Pump1", CommCustom, 0, again), 0);  // shares the live one
+    EXPECT_EQ(first.GetConnection(), shared);
+    delete again;
+
+    // Dropped by its last users elsewhere (as a server's shutdown does): both
+    // instruments connect anew, the first to a fresh connection.
+    CConnection::DropConnection(shared);
+    CConnection::DropConnection(shared);
+    EXPECT_TRUE(destroyed);
+    auto* fresh = new RecordingConnection("Pump1", nullptr, &m_commands);
+    EXPECT_EQ(first.Connect("Pump1", CommCustom, 0, fresh), 0);
+    EXPECT_EQ(fresh->calls, "identify(Pump1,Pump,0) configure open ");
+    EXPECT_EQ(first.GetConnection(), fresh);
+    EXPECT_EQ(first.GetConnectionState(), CConnection::Idle);
+    EXPECT_EQ(second.Connect("Pump1", CommCustom, 0, nullptr), 0);
+    EXPECT_EQ(second.GetConnection(), fresh);
+}
+
 TEST_F(InstrumentTest, RemoteModePeriodComesFromTheRegistry) {
     struct Case {
         const char* module;

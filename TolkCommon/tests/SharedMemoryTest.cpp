@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <future>
+#include <thread>
 
 #include "LogFixture.h"
 #include "Platform/testsupport/ChildProcess.h"
@@ -83,6 +84,42 @@ TEST_F(SharedMemoryTest, LockWaitsFiveSecondsOnTheSuitesClock) {
     auto [locked, waited] = other.get();
     EXPECT_EQ(locked, 0);
     EXPECT_GE(waited, std::chrono::milliseconds(5000));
+    block.Unlock();
+}
+
+// Create used to wait without limit for a lock that another holder kept.
+TEST_F(SharedMemoryTest, CreateWaitsForTheLockAtMostItsTimeOut) {
+    // Another thread keeps the lock until told to let go (a thread that ended
+    // would hand it on as abandoned).
+    auto held = tolk::NamedMutex::Open("Valves_MUTEX");
+    ASSERT_TRUE(held);
+    std::promise<void> taken, letGo;
+    std::thread holder([&] {
+        held->Wait(0);
+        taken.set_value();
+        letGo.get_future().wait();
+        held->Release();
+    });
+    taken.get_future().wait();
+
+    CSharedMemory block;
+    errno = 0;
+    EXPECT_EQ(block.Create(16, "Valves", 0), 0);  // a caller that must not block
+    EXPECT_EQ(errno, ETIMEDOUT);
+    EXPECT_FALSE(block.IsCreated());
+    auto [created, waited] = WhileTimeMoves([&] {
+        auto start = tolk::GetClock().Now();
+        int result = block.Create(16, "Valves");
+        return std::make_pair(result, tolk::GetClock().Now() - start);
+    });
+    EXPECT_EQ(created, 0);
+    EXPECT_GE(waited, std::chrono::milliseconds(CSharedMemory::kLockTimeoutMs));
+    EXPECT_EQ(block.Lock(), 0);
+
+    letGo.set_value();
+    holder.join();
+    EXPECT_EQ(block.Create(16, "Valves", 0), 1);
+    EXPECT_EQ(block.Lock(), 1);
     block.Unlock();
 }
 

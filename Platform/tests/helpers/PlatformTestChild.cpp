@@ -2,6 +2,8 @@
 // object its arguments name, says so on its output, and keeps it until its
 // input ends (or it is killed):
 //   PlatformTestChild mutex <name>            owns the named mutex
+//   PlatformTestChild await <name>            says "opened", then waits up to
+//                                             10 s for the mutex: "held" or "timed out"
 //   PlatformTestChild memory <name> <text>    holds a 64-byte block, writes <text>
 //   PlatformTestChild clock                    joins the test's virtual time and says
 //       "joined <ms>", sleeps 3 s ("slept <ms>"), waits 10 s ("woke <ms>"): <ms> is
@@ -27,6 +29,20 @@ void HoldUntilInputEnds() {
 int HoldMutex(const std::string& name) {
     auto mutex = tolk::NamedMutex::Open(name);
     if (!mutex || mutex->Wait(tolk::kInfinite) != tolk::WaitResult::Obtained) return 1;
+    std::cout << "held" << std::endl;
+    HoldUntilInputEnds();
+    mutex->Release();
+    return 0;
+}
+
+int AwaitMutex(const std::string& name) {
+    auto mutex = tolk::NamedMutex::Open(name);
+    if (!mutex) return 1;
+    std::cout << "opened" << std::endl;
+    if (mutex->Wait(10000) != tolk::WaitResult::Obtained) {
+        std::cout << "timed out" << std::endl;
+        return 1;
+    }
     std::cout << "held" << std::endl;
     HoldUntilInputEnds();
     mutex->Release();
@@ -68,8 +84,10 @@ int ShareTheClock() {
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what == "mutex" && argc == 3) return HoldMutex(argv[2]);
+    if (what == "await" && argc == 3) return AwaitMutex(argv[2]);
     if (what == "memory" && argc == 4) return HoldMemory(argv[2], argv[3]);
     if (what == "clock" && argc == 2) return ShareTheClock();
-    std::fprintf(stderr, "usage: %s mutex <name> | memory <name> <text> | clock\n", argv[0]);
+    std::fprintf(stderr, "usage: %s mutex <name> | await <name> | memory <name> <text> | clock\n",
+                 argv[0]);
     return 2;
 }

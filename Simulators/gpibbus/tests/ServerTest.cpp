@@ -1,10 +1,18 @@
 // The bus served on its socket: the bus program, one bus per socket, and
 // requests that make no sense.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <cerrno>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "Platform/io/FdWait.h"
 #include "Platform/io/UnixSocket.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Simulators/gpibbus/tests/GpibTestFixture.h"
@@ -80,6 +88,77 @@ TEST_F(GpibBusTest, OneBusPerSocket) {
     }
     BusServer successor(second, stale);
     EXPECT_TRUE(successor.Start(&reason)) << reason;
+}
+
+// Of two buses started at once both could serve: each found nobody
+// listening, removed the other's socket and bound its own. The lock beside
+// the socket is taken before binding, so a bus that holds it (here: one that
+// has not bound yet) keeps every other from serving.
+TEST_F(GpibBusTest, TheLockBesideTheSocketDecidesWhoServes) {
+    const std::string socket = HomePath("machine-bus.sock");
+    UniqueFd starting(
+        ::open(BusServer::LockPath(socket).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    ASSERT_EQ(::flock(starting.Get(), LOCK_EX), 0);
+    testing::ChildProcess late(TOLK_GPIB_BUS_PROGRAM, {"--socket", socket});
+    EXPECT_EQ(late.Wait(), 1);
+    EXPECT_EQ(::access(socket.c_str(), F_OK), -1);  // never bound
+
+    starting.Reset();  // the other bus went away without removing its lock file
+    testing::ChildProcess bus(TOLK_GPIB_BUS_PROGRAM, {"--socket", socket});
+    EXPECT_EQ(bus.ReadLine(), "tolk-gpib-bus: serving " + socket);
+    bus.Kill(SIGTERM);
+    EXPECT_EQ(bus.Wait(), 0);
+    EXPECT_EQ(::access(BusServer::LockPath(socket).c_str(), F_OK), -1);
+}
+
+// A Ping on a connection of its own; the reply's body, or nothing when the
+// bus does not answer within 10 s of clock time.
+std::optional<std::string> Ping(int fd) {
+    gpibwire::Request ping;
+    if (!SendAll(fd, gpibwire::Frame(gpibwire::EncodeRequest(ping)))) return std::nullopt;
+    const auto deadline = GetClock().Now() + std::chrono::seconds(10);
+    std::string reply;
+    char chunk[256];
+    while (reply.size() < 4 || reply.size() < 4 + gpibwire::FrameLength(reply.data())) {
+        if (WaitForFd(fd, POLLIN, deadline) != WaitResult::Obtained) return std::nullopt;
+        ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+        if (n <= 0) return std::nullopt;
+        reply.append(chunk, static_cast<size_t>(n));
+    }
+    return reply.substr(4);
+}
+
+// The lowest descriptor number after `from` that is free.
+int FreeDescriptorAfter(int from) {
+    int fd = from + 1;
+    while (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) ++fd;
+    return fd;
+}
+
+// A bus out of descriptors used to spin on a listener it could not accept
+// from. It now drops its oldest idle client to let the new one in.
+TEST_F(GpibBusTest, OutOfDescriptorsTheOldestIdleClientMakesRoom) {
+    std::vector<UniqueFd> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(ConnectUnix(m_bus->SocketPath()));
+        ASSERT_TRUE(Ping(idle.back().Get())) << i;
+    }
+    // One descriptor is left to the process: the new client's own.
+    rlimit original{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    rlimit tight = original;
+    tight.rlim_cur = static_cast<rlim_t>(FreeDescriptorAfter(FreeDescriptorAfter(-1)));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    UniqueFd fresh = ConnectUnix(m_bus->SocketPath());
+    std::optional<std::string> answer;
+    if (fresh) answer = WhileTimeMoves([&] { return Ping(fresh.Get()); });
+    ::setrlimit(RLIMIT_NOFILE, &original);
+
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(answer);
+    char byte;
+    EXPECT_EQ(::recv(idle[0].Get(), &byte, 1, 0), 0) << "the oldest was closed";
+    EXPECT_TRUE(Ping(idle[2].Get()));
 }
 
 TEST_F(GpibBusTest, BusProgramServesOtherProcesses) {

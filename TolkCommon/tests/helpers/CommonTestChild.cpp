@@ -8,6 +8,9 @@
 //       Zolan and reports "done"
 //   CommonTestChild mutex <name>           takes the named mutex and reports
 //       "held"
+//   CommonTestChild trim-at-exit           logs one line as model Zolan,
+//       reports "ready", waits for a line on its input, starts a trim of
+//       log.txt and ends at once, reporting "exiting" as its end begins
 //   CommonTestChild exchange <variant> <command> <count>
 //       opens an Ethernet connection of configuration "Drevin_1" ("winhttp"
 //       or "wininet"), reports "ready", waits for a line on its input, sends
@@ -15,6 +18,7 @@
 //       exchanges that failed and the replies that carried another command's
 //       code
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -24,6 +28,8 @@
 #include "TolkCommon/connections/EthernetWinHttpConnection.h"
 #include "TolkCommon/packets/InstrMsg.h"
 #include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkCommon/services/LogData.h"
+#include "TolkCommon/services/LogFiles.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/services/SharedMemory.h"
 
@@ -68,6 +74,19 @@ int HoldMutex(const std::string& name) {
     return 0;
 }
 
+int TrimAtExit() {
+    SetInstrumentModelID("Zolan");
+    DiagnosticLog(DiagError, "Test", "before the trim");
+    std::cout << "ready" << std::endl;
+    std::string go;
+    std::getline(std::cin, go);
+    std::string folder;
+    StartLogTrim(LogData::GetLogPath(folder) + "/log.txt", "LogTrimThread");
+    // Registered last, so it runs first once the process ends.
+    std::atexit([] { std::cout << "exiting" << std::endl; });
+    return 0;
+}
+
 std::unique_ptr<CConnection> OpenEthernet(const std::string& variant) {
     std::unique_ptr<CConnection> connection;
     if (variant == "winhttp")
@@ -106,12 +125,13 @@ int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what == "block" && argc == 4) return HoldBlock(argv[2], std::stoi(argv[3]));
     if (what == "mutex" && argc == 3) return HoldMutex(argv[2]);
+    if (what == "trim-at-exit" && argc == 2) return TrimAtExit();
     if (what == "log" && argc == 4) return LogLines(std::stoi(argv[2]), argv[3]);
     if (what == "exchange" && argc == 5)
         return Exchange(argv[2], static_cast<unsigned>(std::stoul(argv[3])), std::stoi(argv[4]));
     std::fprintf(stderr,
                  "usage: %s block <name> <value> | log <count> <tag> | mutex <name> | "
-                 "exchange <variant> <command> <count>\n",
+                 "trim-at-exit | exchange <variant> <command> <count>\n",
                  argv[0]);
     return 2;
 }
