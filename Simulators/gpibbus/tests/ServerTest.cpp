@@ -100,6 +100,9 @@ TEST_F(GpibBusTest, TheLockBesideTheSocketDecidesWhoServes) {
         ::open(BusServer::LockPath(socket).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     ASSERT_EQ(::flock(starting.Get(), LOCK_EX), 0);
     testing::ChildProcess late(TOLK_GPIB_BUS_PROGRAM, {"--socket", socket});
+    const std::string said = late.ReadLine();
+    EXPECT_EQ(said, "");
+    if (!said.empty()) late.Kill(SIGTERM);
     EXPECT_EQ(late.Wait(), 1);
     EXPECT_EQ(::access(socket.c_str(), F_OK), -1);  // never bound
 
