@@ -28,7 +28,7 @@ namespace tolk {
 // it when the owner ends.
 struct NamedMutexMapping {
     std::unique_ptr<SharedSegment> segment;
-    int handles = 0;  // NamedMutex objects of this mapping; under g_mappedLock
+    int handles = 0;  // NamedMutex objects of this mapping; under Mapped().lock
     std::mutex holdsLock;
     std::map<std::thread::id, uint32_t> holds;
     std::shared_ptr<NamedMutexMapping> held;
@@ -107,9 +107,18 @@ Attempt Acquire(pthread_mutex_t* mutex, uint32_t timeoutMs) {
     return attempt;
 }
 
-// Every mapping this process holds, by system name.
-std::mutex g_mappedLock;
-std::map<std::string, std::weak_ptr<NamedMutexMapping>> g_mapped;
+// Every mapping this process holds, by system name. It is never destroyed:
+// a mapping that a thread ended holding stays reachable (and mapped) until
+// the process ends, and handles may still be dropped while statics end.
+struct Mappings {
+    std::mutex lock;
+    std::map<std::string, std::weak_ptr<NamedMutexMapping>> byName;
+};
+
+Mappings& Mapped() {
+    static auto* mappings = new Mappings;
+    return *mappings;
+}
 
 }  // namespace
 
@@ -120,8 +129,9 @@ std::unique_ptr<NamedMutex> NamedMutex::Open(const std::string& name,
         return nullptr;
     }
     const std::string key = SystemObjectName("mutex", name);
-    std::lock_guard lock(g_mappedLock);
-    if (auto found = g_mapped.find(key); found != g_mapped.end()) {
+    Mappings& mappings = Mapped();
+    std::lock_guard lock(mappings.lock);
+    if (auto found = mappings.byName.find(key); found != mappings.byName.end()) {
         if (auto mapped = found->second.lock()) {
             ++mapped->handles;
             return std::unique_ptr<NamedMutex>(new NamedMutex(name, mapped));
@@ -133,13 +143,16 @@ std::unique_ptr<NamedMutex> NamedMutex::Open(const std::string& name,
     std::shared_ptr<NamedMutexMapping> mapped(
         new NamedMutexMapping{std::move(segment)}, [key](NamedMutexMapping* gone) {
             {
-                std::lock_guard forget(g_mappedLock);
-                auto found = g_mapped.find(key);
-                if (found != g_mapped.end() && found->second.expired()) g_mapped.erase(found);
+                Mappings& forget = Mapped();
+                std::lock_guard forgetting(forget.lock);
+                auto found = forget.byName.find(key);
+                if (found != forget.byName.end() && found->second.expired()) {
+                    forget.byName.erase(found);
+                }
             }
             delete gone;
         });
-    g_mapped[key] = mapped;
+    mappings.byName[key] = mapped;
     mapped->handles = 1;
     return std::unique_ptr<NamedMutex>(new NamedMutex(name, mapped));
 }
@@ -149,7 +162,7 @@ NamedMutex::NamedMutex(std::string name, std::shared_ptr<NamedMutexMapping> mapp
 
 NamedMutex::~NamedMutex() {
     std::shared_ptr<NamedMutexMapping> keep;  // let go after the lock: it may unmap
-    std::lock_guard lock(g_mappedLock);
+    std::lock_guard lock(Mapped().lock);
     if (--m_mapped->handles == 0) m_mapped->Release(0, keep);
 }
 

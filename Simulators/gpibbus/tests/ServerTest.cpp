@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "Platform/io/FdWait.h"
 #include "Platform/io/UnixSocket.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Simulators/gpibbus/tests/GpibTestFixture.h"
@@ -115,15 +114,17 @@ TEST_F(GpibBusTest, TheLockBesideTheSocketDecidesWhoServes) {
 }
 
 // A Ping on a connection of its own; the reply's body, or nothing when the
-// bus does not answer within 10 s of clock time.
+// bus does not answer. The bus serves in real time and answers at once: the
+// real-time bound only ends a test whose bus is stuck. (No other thread is
+// started, so the test may run with no descriptor to spare.)
 std::optional<std::string> Ping(int fd) {
     gpibwire::Request ping;
     if (!SendAll(fd, gpibwire::Frame(gpibwire::EncodeRequest(ping)))) return std::nullopt;
-    const auto deadline = GetClock().Now() + std::chrono::seconds(10);
     std::string reply;
     char chunk[256];
     while (reply.size() < 4 || reply.size() < 4 + gpibwire::FrameLength(reply.data())) {
-        if (WaitForFd(fd, POLLIN, deadline) != WaitResult::Obtained) return std::nullopt;
+        pollfd entry{fd, POLLIN, 0};
+        if (::poll(&entry, 1, 10000) != 1) return std::nullopt;
         ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
         if (n <= 0) return std::nullopt;
         reply.append(chunk, static_cast<size_t>(n));
@@ -154,7 +155,7 @@ TEST_F(GpibBusTest, OutOfDescriptorsTheOldestIdleClientMakesRoom) {
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
     UniqueFd fresh = ConnectUnix(m_bus->SocketPath());
     std::optional<std::string> answer;
-    if (fresh) answer = WhileTimeMoves([&] { return Ping(fresh.Get()); });
+    if (fresh) answer = Ping(fresh.Get());
     ::setrlimit(RLIMIT_NOFILE, &original);
 
     ASSERT_TRUE(fresh);
