@@ -44,6 +44,9 @@ UniqueFd ConnectUnix(const std::string& path, std::optional<Clock::TimePoint> de
     const int flags = SOCK_STREAM | SOCK_CLOEXEC | (deadline ? SOCK_NONBLOCK : 0);
     UniqueFd fd(::socket(AF_UNIX, flags, 0));
     if (!fd) return {};
+    // The retries below look at the clock; a virtual one moves to the deadline.
+    std::optional<OutsideWait> waiting;
+    if (deadline) waiting.emplace(*deadline);
     for (;;) {
         if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) ==
             0) {
