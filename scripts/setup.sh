@@ -25,5 +25,10 @@ if [[ ${1:-} == --sanitize ]]; then
   cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DTOLK_SANITIZE=ON)
 fi
 
+# Developers who have ccache share compiled objects between their trees.
+if command -v ccache >/dev/null; then
+  cmake_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
 cmake -S . -B "$build_dir" "${cmake_args[@]}" >/dev/null
 cmake --build "$build_dir" -j "${TOLK_JOBS:-$(nproc)}"
