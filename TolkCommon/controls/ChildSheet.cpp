@@ -1,6 +1,7 @@
 #include "TolkCommon/controls/ChildSheet.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QDialog>
 #include <QLayout>
 #include <QPushButton>
@@ -85,8 +86,32 @@ bool ChildSheet::focusNextPrevChild(bool next) {
 
 void ChildSheet::KeepDefaultButton(QWidget* page) {
     if (!page || !m_bSwallowDefaultButton) return;
-    for (QPushButton* button : page->findChildren<QPushButton*>()) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
+    WatchForButtons(page);
+    for (QWidget* child : page->findChildren<QWidget*>()) WatchForButtons(child);
+    for (QPushButton* button : page->findChildren<QPushButton*>()) TakeDefaultFrom(button);
+}
+
+void ChildSheet::WatchForButtons(QObject* widget) {
+    // Installing twice keeps one filter.
+    widget->installEventFilter(this);
+}
+
+void ChildSheet::TakeDefaultFrom(QPushButton* button) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+}
+
+// Buttons a page creates after it was added: a new widget below a page is
+// watched in turn (its own children may be buttons), and a button gives up
+// the default once it is polished, which is when it is fully made and
+// before it is shown.
+bool ChildSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType()) {
+            WatchForButtons(child);
+            if (auto* button = qobject_cast<QPushButton*>(child)) TakeDefaultFrom(button);
+        }
     }
+    return QTabWidget::eventFilter(watched, event);
 }

@@ -16,6 +16,8 @@
 
 #include <QTabWidget>
 
+class QPushButton;
+
 class ChildSheet : public QTabWidget {
     Q_OBJECT
 
@@ -41,10 +43,14 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Page buttons never take the dialog's default button.
+    // Page buttons never take the dialog's default button, also those a page
+    // creates later.
     void KeepDefaultButton(QWidget* page);
+    void WatchForButtons(QObject* widget);
+    static void TakeDefaultFrom(QPushButton* button);
 
     bool m_bSwallowDefaultButton;
     int m_nInitialPage;

@@ -9,6 +9,7 @@
 #include "Platform/com/Exceptions.h"
 #include "Platform/ui/MessageBox.h"
 #include "TolkCommon/controls/EditorHelp.h"
+#include "TolkCommon/controls/ToolTipWidth.h"
 #include "TolkCommon/services/Language.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/xml/DataExchange.h"
@@ -132,8 +133,9 @@ bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
             if (m_strToolTipText.empty()) {
                 QToolTip::hideText();
             } else {
-                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                                   QString::fromStdString(m_strToolTipText), tool);
+                const QString text = tolk::WrapToolTipText(QString::fromStdString(m_strToolTipText),
+                                                           QFontMetrics(QToolTip::font()));
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text, tool);
             }
             return true;
         }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLayout>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -121,6 +123,29 @@ TEST_F(ChildSheetTest, EnterAndEscapeReachTheDialog) {
     first->flow->setFocus();
     QTest::keyClick(first->flow, Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// Buttons a page makes once it is in the sheet, directly or inside a box of
+// its own, are held to the same rule.
+TEST_F(ChildSheetTest, ButtonsAPageMakesLaterNeverTakeTheDefault) {
+    auto* direct = new QPushButton("Direct", first);
+    auto* box = new QGroupBox("Box", first);
+    auto* nested = new QPushButton("Nested", box);
+    auto* moved = new QPushButton("Moved");
+    first->layout()->addWidget(moved);
+    ShowActive(&dialog);
+    for (QPushButton* button : {direct, nested, moved}) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_FALSE(button->autoDefault());
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        dialog.setResult(-1);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(clicks, 0);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        ShowActive(&dialog);
+    }
 }
 
 TEST_F(ChildSheetTest, WithoutTheSwallowFlagPageButtonsKeepTheirDefault) {

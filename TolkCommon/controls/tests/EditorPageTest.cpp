@@ -12,6 +12,7 @@
 #include "TolkCommon/controls/EditorHelp.h"
 #include "TolkCommon/controls/EditorStrings.h"
 #include "TolkCommon/controls/EditorToolTips.h"
+#include "TolkCommon/controls/ToolTipWidth.h"
 #include "TolkCommon/controls/tests/TestPage.h"
 #include "TolkCommon/controls/testsupport/QtWidgetTest.h"
 #include "TolkCommon/tests/XmlVariableFixture.h"
@@ -107,6 +108,42 @@ TEST_F(EditorPageTest, TooltipsOfAssociatedControls) {
         }
         QToolTip::hideText();
     }
+}
+
+// Tooltip lines break between words at 250 pixels; a word wider than that
+// keeps a line of its own, and the text's own line breaks stay.
+TEST_F(EditorPageTest, ToolTipsAreAtMostTwoHundredFiftyPixelsWide) {
+    const QFontMetrics metrics(QToolTip::font());
+    const QString longWord(400 / metrics.horizontalAdvance('W') + 1, 'W');
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"short", "Enter Flow:"},
+        {"limits line kept", "Enter Flow:\nBetween 0.000 and 150.000"},
+        {"long label",
+         "The flow rate of the pump while the method runs, which the gradient table may change "
+         "at each of its steps:\n(Between 0.000 and 150.000)"},
+        {"one long word", "Name: " + longWord + " ends"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString wrapped = tolk::WrapToolTipText(c.text, metrics);
+        QString joined = wrapped;
+        EXPECT_EQ(joined.replace('\n', ' '), QString(c.text).replace('\n', ' '));
+        EXPECT_GE(wrapped.count('\n'), c.text.count('\n'));
+        for (const QString& line : wrapped.split('\n')) {
+            if (line.contains(' ')) {
+                EXPECT_LE(metrics.horizontalAdvance(line), tolk::kMaxToolTipWidth)
+                    << line.toStdString();
+            }
+        }
+        if (metrics.horizontalAdvance(c.text) <= tolk::kMaxToolTipWidth) {
+            EXPECT_EQ(wrapped, c.text);
+        }
+    }
+    EXPECT_GT(tolk::WrapToolTipText(cases[2].text, metrics).count('\n'), 1);
+    EXPECT_TRUE(tolk::WrapToolTipText(cases[3].text, metrics).split('\n').contains(longWord));
 }
 
 // F1 opens the console help at the default topic, which the page keeps.
