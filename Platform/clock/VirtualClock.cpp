@@ -23,8 +23,12 @@ constexpr int64_t kStartNs = int64_t{0xFFFF0000} * 1000000;
 constexpr auto kQuiet = std::chrono::milliseconds(2);
 constexpr auto kOutsideQuiet = std::chrono::milliseconds(50);
 // A thread that stays at work this long (one that spins) no longer holds
-// time back.
+// time back from the next deadline.
 constexpr auto kBusyLimit = std::chrono::milliseconds(200);
+// Going to the limit with no deadline ahead waits longer for threads at
+// work: one that has not reached its wait yet on a loaded machine would
+// find its time-out already passed.
+constexpr auto kIdleBusyLimit = std::chrono::seconds(5);
 // With no deadline ahead within its limit, AdvanceUntil goes to the limit
 // once nothing has changed for this long.
 constexpr auto kIdle = std::chrono::milliseconds(500);
@@ -147,14 +151,15 @@ bool VirtualClock::AdvanceUntil(const std::function<bool()>& done, Duration limi
             if (unchanged > kStall) return done();
             continue;
         }
-        if (unchanged < kBusyLimit && AnyMemberBusy(pending.members)) continue;
+        const bool busy = AnyMemberBusy(pending.members);
+        if (unchanged < kBusyLimit && busy) continue;
         if (pending.next && *pending.next <= end) {
             m_time->AdvanceTo(*pending.next);
             Moved();
             lastChange = RealClock::now();
         } else if (m_time->Elapsed() >= end) {
             return done();
-        } else if (unchanged >= kIdle) {
+        } else if (unchanged >= kIdle && !(busy && unchanged < kIdleBusyLimit)) {
             m_time->AdvanceTo(end);
             Moved();
             lastChange = RealClock::now();
