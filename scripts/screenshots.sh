@@ -21,7 +21,7 @@ while (($#)); do
   esac
 done
 
-shots=(ChildSheetShot)
+shots=(ChildSheetShot TableGridShot)
 output="$build_dir/screenshots"
 mkdir -p "$output"
 status=0

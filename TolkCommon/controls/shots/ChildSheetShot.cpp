@@ -7,7 +7,6 @@
 // 2 bad arguments or no TOLK_HOME.
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,7 +22,7 @@
 #include "TolkCommon/controls/ChildSheet.h"
 #include "TolkCommon/controls/DialogUnits.h"
 #include "TolkCommon/controls/EditorPage.h"
-#include "TolkCommon/controls/QtProgram.h"
+#include "TolkCommon/controls/shots/ShotProgram.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/xml/DataExchange.h"
 #include "TolkCommon/xml/HalvorXmlDataExchange.h"
@@ -162,21 +161,9 @@ bool WriteText(const QString& path, const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string output = "screenshots";
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            Usage(stdout);
-            return 0;
-        }
-        if (arg == "--output" && i + 1 < argc) {
-            output = argv[++i];
-        } else {
-            std::fprintf(stderr, "ChildSheetShot: unknown argument '%s' (see --help)\n",
-                         arg.c_str());
-            return 2;
-        }
-    }
+    std::string output;
+    const int exitCode = tolk::ReadShotArguments(argc, argv, "ChildSheetShot", Usage, output);
+    if (exitCode >= 0) return exitCode;
     const char* home = std::getenv("TOLK_HOME");
     if (!home || !*home) {
         std::fprintf(stderr, "ChildSheetShot: TOLK_HOME is not set (see --help)\n");
@@ -184,11 +171,7 @@ int main(int argc, char** argv) {
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
-    if (!tolk::PrepareQtProgram()) {
-        std::fprintf(stderr, "ChildSheetShot: cannot put LC_NUMERIC back to \"C\"\n");
-        return 1;
-    }
-    QApplication::setStyle("Fusion");
+    if (!tolk::PrepareShotProgram("ChildSheetShot")) return 1;
 
     SetInstrumentModelID("Zolan");
     ShotDocument document;
@@ -218,15 +201,5 @@ int main(int argc, char** argv) {
     dialog.show();
     QCoreApplication::processEvents();
 
-    if (!QDir().mkpath(QString::fromStdString(output))) {
-        std::fprintf(stderr, "ChildSheetShot: cannot make %s\n", output.c_str());
-        return 1;
-    }
-    const QString file = QString::fromStdString(output) + "/ChildSheet.png";
-    if (!dialog.grab().save(file)) {
-        std::fprintf(stderr, "ChildSheetShot: cannot write %s\n", file.toStdString().c_str());
-        return 1;
-    }
-    std::printf("%s\n", file.toStdString().c_str());
-    return 0;
+    return tolk::SaveShot(dialog.grab(), output, "ChildSheet", "ChildSheetShot");
 }

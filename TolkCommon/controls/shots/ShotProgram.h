@@ -1,0 +1,64 @@
+// What every screenshot program shares: its command line (--output <folder>,
+// --help) and writing the picture. Exit codes: 0 written (or --help), 1 the
+// picture could not be written, 2 bad arguments.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <cstdio>
+#include <string>
+
+#include "TolkCommon/controls/QtProgram.h"
+
+namespace tolk {
+
+// Reads the command line into `output` (default "screenshots"); -1 to go
+// on, else the code to exit with.
+inline int ReadShotArguments(int argc, char** argv, const char* program, void (*usage)(FILE*),
+                             std::string& output) {
+    output = "screenshots";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        }
+        if (arg == "--output" && i + 1 < argc) {
+            output = argv[++i];
+        } else {
+            std::fprintf(stderr, "%s: unknown argument '%s' (see --help)\n", program, arg.c_str());
+            return 2;
+        }
+    }
+    return -1;
+}
+
+// After the QApplication exists: the program's preparation and the Fusion
+// style. False (with a line on stderr) when the numeric locale stays wrong.
+inline bool PrepareShotProgram(const char* program) {
+    if (!PrepareQtProgram()) {
+        std::fprintf(stderr, "%s: cannot put LC_NUMERIC back to \"C\"\n", program);
+        return false;
+    }
+    QApplication::setStyle("Fusion");
+    return true;
+}
+
+// Writes <output>/<name>.png and prints its path; the exit code.
+inline int SaveShot(const QPixmap& picture, const std::string& output, const char* name,
+                    const char* program) {
+    if (!QDir().mkpath(QString::fromStdString(output))) {
+        std::fprintf(stderr, "%s: cannot make %s\n", program, output.c_str());
+        return 1;
+    }
+    const std::string file = output + "/" + name + ".png";
+    if (!picture.save(QString::fromStdString(file))) {
+        std::fprintf(stderr, "%s: cannot write %s\n", program, file.c_str());
+        return 1;
+    }
+    std::printf("%s\n", file.c_str());
+    return 0;
+}
+
+}  // namespace tolk
