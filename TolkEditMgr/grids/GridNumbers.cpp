@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <charconv>
-#include <limits>
+#include <clocale>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -31,12 +33,10 @@ double ReadDecimal(std::string_view text, std::size_t& length) {
     auto [end, error] =
         std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
-        // Too large or too small for a double: as strtod, infinity
-        // or zero, told apart by the sign of the exponent.
-        const std::size_t exponent = rest.find_first_of("eE");
-        const bool tiny = exponent != std::string_view::npos && exponent + 1 < rest.size() &&
-                          rest[exponent + 1] == '-';
-        value = tiny ? 0 : std::numeric_limits<double>::infinity();
+        // Beyond a double: strtod in the "C" locale gives infinity or zero.
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+        const std::string number(rest.data(), end);
+        value = c ? strtod_l(number.c_str(), nullptr, c) : 0;
     }
     length = i + std::size_t(end - rest.data());
     return negative ? -value : value;
