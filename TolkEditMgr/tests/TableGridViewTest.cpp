@@ -3,8 +3,11 @@
 #include "TolkEditMgr/grids/TableGridView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -147,6 +150,39 @@ TEST_F(TableGridViewTest, ShiftClickExtendsOneBlockOfRows) {
     EXPECT_EQ(row, 2u);
     EXPECT_EQ(column, unsigned(SampleGrid::kA));
     EXPECT_EQ(view->currentIndex(), view->ItemModel()->CellIndex(2, SampleGrid::kA));
+}
+
+TEST_F(TableGridViewTest, DraggingOverRowNumbersSelectsTheRowsBetween) {
+    QWidget* numbers = view->verticalHeader()->viewport();
+    QTest::mousePress(numbers, Qt::LeftButton, {}, RowNumberPoint(4));
+    QMouseEvent move(QEvent::MouseMove, RowNumberPoint(2), numbers->mapToGlobal(RowNumberPoint(2)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(numbers, &move);
+    QTest::mouseRelease(numbers, Qt::LeftButton, {}, RowNumberPoint(2));
+    EXPECT_EQ(ShownRows(), std::vector<int>({2, 3, 4}));
+}
+
+TEST_F(TableGridViewTest, DropDownCellIsEditedInAComboBoxOfItsChoices) {
+    CellFormat format;
+    format.kind = CellKind::DropDown;
+    format.choices = "On\nOff\nPulse";
+    grid.SetCellFormat(2, SampleGrid::kCurve, format);
+    grid.SetCellEnabled(2, SampleGrid::kCurve, true, kBlackText);
+    grid.SetCellValue(2, SampleGrid::kCurve, "Off");
+    const QModelIndex cell = view->ItemModel()->CellIndex(2, SampleGrid::kCurve);
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto* box = view->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), 3);
+    EXPECT_EQ(box->currentText(), "Off");
+    box->setCurrentIndex(2);
+    view->itemDelegate()->setModelData(box, view->model(), cell);
+    EXPECT_EQ(grid.Cell(2, SampleGrid::kCurve)->value, "Pulse");
+
+    format.kind = CellKind::ReadOnly;
+    grid.SetCellFormat(2, SampleGrid::kCurve, format);
+    EXPECT_FALSE(view->model()->flags(cell) & Qt::ItemIsEditable);
 }
 
 TEST_F(TableGridViewTest, UndoFromTheTableMenuNamesTheStep) {
