@@ -21,7 +21,7 @@ while (($#)); do
   esac
 done
 
-shots=(ChildSheetShot TableGridShot)
+shots=(ChildSheetShot TableGridShot EditorWidgetsShot)
 output="$build_dir/screenshots"
 mkdir -p "$output"
 status=0

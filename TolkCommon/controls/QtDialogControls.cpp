@@ -124,6 +124,22 @@ int QtComboBoxControl::CurrentSelection() const {
     return m_box ? m_box->currentIndex() : -1;
 }
 
+std::string QtComboBoxControl::ItemText(int index) const {
+    return m_box ? m_box->itemText(index).toStdString() : std::string();
+}
+
+void QtComboBoxControl::SetCurrentSelection(int index) {
+    if (m_box && index >= 0 && index < m_box->count()) m_box->setCurrentIndex(index);
+}
+
+int QtComboBoxControl::SelectString(const std::string& prefix) {
+    if (!m_box) return -1;
+    // Without Qt::MatchCaseSensitive the match ignores case.
+    const int found = m_box->findText(QString::fromStdString(prefix), Qt::MatchStartsWith);
+    SetCurrentSelection(found);
+    return found;
+}
+
 int QtComboBoxControl::TextWidth(const std::string& text) const {
     return m_box ? m_box->fontMetrics().horizontalAdvance(QString::fromStdString(text)) : 0;
 }

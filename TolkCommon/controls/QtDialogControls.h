@@ -61,6 +61,9 @@ public:
     void AddString(const std::string& text) override;
     void DeleteSelectedText() override;
     int CurrentSelection() const override;
+    std::string ItemText(int index) const override;
+    void SetCurrentSelection(int index) override;
+    int SelectString(const std::string& prefix) override;
     int TextWidth(const std::string& text) const override;
     int ScrollArrowWidth() const override;
     void SetDroppedWidth(int pixels) override;

@@ -21,6 +21,8 @@ constexpr StringEntry kStrings[] = {
     {133, "%s: Please enter a value between %s%0.*f and %s%0.*f (or \"%s\")"},
     {134, "%s: Please enter a value between %s%d and %s%d"},
     {135, "%s: Please enter a value between %s%d and %s%d (or \"%s\")"},
+    // 136: the list editor's answer to more lines than a name list keeps.
+    {136, "The list can hold at most %d entries. Please remove some lines."},
     {150, "%s\n(%s)"},
     {151, "Enter %s"},
     {152, "Enter %s:\nMaximum %s%0.*f"},

@@ -46,6 +46,15 @@ public:
     virtual void DeleteSelectedText() = 0;
     // Position of the selected entry, -1 when none is selected.
     virtual int CurrentSelection() const = 0;
+    // The text of entry `index`; empty when there is no such entry.
+    virtual std::string ItemText(int index) const = 0;
+    // Selects entry `index` and shows its text in the edit field; an index
+    // outside the list selects nothing and leaves the edit field as it is.
+    virtual void SetCurrentSelection(int index) = 0;
+    // Selects the first entry that begins with `prefix`, ignoring case, as
+    // SetCurrentSelection does, and returns its position; -1, with nothing
+    // changed, when no entry does.
+    virtual int SelectString(const std::string& prefix) = 0;
 
     // Width in pixels of the text drawn in the box's font.
     virtual int TextWidth(const std::string& text) const = 0;
