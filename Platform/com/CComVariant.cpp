@@ -82,7 +82,11 @@ bool CComVariant::operator==(const VARIANT& other) const {
             return boolVal == other.boolVal;
         case VT_BSTR:
             return tolk::BstrView(bstrVal) == tolk::BstrView(other.bstrVal);
+        case VT_UNKNOWN:
+            return punkVal == other.punkVal;
+        case VT_DISPATCH:
+            return pdispVal == other.pdispVal;
         default:
-            return false;
+            return (vt & VT_BYREF) != 0 && byref == other.byref;
     }
 }

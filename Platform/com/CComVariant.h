@@ -47,7 +47,8 @@ public:
     // is left VT_EMPTY.
     HRESULT Detach(VARIANT* target);
 
-    // Same type and value (texts compared character by character).
+    // Same type and value (texts compared character by character, interfaces
+    // and references by pointer).
     bool operator==(const VARIANT& other) const;
 
 private:

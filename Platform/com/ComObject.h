@@ -1,7 +1,9 @@
 // tolk::ComObject: reference counting and QueryInterface for a class that
 // implements COM interfaces. Derive from ComObject<I1, I2, ...> and implement
-// the interfaces' methods; QueryInterface answers IUnknown and each listed
-// interface (a class with more to answer overrides it and falls back here).
+// the interfaces' methods; QueryInterface answers IUnknown, each listed
+// interface, and IDispatch with the first listed interface that derives from
+// it (a dual interface). A class with more to answer overrides
+// QueryInterface and falls back here.
 //
 // A new object has no reference: hand it to a CComPtr at once
 // (CComPtr<Impl> object(new Impl(...))). The last Release deletes it.
@@ -13,6 +15,7 @@
 #include <utility>
 
 #include "Platform/com/CComPtr.h"
+#include "Platform/com/Dispatch.h"
 #include "Platform/com/Unknown.h"
 
 namespace tolk {
@@ -44,6 +47,8 @@ private:
     void* Find(REFIID iid) {
         if (iid == IidOf<I>() || (iid == IID_IUnknown && std::is_same_v<I, First>))
             return static_cast<I*>(this);
+        if constexpr (std::is_base_of_v<IDispatch, I>)
+            if (iid == IID_IDispatch) return static_cast<IDispatch*>(static_cast<I*>(this));
         if constexpr (sizeof...(More) > 0)
             return Find<More...>(iid);
         else

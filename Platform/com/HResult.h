@@ -47,9 +47,16 @@ inline constexpr HRESULT E_HANDLE = tolk::detail::Code(0x80070006);
 inline constexpr HRESULT E_OUTOFMEMORY = tolk::detail::Code(0x8007000E);
 inline constexpr HRESULT E_INVALIDARG = tolk::detail::Code(0x80070057);
 
+inline constexpr HRESULT DISP_E_UNKNOWNINTERFACE = tolk::detail::Code(0x80020001);
+inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = tolk::detail::Code(0x80020003);
 inline constexpr HRESULT DISP_E_TYPEMISMATCH = tolk::detail::Code(0x80020005);
+inline constexpr HRESULT DISP_E_UNKNOWNNAME = tolk::detail::Code(0x80020006);
+inline constexpr HRESULT DISP_E_NONAMEDARGS = tolk::detail::Code(0x80020007);
 inline constexpr HRESULT DISP_E_BADVARTYPE = tolk::detail::Code(0x80020008);
+inline constexpr HRESULT DISP_E_EXCEPTION = tolk::detail::Code(0x80020009);
 inline constexpr HRESULT DISP_E_OVERFLOW = tolk::detail::Code(0x8002000A);
+inline constexpr HRESULT DISP_E_BADINDEX = tolk::detail::Code(0x8002000B);
+inline constexpr HRESULT DISP_E_BADPARAMCOUNT = tolk::detail::Code(0x8002000E);
 
 inline constexpr HRESULT CLASS_E_NOAGGREGATION = tolk::detail::Code(0x80040110);
 inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = tolk::detail::Code(0x80040111);

@@ -82,6 +82,8 @@ HRESULT ReadNumber(const VARIANT& source, double& value) {
         case VT_BSTR:
             return ParseNumber(source.bstrVal, value);
         case VT_NULL:
+        case VT_UNKNOWN:
+        case VT_DISPATCH:
             return DISP_E_TYPEMISMATCH;
         default:
             return DISP_E_BADVARTYPE;
@@ -125,6 +127,8 @@ HRESULT FormatText(const VARIANT& source, BSTR& text) {
             utf8 = source.boolVal ? "-1" : "0";
             break;
         case VT_NULL:
+        case VT_UNKNOWN:
+        case VT_DISPATCH:
             return DISP_E_TYPEMISMATCH;
         default:
             return DISP_E_BADVARTYPE;
@@ -177,6 +181,9 @@ HRESULT Convert(const VARIANT& source, VARTYPE type, VARIANT& result) {
             return ToBool(source, result.boolVal);
         case VT_BSTR:
             return FormatText(source, result.bstrVal);
+        case VT_UNKNOWN:
+        case VT_DISPATCH:
+            return DISP_E_TYPEMISMATCH;
         default:
             return DISP_E_BADVARTYPE;
     }
@@ -187,9 +194,15 @@ HRESULT Convert(const VARIANT& source, VARTYPE type, VARIANT& result) {
 HRESULT VariantChangeType(VARIANTARG* target, const VARIANTARG* source, USHORT /*flags*/,
                           VARTYPE type) {
     if (!target || !source) return E_INVALIDARG;
+    if (type & VT_BYREF) return DISP_E_BADVARTYPE;
+    VARIANT value;
+    VariantInit(&value);
+    HRESULT hr = VariantCopyInd(&value, source);
+    if (FAILED(hr)) return hr;
     VARIANT result;
     VariantInit(&result);
-    HRESULT hr = source->vt == type ? VariantCopy(&result, source) : Convert(*source, type, result);
+    hr = value.vt == type ? VariantCopy(&result, &value) : Convert(value, type, result);
+    VariantClear(&value);
     if (FAILED(hr)) return hr;
     hr = VariantClear(target);
     if (FAILED(hr)) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Platform/com/CComVariant.h"
+#include "Platform/com/ComObject.h"
 
 namespace {
 
@@ -149,6 +150,75 @@ TEST(Variant, CopyDuplicatesTextAndOwnershipMoves) {
     strange.vt = VT_ARRAY;
     EXPECT_EQ(VariantCopy(&raw, &strange), DISP_E_BADVARTYPE);
     EXPECT_EQ(VariantClear(&strange), DISP_E_BADVARTYPE);
+}
+
+// Counts its references, so the tests see what a variant holds.
+class Counted final : public tolk::ComObject<IUnknown> {
+public:
+    ULONG Count() {
+        AddRef();
+        return Release();
+    }
+};
+
+TEST(Variant, AnInterfaceIsHeldByOneReferencePerVariant) {
+    CComPtr<Counted> object(new Counted);
+    VARIANT held;
+    VariantInit(&held);
+    held.vt = VT_UNKNOWN;
+    held.punkVal = object;
+    object->AddRef();  // the variant's own
+    {
+        CComVariant copy(held);
+        EXPECT_EQ(object->Count(), 3u);
+        EXPECT_TRUE(copy == held);
+        CComVariant text;
+        EXPECT_EQ(text.ChangeType(VT_BSTR, &held), DISP_E_TYPEMISMATCH);
+        EXPECT_EQ(text.ChangeType(VT_I4, &held), DISP_E_TYPEMISMATCH);
+        EXPECT_EQ(text.ChangeType(VT_UNKNOWN, &held), S_OK);
+        EXPECT_EQ(object->Count(), 4u);
+        EXPECT_EQ(CComVariant(5).ChangeType(VT_DISPATCH), DISP_E_TYPEMISMATCH);
+    }
+    EXPECT_EQ(object->Count(), 2u);
+    EXPECT_EQ(VariantClear(&held), S_OK);
+    EXPECT_EQ(object->Count(), 1u);
+}
+
+TEST(Variant, AReferenceIsReadThroughAndOwnsNothing) {
+    BSTR text = SysAllocString(u"12.5");
+    LONG number = 7;
+    CComVariant inner(u"inner");
+    VARIANT reference;
+    VariantInit(&reference);
+
+    reference.vt = VT_BYREF | VT_BSTR;
+    reference.pbstrVal = &text;
+    CComVariant converted;
+    ASSERT_EQ(converted.ChangeType(VT_R8, &reference), S_OK);
+    EXPECT_EQ(converted.dblVal, 12.5);
+    CComVariant copied;
+    ASSERT_EQ(VariantCopyInd(&copied, &reference), S_OK);
+    EXPECT_EQ(copied, CComVariant(u"12.5"));
+    EXPECT_NE(copied.bstrVal, text);
+    CComVariant sameReference;
+    ASSERT_EQ(VariantCopy(&sameReference, &reference), S_OK);
+    EXPECT_EQ(sameReference.pbstrVal, &text);
+    EXPECT_EQ(VariantClear(&reference), S_OK);
+    EXPECT_EQ(tolk::BstrToUtf8(text), "12.5") << "the referenced text stays the caller's";
+
+    reference.vt = VT_BYREF | VT_I4;
+    reference.plVal = &number;
+    ASSERT_EQ(VariantCopyInd(&copied, &reference), S_OK);
+    EXPECT_EQ(copied, CComVariant(7));
+    EXPECT_EQ(converted.ChangeType(VT_BYREF | VT_I4, &copied), DISP_E_BADVARTYPE);
+
+    reference.vt = VT_BYREF | VT_VARIANT;
+    reference.pvarVal = &inner;
+    ASSERT_EQ(VariantCopyInd(&copied, &reference), S_OK);
+    EXPECT_EQ(copied, CComVariant(u"inner"));
+    reference.byref = nullptr;
+    EXPECT_EQ(VariantCopyInd(&copied, &reference), E_INVALIDARG);
+    SysFreeString(text);
 }
 
 }  // namespace
