@@ -21,7 +21,7 @@ while (($#)); do
   esac
 done
 
-shots=(ChildSheetShot TableGridShot EditorWidgetsShot)
+shots=(ChildSheetShot TableGridShot EditorWidgetsShot GradientGridShot)
 output="$build_dir/screenshots"
 mkdir -p "$output"
 status=0
