@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Platform/text/Utf.h"
+
 EmptyPacket::EmptyPacket(int decoding) {
     SetDecoding(decoding);
     AttachOwnBuffer();
@@ -32,9 +34,7 @@ SerialNumberPacket::SerialNumberPacket(const char* serialNumber) {
     SetDecoding(0);
     AttachOwnBuffer();
     SetCapacity(kBufferSize);
-    if (serialNumber != nullptr) {
-        std::memcpy(m_serialNumber, serialNumber, strnlen(serialNumber, kTextSize - 1));
-    }
+    tolk::CopyText(m_serialNumber, serialNumber);
 }
 
 void SerialNumberPacket::EncodeDecode() {

@@ -39,7 +39,8 @@ class SerialNumberPacket : public Streamable {
 public:
     static constexpr size_t kTextSize = 84;  // 83 characters and the NUL
 
-    // Keeps the first 83 characters of `serialNumber`.
+    // Keeps the first 83 bytes of `serialNumber` (UTF-8), never the first
+    // part of a character.
     explicit SerialNumberPacket(const char* serialNumber);
     void EncodeDecode() override;
     const char* SerialNumber() const { return m_serialNumber; }

@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -150,15 +151,28 @@ public:
     static int Decode(unsigned char* frame, unsigned char* packet, int length);
 
     // --- Instrument search ---------------------------------------------
+    // The search dialog: runs modally on the calling thread, lists the table
+    // as it fills, sets the user action of `remote` and answers the table
+    // index the user chose (-1 for none).
+    using SearchDialog = std::function<int(Remote& remote, int autoClose, int wantUserSelection)>;
+    // Installs the process's search dialog (the dialog library does it, see
+    // InitRemoteDLLResources); an empty one goes back to searching without a
+    // dialog. Returns the one it replaced.
+    static SearchDialog SetSearchDialog(SearchDialog dialog);
+
     // Scan 0: the number of instruments in the table. Otherwise the table is
     // emptied and filled with the Ethernet instruments the instrument-scan
-    // service finds; 0 is returned.
+    // service finds; then, with `showDialog` and a search dialog installed,
+    // the dialog runs with this Remote's settings and its answer becomes the
+    // selection. Without a dialog the call returns once the table is filled.
+    // 0 is returned.
     int FindInstruments(int scan, int showDialog);
     int GetInstrumentCount() const;
     // The entry at `index`; an empty entry when there is none.
     const InstrumentInfo& GetInstrument(int index) const;
     // The table index the user chose, -1 when none.
     int GetSelection() const { return m_selection; }
+    void SetSelection(int selection) { m_selection = selection; }
     eUserAction GetUserActionFromScan() const { return m_userAction; }
     void SetUserAction(eUserAction action) { m_userAction = action; }
     // Settings of the search dialog.

@@ -1,8 +1,11 @@
 // The process-wide table of found instruments and the search settings of
 // Remote.
 #include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <utility>
 
+#include "Platform/process/ProcessState.h"
 #include "Platform/text/Utf.h"
 #include "TolkCommon/network/EthernetScan.h"
 #include "TolkRemote/Remote.h"
@@ -18,11 +21,39 @@ std::mutex& TableWriters() {
     return writers;
 }
 
+// One scan object for the process, so that the service is created and
+// registered once; each scan appends its answer to the object's list.
+std::mutex g_scanLock;
+std::unique_ptr<EthernetScan> g_scan;
+
+// The table and the scan object start afresh (the service may be another).
+const tolk::ProcessStateReset g_forgetSearch([] {
+    {
+        std::lock_guard lock(g_scanLock);
+        g_scan.reset();
+    }
+    std::lock_guard lock(TableWriters());
+    Remote::instrumentCount.store(0);
+});
+
+// The search dialog of the process, installed once by a program that shows
+// dialogs; it stays for the life of the process.
+std::mutex g_searchDialogLock;
+Remote::SearchDialog g_searchDialog;
+
+Remote::SearchDialog InstalledSearchDialog() {
+    std::lock_guard lock(g_searchDialogLock);
+    return g_searchDialog;
+}
+
 }  // namespace
 
+Remote::SearchDialog Remote::SetSearchDialog(SearchDialog dialog) {
+    std::lock_guard lock(g_searchDialogLock);
+    return std::exchange(g_searchDialog, std::move(dialog));
+}
+
 int Remote::FindInstruments(int scan, int showDialog) {
-    // No search dialog is shown yet: the caller reads the table as it fills.
-    (void)showDialog;
     if (scan == 0) return instrumentCount.load();
     {
         // Every entry is written whole before the count includes it again.
@@ -30,15 +61,19 @@ int Remote::FindInstruments(int scan, int showDialog) {
         instrumentCount.store(0);
     }
     ScanEthernet();
+    if (showDialog != 0) {
+        // A process without dialogs (a server) searches as without one.
+        if (SearchDialog dialog = InstalledSearchDialog()) {
+            SetSelection(dialog(*this, m_autoClose, m_wantUserSelection));
+        }
+    }
     return 0;
 }
 
 void Remote::ScanEthernet() {
-    // One scan object for the process, so that the service is created and
-    // registered once; each scan appends its answer to the object's list.
-    static std::mutex scanning;
-    static EthernetScan scan;
-    std::lock_guard lock(scanning);
+    std::lock_guard lock(g_scanLock);
+    if (!g_scan) g_scan = std::make_unique<EthernetScan>();
+    EthernetScan& scan = *g_scan;
     const int known = scan.IsInitialized() ? scan.Count() : 0;
     if (!scan.Scan()) return;
     for (int i = known; i < scan.Count(); ++i) {

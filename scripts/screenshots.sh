@@ -21,7 +21,7 @@ while (($#)); do
   esac
 done
 
-shots=(ChildSheetShot TableGridShot EditorWidgetsShot GradientGridShot)
+shots=(ChildSheetShot TableGridShot EditorWidgetsShot GradientGridShot RemoteDialogsShot)
 output="$build_dir/screenshots"
 mkdir -p "$output"
 status=0

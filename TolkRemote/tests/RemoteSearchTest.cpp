@@ -1,6 +1,7 @@
 // The process-wide table of found instruments and the search settings.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Platform/testsupport/TolkTest.h"
 #include "Simulators/ethernet/EthernetInstrument.h"
@@ -83,6 +84,44 @@ TEST_F(RemoteSearchTest, SearchListsWhatTheScanServiceFinds) {
     EXPECT_EQ(m_search.FindInstruments(1, 0), 0);
     EXPECT_EQ(m_search.GetInstrumentCount(), 0);
     EXPECT_EQ(m_search.GetUserActionFromScan(), Remote::UserActionCancel);
+}
+
+// A process without dialogs searches as without one; with a dialog
+// installed, the search runs it with the Remote's settings and keeps its
+// answer.
+TEST_F(RemoteSearchTest, SearchRunsTheInstalledDialog) {
+    auto script = scan_testing::InstallScanService(
+        {"<HalvorInstruments><I><Address>10.0.0.7</Address></I></HalvorInstruments>"});
+    m_search.SetSelection(4);
+    EXPECT_EQ(m_search.FindInstruments(1, 1), 0);
+    EXPECT_EQ(m_search.GetInstrumentCount(), 1);
+    EXPECT_EQ(m_search.GetSelection(), 4);
+
+    struct Call {
+        int count;
+        int autoClose;
+        int wantUserSelection;
+    };
+    std::vector<Call> calls;
+    Remote::SearchDialog previous =
+        Remote::SetSearchDialog([&calls](Remote& remote, int autoClose, int wantUserSelection) {
+            calls.push_back({remote.GetInstrumentCount(), autoClose, wantUserSelection});
+            remote.SetUserAction(Remote::UserActionCancel);
+            return -1;
+        });
+    m_search.AutoCloseScanningDialog(1);
+    m_search.WantUserSelection(0);
+    EXPECT_EQ(m_search.FindInstruments(1, 1), 0);
+    EXPECT_EQ(m_search.GetSelection(), -1);
+    EXPECT_EQ(m_search.GetUserActionFromScan(), Remote::UserActionCancel);
+    EXPECT_EQ(m_search.FindInstruments(1, 0), 0);
+    EXPECT_EQ(m_search.FindInstruments(0, 1), 1);
+    Remote::SetSearchDialog(previous);
+
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].count, 1);  // the Ethernet scan is done before the dialog
+    EXPECT_EQ(calls[0].autoClose, 1);
+    EXPECT_EQ(calls[0].wantUserSelection, 0);
 }
 
 TEST_F(RemoteSearchTest, TableKeepsOneEntryPerAddressUnlessForced) {

@@ -51,6 +51,9 @@ TEST_F(StreamTest, EmptyStringIsCountedWithItsNul) {
 TEST_F(StreamTest, SerialNumberKeepsEightyThreeCharacters) {
     SerialNumberPacket serial(std::string(90, 'S').c_str());
     EXPECT_EQ(std::strlen(serial.SerialNumber()), 83u);
+    // A character that would end past the 83rd byte stays out whole.
+    SerialNumberPacket accented((std::string(82, 'S') + "\xC3\xA9").c_str());
+    EXPECT_EQ(std::string(accented.SerialNumber()), std::string(82, 'S'));
 }
 
 TEST_F(StreamTest, ChecksumWrapsAtSixteenBits) {
