@@ -21,7 +21,7 @@ while (($#)); do
   esac
 done
 
-shots=(ChildSheetShot TableGridShot EditorWidgetsShot GradientGridShot RemoteDialogsShot)
+shots=(ChildSheetShot TableGridShot EditorWidgetsShot GradientGridShot RemoteDialogsShot EventGridShot)
 output="$build_dir/screenshots"
 mkdir -p "$output"
 status=0
