@@ -8,18 +8,11 @@
 
 class EventGrid::OwnClipboard final : public FieldClipboard {
 public:
-    void SetText(const std::string& text) override {
-        m_text = text;
-        m_full = true;
-    }
-    bool GetText(std::string& text) override {
-        text = m_text;
-        return m_full;
-    }
+    std::string Text() const override { return m_text; }
+    void SetText(const std::string& text) override { m_text = text; }
 
 private:
     std::string m_text;
-    bool m_full = false;
 };
 
 namespace {

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "TolkEditMgr/grids/EventGridRules.h"
+#include "TolkEditMgr/grids/FieldClipboard.h"
 #include "TolkEditMgr/grids/TableGridModel.h"
 
 class EditorPage;
@@ -32,16 +33,6 @@ class HalvorXmlFloat;
 class HalvorXmlInt;
 class ZolanEvents;
 class ZolanMethod;
-
-// Where "Copy Field" puts a cell's text and "Paste Field" takes it from: the
-// system clipboard of a window, or (by default) a text the grid keeps.
-class FieldClipboard {
-public:
-    virtual ~FieldClipboard() = default;
-    virtual void SetText(const std::string& text) = 0;
-    // False when the clipboard holds no text to paste.
-    virtual bool GetText(std::string& text) = 0;
-};
 
 class EventGrid : public TableGridModel {
 public:

@@ -140,7 +140,6 @@ bool EventGrid::ValidateTable(bool forgetUndo) {
 bool EventGrid::IsCommandEnabled(unsigned command) {
     const unsigned row = ClickedRow();
     const unsigned count = RowCount();
-    std::string text;
     switch (command) {
         case kSortByTimeCommand:
             return count > 1;
@@ -160,7 +159,8 @@ bool EventGrid::IsCommandEnabled(unsigned command) {
         case kRepeatFieldCommand:
             return row < count;
         case kPasteFieldCommand:
-            return row <= count && m_clipboard->GetText(text) && ClickedColumn() == m_copiedColumn;
+            return row <= count && !m_clipboard->Text().empty() &&
+                   ClickedColumn() == m_copiedColumn;
         default:
             return false;
     }
@@ -209,9 +209,11 @@ void EventGrid::PasteField() {
     unsigned column = 0;
     std::string text;
     if (ClickedColumn() != m_copiedColumn || !GetCurrentCell(row, column) ||
-        column != m_copiedColumn || !m_clipboard->GetText(text)) {
+        column != m_copiedColumn) {
         return;
     }
+    text = m_clipboard->Text();
+    if (text.empty()) return;
     // Whatever the clipboard holds now is checked as typed text: a refused
     // text leaves the cell as it was.
     std::string warning;

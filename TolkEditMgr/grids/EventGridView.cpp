@@ -21,11 +21,7 @@ public:
     void SetText(const std::string& text) override {
         QApplication::clipboard()->setText(QString::fromStdString(text));
     }
-    bool GetText(std::string& text) override {
-        const QString held = QApplication::clipboard()->text();
-        text = held.toStdString();
-        return !held.isEmpty();
-    }
+    std::string Text() const override { return QApplication::clipboard()->text().toStdString(); }
 };
 
 namespace {

@@ -25,6 +25,7 @@
 #include <string>
 #include <utility>
 
+#include "TolkEditMgr/grids/FieldClipboard.h"
 #include "TolkEditMgr/grids/TableGridModel.h"
 
 class EditorPage;
@@ -34,15 +35,6 @@ class HalvorXmlInt;
 class TamberGradient;
 class ZolanGradient;
 class ZolanMethod;
-
-// Where Copy Field puts a cell's text and Paste Field finds it: the system
-// clipboard in a window, a text of the grid's own without one.
-class FieldClipboard {
-public:
-    virtual ~FieldClipboard() = default;
-    virtual std::string Text() const = 0;
-    virtual void SetText(const std::string& text) = 0;
-};
 
 enum class GradientColumnKind { Time, Flow, Composition, Curve };
 

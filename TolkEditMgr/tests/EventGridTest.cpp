@@ -336,10 +336,7 @@ TEST_F(EventGridTest, FieldsArePastedOnlyIntoTheirColumnAndWhenValid) {
     // The clipboard's text changed meanwhile: "n" is no action.
     struct Clipboard : FieldClipboard {
         void SetText(const std::string& value) override { text = value; }
-        bool GetText(std::string& value) override {
-            value = text;
-            return true;
-        }
+        std::string Text() const override { return text; }
         std::string text;
     } clipboard;
     grid->SetFieldClipboard(&clipboard);
