@@ -1,11 +1,14 @@
 #include "Platform/clock/VirtualTime.h"
 
+#include <linux/futex.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <new>
 
 #include "Platform/clock/Monotonic.h"
@@ -28,7 +31,11 @@ struct DeadlineSlot {
 
 struct VirtualTimeBlock {
     pthread_mutex_t lock;
-    pthread_cond_t changed;
+    // Bumped at every change; waiters sleep on it as a futex. Unlike a
+    // process-shared condition variable, a futex keeps no record of its
+    // sleepers, so a process killed while it waits leaves nothing that could
+    // stall the next wake.
+    std::atomic<uint32_t> wakes{0};
     std::atomic<int64_t> elapsed{0};
     std::atomic<int64_t> wallBase{0};
     uint64_t version = 0;
@@ -37,6 +44,9 @@ struct VirtualTimeBlock {
 };
 
 static_assert(std::atomic<int64_t>::is_always_lock_free, "the time is shared between processes");
+static_assert(std::atomic<uint32_t>::is_always_lock_free &&
+                  sizeof(std::atomic<uint32_t>) == sizeof(uint32_t),
+              "the wake counter is a futex word");
 
 namespace {
 
@@ -46,18 +56,22 @@ bool Initialise(void* data) {
                           std::chrono::system_clock::now().time_since_epoch())
                           .count();
     pthread_mutexattr_t mutexAttributes;
-    pthread_condattr_t conditionAttributes;
     if (pthread_mutexattr_init(&mutexAttributes) != 0) return false;
-    bool ok = pthread_mutexattr_setpshared(&mutexAttributes, PTHREAD_PROCESS_SHARED) == 0 &&
-              pthread_mutexattr_setrobust(&mutexAttributes, PTHREAD_MUTEX_ROBUST) == 0 &&
-              pthread_mutex_init(&block->lock, &mutexAttributes) == 0;
+    const bool ok = pthread_mutexattr_setpshared(&mutexAttributes, PTHREAD_PROCESS_SHARED) == 0 &&
+                    pthread_mutexattr_setrobust(&mutexAttributes, PTHREAD_MUTEX_ROBUST) == 0 &&
+                    pthread_mutex_init(&block->lock, &mutexAttributes) == 0;
     pthread_mutexattr_destroy(&mutexAttributes);
-    if (!ok || pthread_condattr_init(&conditionAttributes) != 0) return false;
-    ok = pthread_condattr_setpshared(&conditionAttributes, PTHREAD_PROCESS_SHARED) == 0 &&
-         pthread_condattr_setclock(&conditionAttributes, CLOCK_MONOTONIC) == 0 &&
-         pthread_cond_init(&block->changed, &conditionAttributes) == 0;
-    pthread_condattr_destroy(&conditionAttributes);
     return ok;
+}
+
+uint32_t* FutexWord(VirtualTimeBlock* block) {
+    return reinterpret_cast<uint32_t*>(&block->wakes);
+}
+
+// Wakes every thread of every process that sleeps on the block.
+void WakeSleepers(VirtualTimeBlock* block) {
+    ++block->wakes;
+    syscall(SYS_futex, FutexWord(block), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 
 // A process that died holding the lock left only counters and slots behind,
@@ -75,15 +89,25 @@ public:
     BlockLock(const BlockLock&) = delete;
     BlockLock& operator=(const BlockLock&) = delete;
 
-    void Wait() { Recover(&m_block->lock, pthread_cond_wait(&m_block->changed, &m_block->lock)); }
-    // False once `until` (CLOCK_MONOTONIC) has passed.
-    bool WaitUntil(const timespec& until) {
-        int rc = pthread_cond_timedwait(&m_block->changed, &m_block->lock, &until);
-        Recover(&m_block->lock, rc);
-        return rc != ETIMEDOUT;
-    }
+    // Leaves the lock until the next change (or a spurious wake), then takes
+    // it again.
+    void Wait() { Sleep(nullptr); }
+    // The same; false once `until` (CLOCK_MONOTONIC) has passed.
+    bool WaitUntil(const timespec& until) { return Sleep(&until); }
 
 private:
+    bool Sleep(const timespec* until) {
+        // Read under the lock, where every change bumps it: a change made
+        // after the unlock makes the futex wait return at once.
+        const uint32_t seen = m_block->wakes.load();
+        pthread_mutex_unlock(&m_block->lock);
+        const long rc = syscall(SYS_futex, FutexWord(m_block), FUTEX_WAIT_BITSET, seen, until,
+                                nullptr, FUTEX_BITSET_MATCH_ANY);
+        const bool timedOut = rc == -1 && errno == ETIMEDOUT;
+        Recover(&m_block->lock, pthread_mutex_lock(&m_block->lock));
+        return !timedOut;
+    }
+
     VirtualTimeBlock* m_block;
 };
 
@@ -116,7 +140,6 @@ VirtualTime::VirtualTime(std::unique_ptr<SharedSegment> segment, VirtualTimeBloc
 
 VirtualTime::~VirtualTime() {
     if (m_segment) return;  // the block goes with its last holder
-    pthread_cond_destroy(&m_block->changed);
     pthread_mutex_destroy(&m_block->lock);
     m_block->~VirtualTimeBlock();
     ::operator delete(m_block);
@@ -210,14 +233,14 @@ uint64_t VirtualTime::WaitForTimeMove(uint64_t seen, const std::atomic<bool>& st
 
 void VirtualTime::WakeAll() {
     BlockLock lock(m_block);
-    pthread_cond_broadcast(&m_block->changed);
+    WakeSleepers(m_block);
 }
 
 // Under the block's lock.
 void VirtualTime::Changed(bool timeMoved) {
     ++m_block->version;
     if (timeMoved) ++m_block->timeVersion;
-    pthread_cond_broadcast(&m_block->changed);
+    WakeSleepers(m_block);
 }
 
 }  // namespace tolk

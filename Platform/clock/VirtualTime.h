@@ -2,11 +2,12 @@
 // pending, in one block that the processes of a test share through their IPC
 // namespace (or that one process keeps to itself).
 //
-// Layout: a robust, process-shared mutex and condition, the elapsed virtual
-// time and the wall-time base, two change counters and a fixed table of
-// deadline slots, each naming the process that waits. Every change (time
-// moved, a wait begun or ended) happens under the mutex, bumps the change
-// counter and wakes every process's waiters on the condition; a move of the
+// Layout: a robust, process-shared mutex and a wake counter that waiters
+// sleep on (a futex, so that a process killed while it waits leaves nothing
+// behind), the elapsed virtual time and the wall-time base, two change
+// counters and a fixed table of deadline slots, each naming the process that
+// waits. Every change (time moved, a wait begun or ended) happens under the
+// mutex, bumps the change counter and wakes every process's waiters; a move of the
 // time also bumps the time counter. Each process that shares the time has an
 // entry of its own in the table as well. The elapsed time is an atomic, so a
 // reading takes no lock. Slots of processes that died are freed by the next

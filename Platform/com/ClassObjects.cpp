@@ -1,16 +1,22 @@
 #include "Platform/com/ClassObjects.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "Platform/clock/EnvironmentClock.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/GlobalInterfaceTable.h"
 #include "Platform/com/InprocServer.h"
 #include "Platform/process/ProcessState.h"
+#include "Platform/rpc/Activation.h"
+#include "Platform/rpc/Server.h"
 
 namespace {
+
+std::atomic<bool> g_serverProgram{false};
 
 bool NamesAServer(DWORD context) {
     return (context & CLSCTX_ALL) != 0;
@@ -123,13 +129,30 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD conte
         (flags != REGCLS_MULTIPLEUSE && flags != REGCLS_MULTI_SEPARATE))
         return E_INVALIDARG;
     *cookie = Classes().Add(clsid, classObject, context);
-    return S_OK;
+    if (!(context & CLSCTX_LOCAL_SERVER) || !g_serverProgram) return S_OK;
+    const HRESULT hr = tolk::rpc::OpenEndpoint(clsid, classObject, *cookie);
+    if (FAILED(hr)) {
+        CComPtr<IUnknown> object;
+        Classes().Remove(*cookie, object);
+        *cookie = 0;
+    }
+    return hr;
 }
 
 HRESULT CoRevokeClassObject(DWORD cookie) {
+    tolk::rpc::CloseEndpoint(cookie);
     CComPtr<IUnknown> object;
     return Classes().Remove(cookie, object) ? S_OK : CO_E_OBJNOTREG;
 }
+
+namespace tolk {
+
+void ServeLocalClasses() {
+    UseClockOfEnvironment();
+    g_serverProgram = true;
+}
+
+}  // namespace tolk
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* serverInfo, REFIID iid,
                          void** object) {
@@ -138,8 +161,14 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* serverInfo, REFIID
     if (serverInfo || !NamesAServer(context)) return E_INVALIDARG;
     if (CComPtr<IUnknown> registered = Classes().Find(clsid, context))
         return registered->QueryInterface(iid, object);
-    if (!(context & CLSCTX_INPROC_SERVER)) return REGDB_E_CLASSNOTREG;
-    return GetInprocServerClassObject(clsid, iid, object);
+    HRESULT hr = REGDB_E_CLASSNOTREG;
+    if (context & CLSCTX_INPROC_SERVER) {
+        hr = GetInprocServerClassObject(clsid, iid, object);
+        if (hr != REGDB_E_CLASSNOTREG) return hr;
+    }
+    if (context & CLSCTX_LOCAL_SERVER)
+        return tolk::rpc::GetLocalServerClassObject(clsid, iid, object);
+    return hr;
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid,

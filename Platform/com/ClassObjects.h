@@ -10,8 +10,15 @@
 //    the get-class-object function
 //        extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object);
 //    which answers CLASS_E_CLASSNOTAVAILABLE for a class it does not serve.
-// Local servers (classes served by another program) are not supported: a
-// class that only the registry's LocalServer32 names cannot be created.
+// 3. for a local-server context, from the program that serves it: a live
+//    endpoint of its server program, or the program that the default value
+//    of CLSID\{clsid}\LocalServer32 names, started on demand (see
+//    Platform/rpc/Activation.h). What the caller gets is a proxy.
+//
+// A server program (one whose main calls tolk::ServeLocalClasses) serves the
+// classes it registers for the local-server context to other processes. Any
+// other process keeps such registrations to itself: tests register fakes of
+// outside servers so, and their creations find them in step 1.
 //
 // The process-wide classes of the platform (the global interface table) are
 // always registered.
@@ -48,8 +55,13 @@ using LPFNGETCLASSOBJECT = HRESULT (*)(REFCLSID clsid, REFIID iid, void** object
 // or flags other than the two above.
 HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags,
                               DWORD* cookie);
+// In a server program, a registration for the local-server context also
+// opens the class's endpoint; CO_E_OBJISREG when another live program
+// serves the class already, E_FAIL when the endpoint cannot be opened (the
+// registration is not kept then).
+//
 // Ends a registration and releases its class object; CO_E_OBJNOTREG for a
-// cookie that is not registered.
+// cookie that is not registered. A served class's endpoint is closed first.
 HRESULT CoRevokeClassObject(DWORD cookie);
 
 // Sets *object to the interface `iid` of the class object of `clsid` (the
@@ -57,11 +69,22 @@ HRESULT CoRevokeClassObject(DWORD cookie);
 // in-process server of the class exists for `context`; CO_E_DLLNOTFOUND when
 // the registered library cannot be loaded; CO_E_ERRORINDLL when it lacks
 // DllGetClassObject; otherwise what the class object or the library answers
-// (CLASS_E_CLASSNOTAVAILABLE for a class the library does not serve).
+// (CLASS_E_CLASSNOTAVAILABLE for a class the library does not serve). A
+// context that also names the local server goes on to the local server when
+// the class has no in-process server; see Activation.h for its failures.
 // `serverInfo` must be null (no remote machines). E_POINTER for a null
 // `object`, E_INVALIDARG for a context that names no server.
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void* serverInfo, REFIID iid,
                          void** object);
+namespace tolk {
+
+// Declares the calling process a server program, from its main (whatever its
+// command line): its local-server registrations open endpoints from then
+// on. It also joins the clock its environment names (EnvironmentClock.h).
+void ServeLocalClasses();
+
+}  // namespace tolk
+
 // Makes a new object of `clsid` through its class factory (found as
 // CoGetClassObject finds it) and sets *object to its interface `iid` (the
 // caller owns it). *object is null after any failure.

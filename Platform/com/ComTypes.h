@@ -19,6 +19,13 @@ using FLOAT = float;
 using DOUBLE = double;
 using LCID = uint32_t;
 using BOOL = int32_t;
+// The two values of a BOOL (a library that defines them as macros wins).
+#ifndef TRUE
+inline constexpr BOOL TRUE = 1;
+#endif
+#ifndef FALSE
+inline constexpr BOOL FALSE = 0;
+#endif
 
 using OLECHAR = char16_t;
 using LPOLESTR = OLECHAR*;

@@ -41,6 +41,8 @@ inline constexpr HRESULT E_NOINTERFACE = tolk::detail::Code(0x80004002);
 inline constexpr HRESULT E_POINTER = tolk::detail::Code(0x80004003);
 inline constexpr HRESULT E_ABORT = tolk::detail::Code(0x80004004);
 inline constexpr HRESULT E_FAIL = tolk::detail::Code(0x80004005);
+// A local server that is revoking its class objects refuses new objects.
+inline constexpr HRESULT CO_E_SERVER_STOPPING = tolk::detail::Code(0x80004025);
 inline constexpr HRESULT E_UNEXPECTED = tolk::detail::Code(0x8000FFFF);
 inline constexpr HRESULT E_ACCESSDENIED = tolk::detail::Code(0x80070005);
 inline constexpr HRESULT E_HANDLE = tolk::detail::Code(0x80070006);
@@ -67,4 +69,10 @@ inline constexpr HRESULT CO_E_CLASSSTRING = tolk::detail::Code(0x800401F3);
 inline constexpr HRESULT CO_E_DLLNOTFOUND = tolk::detail::Code(0x800401F8);
 inline constexpr HRESULT CO_E_ERRORINDLL = tolk::detail::Code(0x800401F9);
 inline constexpr HRESULT CO_E_OBJNOTREG = tolk::detail::Code(0x800401FB);
+inline constexpr HRESULT CO_E_OBJISREG = tolk::detail::Code(0x800401FC);
 inline constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = tolk::detail::Code(0x80080005);
+
+// What a proxy answers once the process of its object has gone, and for a
+// reply whose values do not decode.
+inline constexpr HRESULT RPC_E_DISCONNECTED = tolk::detail::Code(0x80010108);
+inline constexpr HRESULT RPC_E_INVALID_DATA = tolk::detail::Code(0x8001000F);

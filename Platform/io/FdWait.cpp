@@ -10,6 +10,15 @@ namespace {
 constexpr auto kSlice = std::chrono::milliseconds(10);
 }  // namespace
 
+bool PauseBefore(Clock::TimePoint deadline) {
+    const auto left = deadline - GetClock().Now();
+    if (left <= Clock::Duration::zero()) return false;
+    const auto slice = std::min<std::chrono::milliseconds>(
+        kSlice, std::chrono::ceil<std::chrono::milliseconds>(left));
+    ::poll(nullptr, 0, static_cast<int>(slice.count()));
+    return true;
+}
+
 WaitResult WaitForFd(int fd, short events, Clock::TimePoint deadline) {
     pollfd entry{fd, events, 0};
     return WaitForFds(std::span(&entry, 1), deadline);

@@ -20,4 +20,10 @@ WaitResult WaitForFd(int fd, short events, Clock::TimePoint deadline);
 // the `revents` of each entry filled in.
 WaitResult WaitForFds(std::span<pollfd> fds, Clock::TimePoint deadline);
 
+// A short real-time pause (10 ms at most) for a caller that tries something
+// outside the suite again and again until `deadline` on the suite's clock;
+// false, at once, once the deadline has passed. The caller announces its
+// wait with an OutsideWait, so that a virtual clock moves to the deadline.
+bool PauseBefore(Clock::TimePoint deadline);
+
 }  // namespace tolk

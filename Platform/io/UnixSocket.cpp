@@ -2,6 +2,8 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,25 +12,6 @@
 #include "Platform/io/FdWait.h"
 
 namespace tolk {
-
-namespace {
-
-// Longest real-time pause between two connection attempts to a listener
-// whose queue is full; the suite's clock is asked in between.
-constexpr auto kRetrySlice = std::chrono::milliseconds(10);
-
-// Pauses a short real time, at most until `deadline` on the suite's clock;
-// false once the deadline has passed.
-bool PauseBefore(Clock::TimePoint deadline) {
-    const auto left = deadline - GetClock().Now();
-    if (left <= Clock::Duration::zero()) return false;
-    const auto slice = std::min<std::chrono::milliseconds>(
-        kRetrySlice, std::chrono::ceil<std::chrono::milliseconds>(left));
-    ::poll(nullptr, 0, static_cast<int>(slice.count()));
-    return true;
-}
-
-}  // namespace
 
 std::optional<sockaddr_un> UnixAddress(const std::string& path) {
     sockaddr_un address{};
@@ -58,6 +41,28 @@ UniqueFd ConnectUnix(const std::string& path, std::optional<Clock::TimePoint> de
         // again until the deadline.
         if (errno != EAGAIN || !deadline || !PauseBefore(*deadline)) return {};
     }
+}
+
+UniqueFd ListenUnix(const std::string& path, int backlog, std::string* why) {
+    auto fail = [&](const std::string& text) {
+        if (why) *why = text;
+        return UniqueFd();
+    };
+    auto address = UnixAddress(path);
+    if (!address) return fail("bad socket path: " + path);
+    ::unlink(path.c_str());
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd || ::bind(fd.Get(), reinterpret_cast<sockaddr*>(&*address), sizeof(*address)) != 0 ||
+        ::chmod(path.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd.Get(), backlog) != 0) {
+        return fail(path + ": " + std::strerror(errno));
+    }
+    return fd;
+}
+
+bool PeerIsSameUser(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
 bool SendAll(int fd, std::string_view bytes, std::optional<Clock::TimePoint> deadline) {

@@ -21,6 +21,14 @@ std::optional<sockaddr_un> UnixAddress(const std::string& path);
 // deadline is given, blocking otherwise (then a full queue fails at once).
 UniqueFd ConnectUnix(const std::string& path,
                      std::optional<Clock::TimePoint> deadline = std::nullopt);
+// A close-on-exec stream socket listening at `path`, which only its owner
+// may use (mode 0600); a file left at the path is replaced, so the caller
+// makes sure no live listener owns it (a lock it holds). Invalid on failure,
+// with the reason in `why` when given.
+UniqueFd ListenUnix(const std::string& path, int backlog, std::string* why = nullptr);
+// Whether the process at the other end of a connected Unix-domain socket
+// runs as this process's effective user.
+bool PeerIsSameUser(int fd);
 // Sends every byte (no SIGPIPE); false when the peer went away or failed.
 // With a deadline, a non-blocking socket whose peer does not take the bytes
 // is waited for until then; without, a send that would block fails.

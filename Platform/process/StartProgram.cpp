@@ -59,6 +59,11 @@ bool StartDetachedProgram(const std::vector<std::string>& arguments,
                           const std::string& workingDirectory) {
     if (ScopedProgramStarter::Starter starter = InstalledStarter())
         return starter(arguments, workingDirectory);
+    return LaunchDetachedProgram(arguments, workingDirectory);
+}
+
+bool LaunchDetachedProgram(const std::vector<std::string>& arguments,
+                           const std::string& workingDirectory) {
     if (arguments.empty() || arguments[0].empty()) return false;
     // Everything the children use is prepared before the fork.
     std::vector<char*> argv;

@@ -20,6 +20,10 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // ScopedProgramStarter lives, its starter answers instead.
 bool StartDetachedProgram(const std::vector<std::string>& arguments,
                           const std::string& workingDirectory = {});
+// The same, always for real: what a ScopedProgramStarter stands in for is the
+// suite starting programs on its own, not the platform starting servers.
+bool LaunchDetachedProgram(const std::vector<std::string>& arguments,
+                           const std::string& workingDirectory = {});
 
 // Takes the place of starting programs for the whole process while it lives,
 // so that tests see what would be started.

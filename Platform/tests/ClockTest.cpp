@@ -178,5 +178,29 @@ TEST_F(ClockTest, TwoProcessesShareOneVirtualTime) {
     EXPECT_EQ(child.Wait(), 0);
 }
 
+// A process killed while it sleeps on the shared time leaves nothing that
+// stalls the others: the time still moves and a newcomer still joins. (A
+// process-shared condition variable kept the killed sleeper's count and hung
+// the next broadcast for good.)
+TEST_F(ClockTest, ProcessKilledWhileWaitingLeavesTheTimeUsable) {
+    {
+        testing::ChildProcess killed(PlatformTestChild_PATH, {"clock"});
+        ASSERT_TRUE(killed.Started());
+        ASSERT_EQ(killed.ReadLine().rfind("joined ", 0), 0u);
+        ASSERT_EQ(killed.ReadLine().rfind("slept ", 0), 0u);
+        killed.Kill(SIGKILL);
+        killed.Wait();
+    }
+    Clock().Advance(1s);
+    testing::ChildProcess child(PlatformTestChild_PATH, {"clock"});
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.ReadLine().rfind("joined ", 0), 0u);
+    EXPECT_EQ(child.ReadLine().rfind("slept ", 0), 0u);
+    auto woke = std::async(std::launch::async, [&] { return child.ReadLine(); });
+    AdvanceUntil([&] { return woke.wait_for(0s) == std::future_status::ready; });
+    EXPECT_EQ(woke.get().rfind("woke ", 0), 0u);
+    EXPECT_EQ(child.Wait(), 0);
+}
+
 }  // namespace
 }  // namespace tolk

@@ -12,6 +12,7 @@
 #include "Platform/ipc/SharedSegment.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/process/ProcessState.h"
+#include "Platform/rpc/Endpoint.h"
 
 namespace tolk::testing {
 
@@ -50,6 +51,8 @@ void TolkTest::SetUp() {
     setenv("TOLK_HOME", m_home.c_str(), 1);
     setenv("TOLK_REGISTRY", HomePath("registry.reg").c_str(), 1);
     setenv("TOLK_IPC_NAMESPACE", ipc.c_str(), 1);
+    // Programs the test starts join its virtual time (UseClockOfEnvironment).
+    setenv("TOLK_VIRTUAL_CLOCK", "namespace", 1);
     m_clock = std::make_unique<VirtualClock>(VirtualClock::Sharing::Namespace);
     m_installedClock = std::make_unique<ScopedClock>(*m_clock);
 }
@@ -62,6 +65,7 @@ void TolkTest::TearDown() {
     // Named objects that killed helper processes, or objects this process
     // keeps for its life, left behind.
     RemoveNamespaceObjects(IpcNamespace());
+    rpc::RemoveNamespaceEndpoints(IpcNamespace());
     // Variables the test set or changed go as well.
     RestoreEnvironment(m_environment);
 }

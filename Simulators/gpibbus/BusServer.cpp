@@ -1,11 +1,8 @@
 #include "Simulators/gpibbus/BusServer.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +11,7 @@
 #include <cstring>
 #include <map>
 
+#include "Platform/io/FileLock.h"
 #include "Platform/io/UnixSocket.h"
 
 namespace tolk::sim {
@@ -25,13 +23,6 @@ constexpr timeval kSendPatience{5, 0};
 // How long the bus stops accepting when it is out of descriptors and has no
 // idle client to drop.
 constexpr std::chrono::milliseconds kAcceptBackoff(100);
-
-// Only processes of the bus's own user may use it.
-bool SameUser(int fd) {
-    ucred peer{};
-    socklen_t size = sizeof(peer);
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
-}
 
 // One client connection: the bytes received so far, and when it was last
 // used (in the bus's own count of events).
@@ -95,30 +86,12 @@ std::string BusServer::LockPath(const std::string& socketPath) {
     return socketPath + ".lock";
 }
 
-// The lock is an flock on the lock file, held while the bus lives. A lock
-// taken on a file that its previous bus removed meanwhile is taken again on
-// the file now at the path.
+// The lock is an flock on the lock file, held while the bus lives.
 bool BusServer::TakeLock(std::string* why) {
-    const std::string path = LockPath(m_path);
-    for (;;) {
-        m_lock.Reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
-        if (!m_lock) {
-            *why = path + ": " + std::strerror(errno);
-            return false;
-        }
-        if (::flock(m_lock.Get(), LOCK_EX | LOCK_NB) != 0) {
-            *why = errno == EWOULDBLOCK ? "a bus already serves " + m_path
-                                        : path + ": " + std::strerror(errno);
-            m_lock.Reset();
-            return false;
-        }
-        struct stat held {
-        }, named{};
-        if (::fstat(m_lock.Get(), &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-            return true;
-        }
-    }
+    bool busy = false;
+    m_lock = TryLockFile(LockPath(m_path), &busy, why);
+    if (busy) *why = "a bus already serves " + m_path;
+    return m_lock.IsValid();
 }
 
 bool BusServer::Start(std::string* reason) {
@@ -130,19 +103,14 @@ bool BusServer::Start(std::string* reason) {
         m_lock.Reset();
         return false;
     };
-    auto address = UnixAddress(m_path);
-    if (!address) return fail("bad socket path: " + m_path);
+    if (!UnixAddress(m_path)) return fail("bad socket path: " + m_path);
     if (!TakeLock(&why)) {
         if (reason) *reason = why;
         return false;
     }
-    ::unlink(m_path.c_str());  // left by a bus that died: the lock says none serves
-    m_listener.Reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!m_listener ||
-        ::bind(m_listener.Get(), reinterpret_cast<sockaddr*>(&*address), sizeof(*address)) != 0 ||
-        ::chmod(m_path.c_str(), S_IRUSR | S_IWUSR) != 0 || ::listen(m_listener.Get(), 64) != 0) {
-        return fail(m_path + ": " + std::strerror(errno));
-    }
+    // A socket left by a bus that died is replaced: the lock says none serves.
+    m_listener = ListenUnix(m_path, 64, &why);
+    if (!m_listener) return fail(why);
     m_wake.Reset(::eventfd(0, EFD_CLOEXEC));
     if (!m_wake) return fail(std::string("eventfd: ") + std::strerror(errno));
     m_thread = std::thread([this] { Serve(); });
@@ -197,7 +165,7 @@ void BusServer::Serve() {
         for (;;) {
             UniqueFd fd(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
             if (fd) {
-                if (SameUser(fd.Get())) {
+                if (PeerIsSameUser(fd.Get())) {
                     ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &kSendPatience,
                                  sizeof(kSendPatience));
                     int key = fd.Get();

@@ -1,0 +1,128 @@
+#include "Platform/rpc/Server.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "Platform/io/FileLock.h"
+#include "Platform/io/UnixSocket.h"
+#include "Platform/rpc/Endpoint.h"
+#include "Platform/rpc/ServerConnection.h"
+#include "Platform/thread/Thread.h"
+
+namespace tolk::rpc {
+
+namespace {
+
+// Pause after the process ran out of descriptors, before accepting again.
+constexpr int kAcceptBackoffMs = 100;
+
+bool OutOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
+// The endpoint of one class registration.
+struct Endpoint {
+    CLSID clsid{};
+    CComPtr<IClassFactory> classObject;
+    std::string path;
+    UniqueFd serving;  // the lock that says this process serves the path
+    UniqueFd listener;
+    std::thread acceptor;
+
+    ~Endpoint() {
+        if (!listener) return;
+        // Wakes the acceptor out of accept.
+        ::shutdown(listener.Get(), SHUT_RDWR);
+        if (acceptor.joinable()) acceptor.join();
+        ::unlink(path.c_str());
+        ::unlink((path + ".serving").c_str());
+    }
+};
+
+void Accept(int listener, uint32_t dispatcher) {
+    for (;;) {
+        UniqueFd socket(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+        if (socket) {
+            if (PeerIsSameUser(socket.Get()))
+                ServerConnection::Serve(std::move(socket), dispatcher);
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (!OutOfDescriptors(errno)) return;  // the listener was shut
+        // Real time: the acceptor answers other processes, whatever the clock.
+        ::poll(nullptr, 0, kAcceptBackoffMs);
+    }
+}
+
+class Endpoints {
+public:
+    void Add(DWORD cookie, std::unique_ptr<Endpoint> endpoint) {
+        std::lock_guard hold(m_lock);
+        m_byCookie[cookie] = std::move(endpoint);
+    }
+    std::unique_ptr<Endpoint> Remove(DWORD cookie) {
+        std::lock_guard hold(m_lock);
+        auto found = m_byCookie.find(cookie);
+        if (found == m_byCookie.end()) return nullptr;
+        std::unique_ptr<Endpoint> endpoint = std::move(found->second);
+        m_byCookie.erase(found);
+        return endpoint;
+    }
+    CComPtr<IClassFactory> ClassObject(REFCLSID clsid) {
+        std::lock_guard hold(m_lock);
+        for (const auto& [cookie, endpoint] : m_byCookie) {
+            if (endpoint->clsid == clsid) return endpoint->classObject;
+        }
+        return nullptr;
+    }
+
+private:
+    std::mutex m_lock;
+    std::map<DWORD, std::unique_ptr<Endpoint>> m_byCookie;
+};
+
+Endpoints& AllEndpoints() {
+    static auto* endpoints = new Endpoints;  // readers may ask while the process ends
+    return *endpoints;
+}
+
+}  // namespace
+
+CComPtr<IClassFactory> OpenClassObject(REFCLSID clsid) {
+    return AllEndpoints().ClassObject(clsid);
+}
+
+HRESULT OpenEndpoint(REFCLSID clsid, IUnknown* classObject, DWORD cookie) {
+    auto endpoint = std::make_unique<Endpoint>();
+    endpoint->clsid = clsid;
+    if (FAILED(classObject->QueryInterface(IID_IClassFactory,
+                                           reinterpret_cast<void**>(&endpoint->classObject))))
+        return E_NOINTERFACE;
+    std::optional<std::string> path = EndpointPath(clsid);
+    if (!path) return E_FAIL;
+    bool busy = false;
+    UniqueFd serving = TryLockFile(*path + ".serving", &busy);
+    if (!serving) return busy ? CO_E_OBJISREG : E_FAIL;
+    // A socket left by a server that died is replaced: the lock says none serves.
+    UniqueFd listener = ListenUnix(*path, 64);
+    if (!listener) return E_FAIL;
+    endpoint->path = *path;
+    endpoint->serving = std::move(serving);
+    endpoint->listener = std::move(listener);
+    endpoint->acceptor = std::thread(Accept, endpoint->listener.Get(), CurrentThreadId());
+    AllEndpoints().Add(cookie, std::move(endpoint));
+    return S_OK;
+}
+
+void CloseEndpoint(DWORD cookie) {
+    // Destroyed outside the table's lock: its acceptor may be asking.
+    std::unique_ptr<Endpoint> endpoint = AllEndpoints().Remove(cookie);
+}
+
+}  // namespace tolk::rpc

@@ -1,0 +1,34 @@
+// The server side of the local-server wire, in a server program.
+//
+// A class object registered for the local-server context opens the class's
+// endpoint (Endpoint.h). An acceptor thread takes the connections of the
+// user's own processes; one reader thread per connection cuts its frames and
+// only queues them, as messages of the queue of the thread that registered
+// the class (MessageQueue.h). That thread runs them when it dispatches its
+// messages: creations, calls and releases all run on it. A thread that waits
+// for the reply to its own outgoing call dispatches nothing meanwhile.
+//
+// Each connection has its own table of the objects handed out over it and
+// its own count of server locks. When it ends (the client closed it, died or
+// sent a frame that does not decode or a number it was never given), its
+// objects are released and its locks given back, on the same thread.
+//
+// Revoking the class closes the endpoint: no new client connects, and a
+// creation over a connection still open is refused with CO_E_SERVER_STOPPING,
+// while the objects already made keep being served.
+#pragma once
+
+#include "Platform/com/Unknown.h"
+
+namespace tolk::rpc {
+
+// Opens the endpoint of `clsid`, served by the class object `classObject`
+// (an IClassFactory) under the class table's `cookie`; calls run on the
+// calling thread. CO_E_OBJISREG when a live server program serves the class
+// there already; E_FAIL when the endpoint cannot be opened; E_NOINTERFACE
+// for an object that is no class factory.
+HRESULT OpenEndpoint(REFCLSID clsid, IUnknown* classObject, DWORD cookie);
+// Closes the endpoint opened under `cookie`, if any.
+void CloseEndpoint(DWORD cookie);
+
+}  // namespace tolk::rpc

@@ -1,0 +1,141 @@
+#include "Platform/rpc/Wire.h"
+
+#include <bit>
+
+namespace tolk::rpc {
+
+namespace {
+
+uint64_t LittleEndian(std::string_view bytes) {
+    uint64_t value = 0;
+    for (size_t i = bytes.size(); i-- > 0;) value = value << 8 | static_cast<uint8_t>(bytes[i]);
+    return value;
+}
+
+}  // namespace
+
+void WireWriter::UInt16(uint16_t value) {
+    for (int i = 0; i < 2; ++i) UInt8(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void WireWriter::UInt32(uint32_t value) {
+    for (int i = 0; i < 4; ++i) UInt8(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void WireWriter::UInt64(uint64_t value) {
+    for (int i = 0; i < 8; ++i) UInt8(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void WireWriter::Float(float value) {
+    UInt32(std::bit_cast<uint32_t>(value));
+}
+
+void WireWriter::Guid(const GUID& guid) {
+    UInt32(guid.Data1);
+    UInt16(guid.Data2);
+    UInt16(guid.Data3);
+    for (uint8_t byte : guid.Data4) UInt8(byte);
+}
+
+void WireWriter::Bstr(BSTR text) {
+    Bool(text != nullptr);
+    if (!text) return;
+    const std::u16string_view units = BstrView(text);
+    UInt32(static_cast<uint32_t>(units.size()));
+    for (char16_t unit : units) UInt16(static_cast<uint16_t>(unit));
+}
+
+void WireWriter::Text(std::string_view bytes) {
+    UInt32(static_cast<uint32_t>(bytes.size()));
+    m_bytes.append(bytes);
+}
+
+void WireWriter::Presence(std::initializer_list<const void*> outPointers) {
+    uint32_t bits = 0;
+    unsigned index = 0;
+    for (const void* pointer : outPointers) {
+        if (pointer && index < 32) bits |= 1u << index;
+        ++index;
+    }
+    UInt32(bits);
+}
+
+std::string_view WireReader::Take(size_t n) {
+    if (!m_ok || m_bytes.size() < n) {
+        Fail();
+        return {};
+    }
+    std::string_view taken = m_bytes.substr(0, n);
+    m_bytes.remove_prefix(n);
+    return taken;
+}
+
+uint8_t WireReader::UInt8() {
+    return static_cast<uint8_t>(LittleEndian(Take(1)));
+}
+
+bool WireReader::Bool() {
+    const uint8_t value = UInt8();
+    if (value > 1) Fail();
+    return value == 1;
+}
+
+uint16_t WireReader::UInt16() {
+    return static_cast<uint16_t>(LittleEndian(Take(2)));
+}
+
+uint32_t WireReader::UInt32() {
+    return static_cast<uint32_t>(LittleEndian(Take(4)));
+}
+
+uint64_t WireReader::UInt64() {
+    return LittleEndian(Take(8));
+}
+
+float WireReader::Float() {
+    return std::bit_cast<float>(UInt32());
+}
+
+GUID WireReader::Guid() {
+    GUID guid{};
+    guid.Data1 = UInt32();
+    guid.Data2 = UInt16();
+    guid.Data3 = UInt16();
+    for (uint8_t& byte : guid.Data4) byte = UInt8();
+    return m_ok ? guid : GUID{};
+}
+
+BSTR WireReader::Bstr() {
+    if (!Bool()) return nullptr;
+    const uint32_t length = Count(2);
+    const std::string_view bytes = Take(size_t{length} * 2);
+    if (!m_ok) return nullptr;
+    BSTR text = SysAllocStringLen(nullptr, length);
+    if (!text) {
+        Fail();
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < length; ++i)
+        text[i] = static_cast<char16_t>(LittleEndian(bytes.substr(2 * i, 2)));
+    return text;
+}
+
+std::string WireReader::Text() {
+    const uint32_t length = Count(1);
+    return std::string(Take(length));
+}
+
+std::string_view WireReader::Rest() {
+    return Take(m_bytes.size());
+}
+
+uint32_t WireReader::Count(size_t minBytes) {
+    const uint32_t count = UInt32();
+    if (count > kMaxCount || (minBytes > 0 && count > m_bytes.size() / minBytes)) {
+        Fail();
+        return 0;
+    }
+    return count;
+}
+
+}  // namespace tolk::rpc
