@@ -23,6 +23,13 @@ LoadedServers& Servers() {
 }  // namespace
 
 HRESULT LoadInprocServer(const std::string& path, LPFNGETCLASSOBJECT& getClassObject) {
+    void* entry = nullptr;
+    const HRESULT hr = FindInprocServerEntry(path, "DllGetClassObject", entry);
+    if (SUCCEEDED(hr)) getClassObject = reinterpret_cast<LPFNGETCLASSOBJECT>(entry);
+    return hr;
+}
+
+HRESULT FindInprocServerEntry(const std::string& path, const char* name, void*& entry) {
     // A relative name would be looked up in the loader's search path or the
     // current folder; a class is served only from the file registered for it.
     if (path.empty() || path.front() != '/') return CO_E_DLLNOTFOUND;
@@ -34,9 +41,9 @@ HRESULT LoadInprocServer(const std::string& path, LPFNGETCLASSOBJECT& getClassOb
         servers.handles.erase(path);
         return CO_E_DLLNOTFOUND;
     }
-    void* symbol = dlsym(handle, "DllGetClassObject");
+    void* symbol = dlsym(handle, name);
     if (!symbol) return CO_E_ERRORINDLL;
-    getClassObject = reinterpret_cast<LPFNGETCLASSOBJECT>(symbol);
+    entry = symbol;
     return S_OK;
 }
 

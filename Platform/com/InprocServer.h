@@ -13,4 +13,11 @@ namespace tolk {
 // loaded; CO_E_ERRORINDLL when it does not export DllGetClassObject.
 HRESULT LoadInprocServer(const std::string& path, LPFNGETCLASSOBJECT& getClassObject);
 
+// The type of an in-process server's DllRegisterServer and DllUnregisterServer.
+using LPFNREGISTERSERVER = HRESULT (*)();
+// Sets `entry` to the exported function `name` of the library at `path`
+// (DllRegisterServer, DllUnregisterServer), loaded as above; the same
+// failures, CO_E_ERRORINDLL when it does not export `name`.
+HRESULT FindInprocServerEntry(const std::string& path, const char* name, void*& entry);
+
 }  // namespace tolk

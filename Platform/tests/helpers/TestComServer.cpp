@@ -1,7 +1,10 @@
 // An in-process COM server for the tests: serves CLSID_TestGreeter.
 #include "Platform/tests/helpers/TestComServer.h"
 
+#include <dlfcn.h>
+
 #include "Platform/com/ClassFactory.h"
+#include "Platform/com/ClassRegistration.h"
 
 namespace {
 
@@ -24,4 +27,30 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
     if (clsid != CLSID_TestGreeter) return CLASS_E_CLASSNOTAVAILABLE;
     static IClassFactory* factory = tolk::ClassFactory::Of<Greeter>().Detach();
     return factory->QueryInterface(iid, object);
+}
+
+namespace {
+
+// The class as this library registers it, from the library's own path.
+tolk::ClassRegistration Registration() {
+    Dl_info self{};
+    dladdr(reinterpret_cast<void*>(&Registration), &self);
+    tolk::ClassRegistration registration;
+    registration.clsid = CLSID_TestGreeter;
+    registration.description = "Test Greeter";
+    registration.progId = "Tolk.TestGreeter.1";
+    registration.versionIndependentProgId = "Tolk.TestGreeter";
+    registration.inprocServer = self.dli_fname ? self.dli_fname : "";
+    registration.threadingModel = "Both";
+    return registration;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
+    return tolk::RegisterClassServer(Registration());
+}
+
+extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() {
+    return tolk::UnregisterClassServer(Registration());
 }
