@@ -53,7 +53,8 @@ TEST(WireTest, ValuesHaveFixedLittleEndianBytes) {
         c.write(writer);
         EXPECT_EQ(writer.Bytes(), c.bytes);
     }
-    WireReader reader(Bytes({1, 2, 0, 0, 0, 0x41, 0, 0xE9, 0, 0, 1, 0, 0, 0, 0}));
+    const std::string received = Bytes({1, 2, 0, 0, 0, 0x41, 0, 0xE9, 0, 0, 1, 0, 0, 0, 0});
+    WireReader reader(received);
     BSTR read = reader.Bstr();
     BSTR none = reader.Bstr();
     BSTR blank = reader.Bstr();
