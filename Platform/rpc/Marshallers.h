@@ -80,17 +80,20 @@ private:
     std::shared_ptr<RemoteObject> m_remote;
 };
 
+// Makes the proxy of the interface over `remote`, in *object as the
+// interface's pointer.
+using ProxyMaker = HRESULT (*)(std::shared_ptr<RemoteObject> remote, void** object);
+// Reads the arguments of method `method`, calls `object` (a pointer of the
+// interface) and writes the results. A method it does not know, or
+// arguments that do not decode, fail `arguments`: the server then ends the
+// connection.
+using StubCall = HRESULT (*)(IUnknown* object, uint32_t method, WireReader& arguments,
+                             WireWriter& results);
+
 struct InterfaceMarshaller {
     IID iid;
-    // Makes the proxy of the interface over `remote`, in *object as the
-    // interface's pointer.
-    HRESULT (*makeProxy)(std::shared_ptr<RemoteObject> remote, void** object);
-    // Reads the arguments of method `method`, calls `object` (a pointer of
-    // the interface) and writes the results. A method it does not know, or
-    // arguments that do not decode, fail `arguments`: the server then ends
-    // the connection.
-    HRESULT (*callStub)
-    (IUnknown* object, uint32_t method, WireReader& arguments, WireWriter& results);
+    ProxyMaker makeProxy;
+    StubCall callStub;
 };
 
 // The makeProxy of a proxy class ProxyOf, which derives from Proxy<I>.
