@@ -99,7 +99,9 @@ TEST_F(ClassRegistrationTest, ClassIdentifiersComeFromTextOrProgId) {
     for (const Case& c : cases) {
         CLSID clsid{};
         EXPECT_EQ(CLSIDFromString(Utf8ToUtf16(c.text).c_str(), &clsid), c.hr) << c.text;
-        if (c.hr == S_OK) EXPECT_EQ(clsid, kClass) << c.text;
+        if (c.hr == S_OK) {
+            EXPECT_EQ(clsid, kClass) << c.text;
+        }
     }
     CLSID ignored;
     EXPECT_EQ(CLSIDFromString(nullptr, &ignored), E_INVALIDARG);
