@@ -24,7 +24,7 @@ class CorrinTest : public ModelBench<sim::CorrinModel> {
 protected:
     void SetUp() override {
         ModelBench::SetUp();
-        Put(kKey, "Address", RegistryValue::FromDword(kAddress));
+        PutRegistry(kKey, "Address", RegistryValue::FromDword(kAddress));
     }
     void Connect() {
         CCorrinConnection* connection = m_instrument.GetConnection(kConfiguration);

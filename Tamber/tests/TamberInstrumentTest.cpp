@@ -29,7 +29,7 @@ class TamberInstrumentTest : public ModelBench<sim::TamberModel> {
 protected:
     void SetUp() override {
         ModelBench::SetUp();
-        Put(kKey, "Address", RegistryValue::FromDword(kAddress));
+        PutRegistry(kKey, "Address", RegistryValue::FromDword(kAddress));
     }
     // Identification through the framework, then the first binding.
     void Connect() {

@@ -11,6 +11,7 @@
 #include "TolkXML/InstalledData.h"
 #include "TolkXML/ZolanMethod.h"
 #include "TolkXML/ZolanRegistry.h"
+#include "TolkXML/testsupport/SystemSlots.h"
 
 namespace tolk::testing {
 namespace {
@@ -51,10 +52,7 @@ protected:
         SetInstrumentModelID("Zolan");
         CreateRegistryKey(kInstrumentsRegistryKey);
         ASSERT_TRUE(ProvideInstalledData());
-        RegistryKey key;
-        ASSERT_EQ(RegistryKey::Create(ZolanModuleKey("Vordel_1") + "\\Vordel2", key),
-                  RegistryStatus::Ok);
-        ASSERT_EQ(key.SetValue("", RegistryValue::FromString("Tamber_2")), RegistryStatus::Ok);
+        FillSlot("Vordel2", "Tamber_2");
         m_method = std::make_unique<ZolanMethod>("Vordel_1", nullptr);
         ASSERT_TRUE(m_method->Initialize(CComBSTR("")));
         m_module = m_method->GetTamberModule(1, false);

@@ -24,8 +24,8 @@ protected:
     std::string InstallAt(const std::string& html) {
         std::string installation = Home() + "/Suite";
         fs::create_directories(installation + "/" + html);
-        Put(kInstrumentsRegistryKey, "HTMLDirectory",
-            tolk::RegistryValue::FromString(installation + "/" + html));
+        PutRegistry(kInstrumentsRegistryKey, "HTMLDirectory",
+                    tolk::RegistryValue::FromString(installation + "/" + html));
         return installation;
     }
     static std::string Addresses(const HDHCPServerInfo& info) {

@@ -63,8 +63,8 @@ TEST_F(DiagnosticLogTest, LevelsAreRoutedByLogAndLogEnable) {
         EXPECT_EQ(Contains(LogText("alarm.txt"), message + "\n"), c.inServiceFiles);
         EXPECT_EQ(Contains(LogText("SystemLog.txt"), message + "\n"), c.inServiceFiles);
     }
-    Put(std::string(kInstrumentsRegistryKey) + "\\Zolan", "LogEnable",
-        tolk::RegistryValue::FromDword(0));
+    PutRegistry(std::string(kInstrumentsRegistryKey) + "\\Zolan", "LogEnable",
+                tolk::RegistryValue::FromDword(0));
     DiagnosticLog(DiagServiceAlarm, "Route", "silenced");
     DiagnosticLog(DiagError, "Route", "silenced");
     EXPECT_FALSE(Contains(LogText("log.txt") + LogText("alarm.txt"), "silenced"));
@@ -153,7 +153,8 @@ TEST_F(DiagnosticLogTest, LogFolderFollowsTheRootFolder) {
         {Home() + "/data/Suite", Home() + "/data/Suite"},
     };
     for (const auto& c : cases) {
-        Put(kInstrumentsRegistryKey, "HTMLDirectory", tolk::RegistryValue::FromString(c.root));
+        PutRegistry(kInstrumentsRegistryKey, "HTMLDirectory",
+                    tolk::RegistryValue::FromString(c.root));
         std::string folder;
         EXPECT_EQ(LogData::GetLogPath(folder), c.folder);
         EXPECT_TRUE(std::filesystem::is_directory(c.folder)) << c.folder;
@@ -174,7 +175,7 @@ TEST_F(DiagnosticLogTest, LogPathIsPublishedInTheBlock) {
 // there; the process still writes into it.
 TEST_F(DiagnosticLogTest, PathTooLongForTheBlockIsNotPublishedButUsed) {
     const std::string root = Home() + "/" + std::string(70, 'p') + "/html";
-    Put(kInstrumentsRegistryKey, "HTMLDirectory", tolk::RegistryValue::FromString(root));
+    PutRegistry(kInstrumentsRegistryKey, "HTMLDirectory", tolk::RegistryValue::FromString(root));
     LogSettings(1);
     DiagnosticLog(DiagError, "Test", "long");
     EXPECT_EQ(std::string(SharedSettings().FileName), "");

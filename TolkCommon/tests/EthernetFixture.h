@@ -93,8 +93,8 @@ protected:
         ConfigureUrl(m_instrument.Address());
     }
     static void ConfigureUrl(const std::string& url) {
-        Put(std::string(kConfigurationKey) + "\\Drevin_1", "URL",
-            tolk::RegistryValue::FromString(url));
+        PutRegistry(std::string(kConfigurationKey) + "\\Drevin_1", "URL",
+                    tolk::RegistryValue::FromString(url));
     }
     static std::string Packet(const CInstrMsg& message) {
         CInstrMsg& m = const_cast<CInstrMsg&>(message);

@@ -32,7 +32,8 @@ TEST_F(FoldersTest, XmlFolderLiesBelowTheRootAndCountsOnceItExists) {
     EXPECT_EQ(path, Home() + "/html/Zolan");
     fs::create_directories(path);
     EXPECT_TRUE(GetXMLPath(path));
-    Put(kInstrumentsRegistryKey, "HTMLDirectory", RegistryValue::FromString("/srv/Suite/HTML"));
+    PutRegistry(kInstrumentsRegistryKey, "HTMLDirectory",
+                RegistryValue::FromString("/srv/Suite/HTML"));
     GetXMLPath(path);
     EXPECT_EQ(path, "/srv/Suite/HTML/Zolan");
 }
@@ -72,7 +73,8 @@ TEST_F(FoldersTest, TemporaryFolderIsReadOrWrittenBackAndMade) {
     EXPECT_TRUE(GetHalvorTempPath(path));
     EXPECT_EQ(Stored(kInstrumentsRegistryKey, "Temp"), RegistryValue::FromString(Home() + "/temp"));
 
-    Put(kInstrumentsRegistryKey, "Temp", RegistryValue::FromString(Home() + "/scratch/run"));
+    PutRegistry(kInstrumentsRegistryKey, "Temp",
+                RegistryValue::FromString(Home() + "/scratch/run"));
     EXPECT_TRUE(GetHalvorTempPath(path));
     EXPECT_EQ(path, Home() + "/scratch/run");
     EXPECT_TRUE(fs::is_directory(path));
@@ -82,7 +84,8 @@ TEST_F(FoldersTest, TemporaryFolderIsReadOrWrittenBackAndMade) {
 TEST_F(FoldersTest, TemporaryFolderThatCannotBeMadeIsLogged) {
     LogSettings(4);
     WriteFile(Home() + "/blocked", "a file, not a folder");
-    Put(kInstrumentsRegistryKey, "Temp", RegistryValue::FromString(Home() + "/blocked/temp"));
+    PutRegistry(kInstrumentsRegistryKey, "Temp",
+                RegistryValue::FromString(Home() + "/blocked/temp"));
     std::string path;
     EXPECT_FALSE(GetHalvorTempPath(path));
     EXPECT_NE(LogText("log.txt").find("[Temp] 01 Error 20 when attempting to create '"),
@@ -96,7 +99,7 @@ TEST_F(FoldersTest, AlarmLogNameIsReadOrWrittenBack) {
     EXPECT_TRUE(GetAlarmLogName(name));
     EXPECT_EQ(Stored(kInstrumentsRegistryKey, "AlarmLogFile"),
               RegistryValue::FromString("alarms.txt"));
-    Put(kInstrumentsRegistryKey, "AlarmLogFile", RegistryValue::FromString("other.txt"));
+    PutRegistry(kInstrumentsRegistryKey, "AlarmLogFile", RegistryValue::FromString("other.txt"));
     EXPECT_TRUE(GetAlarmLogName(name));
     EXPECT_EQ(name, "other.txt");
 }

@@ -31,7 +31,7 @@ class GpibConnectionTest : public RegistryFixture {
 protected:
     // A connection to the device at `address`, configured on the test bus.
     std::unique_ptr<CGpibConnection> Connected(int address = 4, int flags = 0) {
-        Put(kKey, "Address", RegistryValue::FromDword(static_cast<uint32_t>(address)));
+        PutRegistry(kKey, "Address", RegistryValue::FromDword(static_cast<uint32_t>(address)));
         auto connection = std::make_unique<CGpibConnection>(&m_commands, "Drevin_1");
         connection->SetIdentification("Drevin_1", "Ixtal", flags);
         EXPECT_EQ(connection->Configure(), 0);
@@ -68,8 +68,8 @@ TEST_F(GpibConnectionTest, SettingsComeFromTheRegistryWithDefaultsWrittenBack) {
             key.DeleteValue("Address");
             key.DeleteValue("deviceAddress");
         }
-        if (c.address) Put(kKey, "Address", *c.address);
-        if (c.deviceAddress) Put(kKey, "deviceAddress", *c.deviceAddress);
+        if (c.address) PutRegistry(kKey, "Address", *c.address);
+        if (c.deviceAddress) PutRegistry(kKey, "deviceAddress", *c.deviceAddress);
         CGpibConnection connection(&m_commands, "Drevin_1");
         EXPECT_EQ(connection.DeviceName(), "DEV0") << c.what;
         connection.SetIdentification("Drevin_1", "Ixtal", 0);
@@ -79,7 +79,7 @@ TEST_F(GpibConnectionTest, SettingsComeFromTheRegistryWithDefaultsWrittenBack) {
         EXPECT_EQ(Stored(kKey, "Address"), c.addressAfter) << c.what;
     }
     EXPECT_EQ(Stored(kKey, "boardName"), RegistryValue::FromString("GPIB0"));
-    Put(kKey, "boardName", RegistryValue::FromString("GPIB1"));
+    PutRegistry(kKey, "boardName", RegistryValue::FromString("GPIB1"));
     CGpibConnection other(&m_commands, "Drevin_1");
     other.SetIdentification("Drevin_1", "Ixtal", 0);
     EXPECT_EQ(other.BoardName(), "GPIB1");
@@ -89,7 +89,7 @@ TEST_F(GpibConnectionTest, SettingsComeFromTheRegistryWithDefaultsWrittenBack) {
     const RegistryValue unusable[] = {RegistryValue::FromDword(1),
                                       RegistryValue::FromString(std::string(3000, 'G'))};
     for (const RegistryValue& stored : unusable) {
-        Put(kKey, "boardName", stored);
+        PutRegistry(kKey, "boardName", stored);
         CGpibConnection connection(&m_commands, "Drevin_1");
         connection.SetIdentification("Drevin_1", "Ixtal", 0);
         EXPECT_EQ(connection.BoardName(), "GPIB0");
@@ -168,7 +168,7 @@ TEST_F(GpibConnectionTest, FailedBusCallsAnswerTheStatusWordOrMinusOne) {
     EXPECT_EQ(device->Triggers(), 0);
 
     // Another board than the bus has.
-    Put(kKey, "boardName", RegistryValue::FromString("GPIB1"));
+    PutRegistry(kKey, "boardName", RegistryValue::FromString("GPIB1"));
     CGpibConnection otherBoard(&m_commands, "Drevin_1");
     otherBoard.SetIdentification("Drevin_1", "Ixtal", 0);
     EXPECT_NE(otherBoard.Configure() & tolk::ERR, 0);

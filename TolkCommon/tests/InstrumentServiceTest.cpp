@@ -475,8 +475,8 @@ class InstrumentServiceEthernetTest : public PumpFixture {
 protected:
     void SetUp() override {
         PumpFixture::SetUp();
-        Put(std::string(kConfigurationKey) + "\\Drevin_1", "URL",
-            RegistryValue::FromString(m_instrument.Address()));
+        PutRegistry(std::string(kConfigurationKey) + "\\Drevin_1", "URL",
+                    RegistryValue::FromString(m_instrument.Address()));
         m_pump = std::make_unique<Pump>(&m_commands, "Ixtal");
         ASSERT_EQ(m_pump->Connect("Drevin_1", CommEthernet, 0), 0);
     }

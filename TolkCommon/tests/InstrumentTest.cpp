@@ -98,8 +98,8 @@ TEST_F(InstrumentTest, RemoteModePeriodComesFromTheRegistry) {
     };
     for (const auto& c : cases) {
         if (c.value)
-            Put(std::string("Software\\Halvor\\Instruments\\") + c.module, "ModeCheckPeriodMinutes",
-                *c.value);
+            PutRegistry(std::string("Software\\Halvor\\Instruments\\") + c.module,
+                        "ModeCheckPeriodMinutes", *c.value);
         Pump pump(&m_commands, c.module);
         ConnectScripted(pump, c.module);
         EXPECT_EQ(pump.Watchdog().GetTimeout(), c.minutes);

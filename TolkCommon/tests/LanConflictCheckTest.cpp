@@ -39,7 +39,7 @@ protected:
         Clock().SetWallTime(std::chrono::system_clock::from_time_t(timegm(&utc)));
     }
     static void State(const std::string& text) {
-        Put(kStateKey, "CheckServerAddress", tolk::RegistryValue::FromString(text));
+        PutRegistry(kStateKey, "CheckServerAddress", tolk::RegistryValue::FromString(text));
     }
     static std::string State() {
         auto stored = Stored(kStateKey, "CheckServerAddress");

@@ -12,9 +12,9 @@
 class LogFixture : public RegistryFixture {
 protected:
     static void LogSettings(uint32_t log, uint32_t maxKB = 1024, uint32_t minKB = 512) {
-        Put(kInstrumentsRegistryKey, "Log", tolk::RegistryValue::FromDword(log));
-        Put(kInstrumentsRegistryKey, "LogMaxKB", tolk::RegistryValue::FromDword(maxKB));
-        Put(kInstrumentsRegistryKey, "LogMinKB", tolk::RegistryValue::FromDword(minKB));
+        PutRegistry(kInstrumentsRegistryKey, "Log", tolk::RegistryValue::FromDword(log));
+        PutRegistry(kInstrumentsRegistryKey, "LogMaxKB", tolk::RegistryValue::FromDword(maxKB));
+        PutRegistry(kInstrumentsRegistryKey, "LogMinKB", tolk::RegistryValue::FromDword(minKB));
     }
     std::string LogFile(const std::string& name) const { return Home() + "/Log/" + name; }
     std::string LogText(const std::string& name) const { return ReadFile(LogFile(name)); }

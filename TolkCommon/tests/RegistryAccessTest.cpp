@@ -28,7 +28,7 @@ TEST_F(RegistryAccessTest, IntReadsOnlyDwordsAndWriteBackRepairsTheRest) {
         {"Long binary", RegistryValue::FromBinary(std::vector<uint8_t>(200, 1)), 42},
     };
     for (const auto& c : cases) {
-        if (c.stored) Put(kKey, c.name, *c.stored);
+        if (c.stored) PutRegistry(kKey, c.name, *c.stored);
         EXPECT_EQ(GetRegistryInt(kKey, c.name, 42), c.expected) << c.name;
         EXPECT_EQ(Stored(kKey, c.name), c.stored) << c.name << ": read alone writes nothing";
         EXPECT_EQ(GetRegistryInt(kKey, c.name, 42, 1), c.expected) << c.name;
@@ -45,12 +45,13 @@ TEST_F(RegistryAccessTest, IntWriteBackCreatesAMissingKey) {
 }
 
 TEST_F(RegistryAccessTest, StringReadsSingleAndMultiStrings) {
-    Put(kKey, "", RegistryValue::FromString("default value"));
-    Put(kKey, "Multi", RegistryValue::FromMultiString({"first", "second"}));
-    Put(kKey, "Empty", RegistryValue::FromString(""));
-    Put(kKey, "99", RegistryValue::FromString(std::string(99, 'x')));
+    PutRegistry(kKey, "", RegistryValue::FromString("default value"));
+    PutRegistry(kKey, "Multi", RegistryValue::FromMultiString({"first", "second"}));
+    PutRegistry(kKey, "Empty", RegistryValue::FromString(""));
+    PutRegistry(kKey, "99", RegistryValue::FromString(std::string(99, 'x')));
     // 100 bytes and no terminating zero: read, but ended inside the buffer.
-    Put(kKey, "Unterminated", RegistryValue{RegistryType::String, std::vector<uint8_t>(100, 'y')});
+    PutRegistry(kKey, "Unterminated",
+                RegistryValue{RegistryType::String, std::vector<uint8_t>(100, 'y')});
 
     EXPECT_EQ(GetRegistryString(kKey, "", "dflt"), "default value");
     EXPECT_EQ(GetRegistryString(kKey, "multi", "dflt"), "first");
@@ -66,8 +67,8 @@ TEST_F(RegistryAccessTest, StringWriteBackLeavesATooLongValueAlone) {
     const RegistryValue longText = RegistryValue::FromString(std::string(100, 'x'));
     const RegistryValue longMulti =
         RegistryValue::FromMultiString({std::string(60, 'a'), std::string(60, 'b')});
-    Put(kKey, "Long", longText);
-    Put(kKey, "LongMulti", longMulti);
+    PutRegistry(kKey, "Long", longText);
+    PutRegistry(kKey, "LongMulti", longMulti);
     EXPECT_EQ(GetRegistryString(kKey, "Long", "dflt", 1), "dflt");
     EXPECT_EQ(GetRegistryString(kKey, "LongMulti", "dflt", 1), "dflt");
     EXPECT_EQ(Stored(kKey, "Long"), longText);
@@ -75,8 +76,8 @@ TEST_F(RegistryAccessTest, StringWriteBackLeavesATooLongValueAlone) {
 }
 
 TEST_F(RegistryAccessTest, StringWriteBackFillsMissingValuesAndRepairsOtherTypes) {
-    Put(kKey, "Number", RegistryValue::FromDword(3));
-    Put(kKey, "Expand", RegistryValue::FromString("$HOME", RegistryType::ExpandString));
+    PutRegistry(kKey, "Number", RegistryValue::FromDword(3));
+    PutRegistry(kKey, "Expand", RegistryValue::FromString("$HOME", RegistryType::ExpandString));
     for (const char* name : {"Missing", "Number", "Expand"}) {
         EXPECT_EQ(GetRegistryString(kKey, name, "dflt", 0), "dflt") << name;
         EXPECT_NE(Stored(kKey, name), RegistryValue::FromString("dflt")) << name;

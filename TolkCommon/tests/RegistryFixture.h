@@ -6,16 +6,13 @@
 #include <string>
 
 #include "Platform/registry/RegistryKey.h"
+#include "Platform/testsupport/RegistryValues.h"
 #include "Platform/testsupport/TolkTest.h"
+
+using tolk::testing::PutRegistry;
 
 class RegistryFixture : public tolk::testing::TolkTest {
 protected:
-    static void Put(const std::string& subKey, const std::string& name,
-                    const tolk::RegistryValue& value) {
-        tolk::RegistryKey key;
-        ASSERT_EQ(tolk::RegistryKey::Create(subKey, key), tolk::RegistryStatus::Ok);
-        ASSERT_EQ(key.SetValue(name, value), tolk::RegistryStatus::Ok);
-    }
     static std::optional<tolk::RegistryValue> Stored(const std::string& subKey,
                                                      const std::string& name) {
         tolk::RegistryKey key;

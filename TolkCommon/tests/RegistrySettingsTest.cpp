@@ -12,8 +12,8 @@ using RegistrySettingsTest = RegistryFixture;
 
 TEST_F(RegistrySettingsTest, InstrumentConfigurationIntReadsTheModuleKeyAndNeverWrites) {
     const std::string key = "Software\\Halvor\\Instruments\\Drevin\\Configurations\\Drevin_1";
-    Put(key, "StopFlowOnSystemError", RegistryValue::FromDword(0));
-    Put(key, "Text", RegistryValue::FromString("1"));
+    PutRegistry(key, "StopFlowOnSystemError", RegistryValue::FromDword(0));
+    PutRegistry(key, "Text", RegistryValue::FromString("1"));
     EXPECT_EQ(GetInstrumentConfigurationInt("Drevin", "Drevin_1", "StopFlowOnSystemError", 1), 0);
     EXPECT_EQ(GetInstrumentConfigurationInt("Drevin", "Drevin_1", "Text", 1), 1);
     EXPECT_EQ(GetInstrumentConfigurationInt("Drevin", "Drevin_1", "Missing", 5), 5);
@@ -55,9 +55,9 @@ TEST_F(RegistrySettingsTest, PressureFactorReadsThePointAndTheUsersSeparator) {
         format.decimalSeparator = c.separator;
         tolk::FixedLocaleProvider locale(format);
         tolk::ScopedLocaleProvider installed(locale);
-        Put(kPressureKey, "", RegistryValue::FromString("bar"));
-        Put(kPressureKey, "Factor", RegistryValue::FromString(c.factorText));
-        Put(kPressureKey, "Precision", RegistryValue::FromString("2"));
+        PutRegistry(kPressureKey, "", RegistryValue::FromString("bar"));
+        PutRegistry(kPressureKey, "Factor", RegistryValue::FromString(c.factorText));
+        PutRegistry(kPressureKey, "Precision", RegistryValue::FromString("2"));
         std::string unit;
         float factor = 0;
         int precision = 0;
@@ -72,9 +72,9 @@ TEST_F(RegistrySettingsTest, PressureFactorReadsThePointAndTheUsersSeparator) {
 // Values read "of any type as text" end inside their buffer: 100 bytes
 // without a zero give 99 characters, never more; 101 bytes do not fit.
 TEST_F(RegistrySettingsTest, PressureValuesOfAnyTypeAreReadAsBoundedText) {
-    Put(kPressureKey, "Precision", RegistryValue::FromDword(0x33));  // "3" as its bytes
-    Put(kPressureKey, "", RegistryValue::FromBinary(std::vector<uint8_t>(100, 'u')));
-    Put(kPressureKey, "Factor", RegistryValue::FromBinary(std::vector<uint8_t>(101, '1')));
+    PutRegistry(kPressureKey, "Precision", RegistryValue::FromDword(0x33));  // "3" as its bytes
+    PutRegistry(kPressureKey, "", RegistryValue::FromBinary(std::vector<uint8_t>(100, 'u')));
+    PutRegistry(kPressureKey, "Factor", RegistryValue::FromBinary(std::vector<uint8_t>(101, '1')));
     std::string unit;
     float factor = 0;
     int precision = 0;
@@ -86,9 +86,9 @@ TEST_F(RegistrySettingsTest, PressureValuesOfAnyTypeAreReadAsBoundedText) {
 
 TEST_F(RegistrySettingsTest, SecondaryConfigurationNameIsTheSlotKeysDefaultValue) {
     const std::string slots = "Software\\Halvor\\Instruments\\Zolan\\Configurations\\Vordel_1\\";
-    Put(slots + "Vordel1", "", RegistryValue::FromString("Drevin_1"));
-    Put(slots + "Vordel2", "", RegistryValue::FromString(""));
-    Put(slots + "Rivok", "Other", RegistryValue::FromString("Rivok_1"));
+    PutRegistry(slots + "Vordel1", "", RegistryValue::FromString("Drevin_1"));
+    PutRegistry(slots + "Vordel2", "", RegistryValue::FromString(""));
+    PutRegistry(slots + "Rivok", "Other", RegistryValue::FromString("Rivok_1"));
 
     BSTR name = GetSecondaryConfigurationName("Vordel_1", "Zolan", "vordel1");
     ASSERT_NE(name, nullptr);
@@ -103,10 +103,10 @@ TEST_F(RegistrySettingsTest, SecondaryConfigurationNameIsTheSlotKeysDefaultValue
 
 TEST_F(RegistrySettingsTest, AddressOfAScannedInstrumentIsReadAsText) {
     const std::string scanned = "Software\\Halvor\\Instruments\\Scanned Instruments\\";
-    Put(scanned + "Drevin_1", "Address", RegistryValue::FromString("192.168.0.12:8080"));
-    Put(scanned + "Rivok_1", "Address",
-        RegistryValue::FromString("10.0.0.1", RegistryType::ExpandString));
-    Put(scanned + "Corrin_1", "Address", RegistryValue::FromString(std::string(2048, '1')));
+    PutRegistry(scanned + "Drevin_1", "Address", RegistryValue::FromString("192.168.0.12:8080"));
+    PutRegistry(scanned + "Rivok_1", "Address",
+                RegistryValue::FromString("10.0.0.1", RegistryType::ExpandString));
+    PutRegistry(scanned + "Corrin_1", "Address", RegistryValue::FromString(std::string(2048, '1')));
 
     struct Case {
         const char16_t* name;

@@ -53,10 +53,10 @@ TEST_F(SerialTest, FirstSettingsAreWrittenBackAndTheConstructionValuesUsed) {
     EXPECT_EQ(log.find(note, log.find(note) + 1), std::string::npos);  // once
 
     // The port as text or as a number.
-    Put(kKey, "ComPort", RegistryValue::FromString("3"));
+    PutRegistry(kKey, "ComPort", RegistryValue::FromString("3"));
     serial->SetIdentification("Drevin_1", "Ixtal", 0);
     EXPECT_EQ(serial->Port(), 3);
-    Put(kKey, "ComPort", RegistryValue::FromDword(5));
+    PutRegistry(kKey, "ComPort", RegistryValue::FromDword(5));
     serial->SetIdentification("Drevin_1", "Ixtal", 0);
     EXPECT_EQ(serial->Port(), 5);
 

@@ -65,9 +65,10 @@ TEST_F(StatusChannelInstrumentTest, ChannelsAreEnabledInOrderOnce) {
 // Status values go to the channels' files (pressures in the display unit)
 // and come back to the host as each channel's header, then its values.
 TEST_F(StatusChannelInstrumentTest, StatusValuesAreRecordedAndReadBackPerChannel) {
-    Put("Software\\Halvor\\Instruments\\Locale\\Pressure", "", RegistryValue::FromString("bar"));
-    Put("Software\\Halvor\\Instruments\\Locale\\Pressure", "Factor",
-        RegistryValue::FromString("0.5"));
+    PutRegistry("Software\\Halvor\\Instruments\\Locale\\Pressure", "",
+                RegistryValue::FromString("bar"));
+    PutRegistry("Software\\Halvor\\Instruments\\Locale\\Pressure", "Factor",
+                RegistryValue::FromString("0.5"));
     Recorder recorder(&m_commands, 2);
     ConnectWithChannels(recorder);
     recorder.SetPressureChannel(0);

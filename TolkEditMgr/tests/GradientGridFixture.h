@@ -18,6 +18,7 @@
 #include "TolkXML/InstalledData.h"
 #include "TolkXML/ZolanMethod.h"
 #include "TolkXML/ZolanRegistry.h"
+#include "TolkXML/testsupport/SystemSlots.h"
 
 namespace tolk::testing {
 
@@ -45,17 +46,6 @@ protected:
         SetMessageBoxHook(m_previousHook);
         method.reset();
         QtWidgetTest::TearDown();
-    }
-
-    static void FillSlot(const std::string& slot, const std::string& module) {
-        PutRegistry(ZolanModuleKey("Vordel_1") + "\\" + slot, "",
-                    RegistryValue::FromString(module));
-    }
-    static void PutRegistry(const std::string& subKey, const std::string& name,
-                            const RegistryValue& value) {
-        RegistryKey key;
-        ASSERT_EQ(RegistryKey::Create(subKey, key), RegistryStatus::Ok);
-        ASSERT_EQ(key.SetValue(name, value), RegistryStatus::Ok);
     }
 
     // A grid of the kind over the method, for the pump of its kind's slot.

@@ -186,9 +186,7 @@ TEST_F(GradientGridTest, FlowLimitFollowsTheHeadSize) {
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_icons.back(), MessageBoxIcon::Warning);
 
-    RegistryKey key;
-    ASSERT_EQ(RegistryKey::Create(ZolanModuleKey("Fennick_3"), key), RegistryStatus::Ok);
-    ASSERT_EQ(key.SetValue("HeadSize", RegistryValue::FromDword(100)), RegistryStatus::Ok);
+    PutRegistry(ZolanModuleKey("Fennick_3"), "HeadSize", RegistryValue::FromDword(100));
     method->AdaptToRegistry("Vordel_1");
     EXPECT_TRUE(grid->StoreEditedText(2, 2, "12"));
     EXPECT_EQ(grid->Cell(2, 2)->value, "12");

@@ -1,22 +1,12 @@
 #include "TolkEditMgr/testsupport/EventMethod.h"
 
-#include "Platform/registry/RegistryKey.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/services/RegistryAccess.h"
 #include "TolkXML/InstalledData.h"
 #include "TolkXML/ZolanRegistry.h"
+#include "TolkXML/testsupport/SystemSlots.h"
 
-namespace {
-
-void FillSlot(const std::string& slot, const std::string& module) {
-    tolk::RegistryKey key;
-    if (tolk::RegistryKey::Create(ZolanModuleKey("Vordel_1") + "\\" + slot, key) ==
-        tolk::RegistryStatus::Ok) {
-        key.SetValue("", tolk::RegistryValue::FromString(module));
-    }
-}
-
-}  // namespace
+using tolk::testing::FillSlot;
 
 std::unique_ptr<ZolanMethod> MakeEventMethod() {
     SetInstrumentModelID("Zolan");

@@ -14,6 +14,7 @@
 #include "TolkXML/InstalledData.h"
 #include "TolkXML/ZolanRegistry.h"
 #include "TolkXML/tests/ZolanData.h"
+#include "TolkXML/testsupport/SystemSlots.h"
 
 namespace tolk::testing {
 
@@ -50,19 +51,6 @@ protected:
     std::string Text(const std::string& xpath) {
         XmlNode node = m_document.DomPtr().SelectSingleNode(xpath);
         return node ? node.Text() : "(none)";
-    }
-
-    // Slot `slot` of the system configuration "Vordel_1" is filled by the
-    // module configuration `module`.
-    static void FillSlot(const std::string& slot, const std::string& module) {
-        PutRegistry(ZolanModuleKey("Vordel_1") + "\\" + slot, "",
-                    RegistryValue::FromString(module));
-    }
-    static void PutRegistry(const std::string& subKey, const std::string& name,
-                            const RegistryValue& value) {
-        RegistryKey key;
-        ASSERT_EQ(RegistryKey::Create(subKey, key), RegistryStatus::Ok);
-        ASSERT_EQ(key.SetValue(name, value), RegistryStatus::Ok);
     }
 
     MethodTestDocument m_document;

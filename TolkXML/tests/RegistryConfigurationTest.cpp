@@ -50,13 +50,13 @@ class RegistryConfigurationTest : public tolk::testing::DocumentTest {
 protected:
     static void Slot(const std::string& configuration, const std::string& slot,
                      const std::string& value) {
-        Put(kZ + "\\" + configuration + "\\" + slot, "", RegistryValue::FromString(value));
+        PutRegistry(kZ + "\\" + configuration + "\\" + slot, "", RegistryValue::FromString(value));
     }
     static void Name(const std::string& key, const std::string& name) {
-        Put(key, "Name", RegistryValue::FromString(name));
+        PutRegistry(key, "Name", RegistryValue::FromString(name));
     }
     static void MultiPumps(uint32_t count) {
-        Put("Software\\Dunmere\\Vozodo", "MultiPumps", RegistryValue::FromDword(count));
+        PutRegistry("Software\\Dunmere\\Vozodo", "MultiPumps", RegistryValue::FromDword(count));
     }
 };
 
@@ -87,8 +87,8 @@ TEST_F(RegistryConfigurationTest, SystemConfigurationNamesItsModules) {
     Slot("Sys", "Rivok", "Rivok_1");
     Name(kZ + "\\Rivok_1", "Organizer");
     Slot("Sys", "Pexin", "Pexin_1");
-    Put(kZ + "\\Pexin_1\\B", "Enable", RegistryValue::FromDword(1));
-    Put(kZ + "\\Pexin_1\\C", "Enable", RegistryValue::FromDword(0));
+    PutRegistry(kZ + "\\Pexin_1\\B", "Enable", RegistryValue::FromDword(1));
+    PutRegistry(kZ + "\\Pexin_1\\C", "Enable", RegistryValue::FromDword(0));
     Name(kZ + "\\Pexin_1\\C", "Spare");
     Slot("Sys", "Keldon", "Corrin_1");
 
@@ -152,8 +152,8 @@ TEST_F(RegistryConfigurationTest, SampleManagerIsOnForTheTwoKnownManagers) {
                  {"halvorselvan", false},
                  {"Other Sampler", false}};
     for (const auto& c : cases) {
-        Put("Software\\Dunmere\\Vozodo\\Hollin\\Instruments", "AUTOSAMPLER",
-            RegistryValue::FromString(c.value));
+        PutRegistry("Software\\Dunmere\\Vozodo\\Hollin\\Instruments", "AUTOSAMPLER",
+                    RegistryValue::FromString(c.value));
         std::string brannock = std::string("<Brannock>\r\n<Enable>") +
                                (c.enable ? "true" : "false") + "</Enable>\r\n<Name>" + c.value +
                                "</Name>\r\n</Brannock>\r\n";

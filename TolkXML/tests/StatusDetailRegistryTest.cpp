@@ -26,7 +26,7 @@ TEST_F(StatusDetailRegistryTest, NumberReaderStoresAMissingValueAndReadsItLater)
     std::string pump = std::string(kZ) + "\\Pexin_1\\A";
     EXPECT_EQ(Stored(pump, "Enable"), RegistryValue::FromDword(1));
 
-    Put(pump, "Enable", RegistryValue::FromDword(0));
+    PutRegistry(pump, "Enable", RegistryValue::FromDword(0));
     EXPECT_EQ(Detail::GetValueFromRegistry(kZ, "Pexin_1\\A", "Enable", 1u), 0u);
 }
 
@@ -62,7 +62,7 @@ TEST_F(StatusDetailRegistryTest, ReadersKeepAPresentValueTheyCannotUse) {
     };
     const std::string path = std::string(kZ) + "\\Values";
     for (const Case& c : cases) {
-        Put(path, c.name, c.stored);
+        PutRegistry(path, c.name, c.stored);
         EXPECT_EQ(Detail::GetValueFromRegistry(kZ, "Values", c.name, 7u), c.number) << c.name;
         EXPECT_EQ(Detail::GetValueFromRegistry(kZ, "Values", c.name, "dflt"), c.text) << c.name;
         std::string plain = c.textLogged ? "" : c.text;
@@ -81,14 +81,14 @@ TEST_F(StatusDetailRegistryTest, TextReaderWithoutDefaultCreatesNothing) {
     EXPECT_EQ(Detail::GetValueFromRegistry(kZ, "Missing", "Name"), "");
     EXPECT_FALSE(KeyExists(std::string(kZ) + "\\Missing"));
 
-    Put(std::string(kZ) + "\\Present", "Other", RegistryValue::FromString("x"));
+    PutRegistry(std::string(kZ) + "\\Present", "Other", RegistryValue::FromString("x"));
     EXPECT_EQ(Detail::GetValueFromRegistry(kZ, "Present", "Name"), "");
     EXPECT_FALSE(Stored(std::string(kZ) + "\\Present", "Name"));
 }
 
 TEST_F(StatusDetailRegistryTest, FindKeyTakesTheKeysDefaultValue) {
-    Put(std::string(kZ) + "\\Vordel_1\\Pexin", "", RegistryValue::FromString("Pexin_2"));
-    Put(std::string(kZ) + "\\Direct", "", RegistryValue::FromDword(1));
+    PutRegistry(std::string(kZ) + "\\Vordel_1\\Pexin", "", RegistryValue::FromString("Pexin_2"));
+    PutRegistry(std::string(kZ) + "\\Direct", "", RegistryValue::FromDword(1));
 
     std::string name = "Pexin_1";
     EXPECT_TRUE(Detail::FindKeyInRegistry(kZ, "Vordel_1", "Pexin", &name));
@@ -116,7 +116,7 @@ TEST_F(StatusDetailRegistryTest, PutKeyCreatesOrDeletesALeafKey) {
     EXPECT_TRUE(KeyExists(config));
 
     // A key with subkeys stays; a key that does not exist changes nothing.
-    Put(config + "\\Pexin\\A", "Enable", RegistryValue::FromDword(1));
+    PutRegistry(config + "\\Pexin\\A", "Enable", RegistryValue::FromDword(1));
     Detail::PutKeyInRegistry(false, kZ, "Vordel_1", "Pexin", "");
     EXPECT_TRUE(KeyExists(config + "\\Pexin\\A"));
     Detail::PutKeyInRegistry(false, kZ, "Vordel_9", "Pexin", "");

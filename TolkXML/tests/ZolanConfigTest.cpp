@@ -62,12 +62,12 @@ TEST_F(ZolanConfigTest, SchemaBindsEveryVariable) {
 }
 
 TEST_F(ZolanConfigTest, InitializeFromRegistryLoadsAndSavesTheRegistryConfiguration) {
-    Put(kZ + "\\Sys\\Vordel1", "", RegistryValue::FromString("Tamber_1"));
-    Put(kZ + "\\Tamber_1", "Name", RegistryValue::FromString("Pump & <Co>"));
-    Put(kZ + "\\Sys\\Pexin", "", RegistryValue::FromString("Pexin_1"));
-    Put(kZ + "\\Pexin_1\\B", "Enable", RegistryValue::FromDword(1));
-    Put("Software\\Dunmere\\Vozodo\\Hollin\\Instruments", "AUTOSAMPLER",
-        RegistryValue::FromString("HalvorSelvan"));
+    PutRegistry(kZ + "\\Sys\\Vordel1", "", RegistryValue::FromString("Tamber_1"));
+    PutRegistry(kZ + "\\Tamber_1", "Name", RegistryValue::FromString("Pump & <Co>"));
+    PutRegistry(kZ + "\\Sys\\Pexin", "", RegistryValue::FromString("Pexin_1"));
+    PutRegistry(kZ + "\\Pexin_1\\B", "Enable", RegistryValue::FromDword(1));
+    PutRegistry("Software\\Dunmere\\Vozodo\\Hollin\\Instruments", "AUTOSAMPLER",
+                RegistryValue::FromString("HalvorSelvan"));
 
     ZolanConfig config;
     config.InitializeFromRegistry("Sys");
@@ -89,7 +89,7 @@ TEST_F(ZolanConfigTest, InitializeFromRegistryLoadsAndSavesTheRegistryConfigurat
     EXPECT_NE(saved.find("<Name>Pump &amp; &lt;Co&gt;</Name>"), std::string::npos) << saved;
 
     // Each call renews the whole content.
-    Put(kZ + "\\Pexin_1\\B", "Enable", RegistryValue::FromDword(0));
+    PutRegistry(kZ + "\\Pexin_1\\B", "Enable", RegistryValue::FromDword(0));
     config.InitializeFromRegistry("Other");
     EXPECT_FALSE(On(config.PexinB.Enable));
     EXPECT_EQ(Text(config.PumpSlot[0].Type), "Drevin");

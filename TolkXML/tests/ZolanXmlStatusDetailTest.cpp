@@ -45,11 +45,11 @@ std::string Slot(int n, bool enable, const std::string& type) {
 class ZolanXmlStatusDetailTest : public tolk::testing::DocumentTest {
 protected:
     static void SetMultiPumps(uint32_t count) {
-        Put("Software\\Dunmere\\Vozodo", "MultiPumps", RegistryValue::FromDword(count));
+        PutRegistry("Software\\Dunmere\\Vozodo", "MultiPumps", RegistryValue::FromDword(count));
     }
     static void SetSlot(const std::string& configuration, const std::string& slot,
                         const std::string& value) {
-        Put(kZ + "\\" + configuration + "\\" + slot, "", RegistryValue::FromString(value));
+        PutRegistry(kZ + "\\" + configuration + "\\" + slot, "", RegistryValue::FromString(value));
     }
     static std::vector<std::string> ModuleNames(const ZolanXmlStatusDetail& detail) {
         std::vector<std::string> names;
@@ -90,9 +90,9 @@ TEST_F(ZolanXmlStatusDetailTest, RegistryConfigurationMakesThePresentModulesInOr
              SetSlot("Full", "Vordel3", "Fennick#Fennick_1");
              SetSlot("Full", "Rivok", "Rivok_1");
              SetSlot("Full", "Pexin", "Pexin_1");
-             Put(kZ + "\\Pexin_1\\B", "Enable", RegistryValue::FromDword(1));
-             Put("Software\\Dunmere\\Vozodo\\Hollin\\Instruments", "AUTOSAMPLER",
-                 RegistryValue::FromString("HalvorBrannock"));
+             PutRegistry(kZ + "\\Pexin_1\\B", "Enable", RegistryValue::FromDword(1));
+             PutRegistry("Software\\Dunmere\\Vozodo\\Hollin\\Instruments", "AUTOSAMPLER",
+                         RegistryValue::FromString("HalvorBrannock"));
              SetSlot("Full", "Keldon", "Keldon_1");
          },
          {"Vordel1", "Tamber-2", "Fennick-3", "Rivok", "Pexin", "Brannock", "Corrin"}},
@@ -207,7 +207,7 @@ TEST_F(ZolanXmlStatusDetailTest, InitializeOfATextThatDoesNotLoadAddsNothing) {
 TEST_F(ZolanXmlStatusDetailTest, ModuleVariablesReadTheirElements) {
     SetSlot("Vordel_1", "Rivok", "Rivok_1");
     SetSlot("Vordel_1", "Pexin", "Pexin_1");
-    Put(kZ + "\\Pexin_1\\A", "Enable", RegistryValue::FromDword(1));
+    PutRegistry(kZ + "\\Pexin_1\\A", "Enable", RegistryValue::FromDword(1));
     ZolanXmlStatusDetail detail("Vordel_1");
     ASSERT_TRUE(
         detail.Initialize(tolk::testing::FixturePath("AllModulesStatusDetail.xml").c_str()));
@@ -247,9 +247,9 @@ TEST_F(ZolanXmlStatusDetailTest, RivokValvesTakeTheirChoicesFromTheRegistry) {
     EXPECT_EQ(rivok->Valve[0].GetChoices(0)->size(), schemaChoices);
 
     std::string valve1 = kZ + "\\Rivok_1\\V1";
-    Put(valve1, "", RegistryValue::FromString("Column Select"));
-    Put(valve1, "Type", RegistryValue::FromString("2-Position Valve"));
-    Put(valve1, "Position 2", RegistryValue::FromString("Prep"));
+    PutRegistry(valve1, "", RegistryValue::FromString("Column Select"));
+    PutRegistry(valve1, "Type", RegistryValue::FromString("2-Position Valve"));
+    PutRegistry(valve1, "Position 2", RegistryValue::FromString("Prep"));
     detail.AdaptToRegistry("Vordel_1");
     EXPECT_STREQ(detail.ConfigKey(), "Vordel_1");
 
@@ -298,8 +298,8 @@ TEST_F(ZolanXmlStatusDetailTest, IsContributorReadsAndWritesThePumpsDefaults) {
     };
     for (const Case& c : cases) {
         std::string key = kZ + "\\Pexin_7\\" + std::string(1, char('A' + c.pump));
-        if (c.enable) Put(key, "Enable", RegistryValue::FromDword(*c.enable));
-        Put(key, "Contributor", RegistryValue::FromString(c.contributor));
+        if (c.enable) PutRegistry(key, "Enable", RegistryValue::FromDword(*c.enable));
+        PutRegistry(key, "Contributor", RegistryValue::FromString(c.contributor));
         EXPECT_EQ(PexinXmlStatusDetail::IsContributor(c.pump, "Vordel_1"), c.contributes)
             << c.pump << " " << c.contributor;
         EXPECT_TRUE(Stored(key, "Enable"));
