@@ -86,14 +86,10 @@ bool ChildSheet::focusNextPrevChild(bool next) {
 
 void ChildSheet::KeepDefaultButton(QWidget* page) {
     if (!page || !m_bSwallowDefaultButton) return;
-    WatchForButtons(page);
-    for (QWidget* child : page->findChildren<QWidget*>()) WatchForButtons(child);
+    // Installing a filter twice keeps one.
+    page->installEventFilter(this);
+    for (QWidget* child : page->findChildren<QWidget*>()) child->installEventFilter(this);
     for (QPushButton* button : page->findChildren<QPushButton*>()) TakeDefaultFrom(button);
-}
-
-void ChildSheet::WatchForButtons(QObject* widget) {
-    // Installing twice keeps one filter.
-    widget->installEventFilter(this);
 }
 
 void ChildSheet::TakeDefaultFrom(QPushButton* button) {
@@ -109,7 +105,7 @@ bool ChildSheet::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
         if (child->isWidgetType()) {
-            WatchForButtons(child);
+            child->installEventFilter(this);
             if (auto* button = qobject_cast<QPushButton*>(child)) TakeDefaultFrom(button);
         }
     }

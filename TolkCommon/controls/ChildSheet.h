@@ -49,7 +49,6 @@ private:
     // Page buttons never take the dialog's default button, also those a page
     // creates later.
     void KeepDefaultButton(QWidget* page);
-    void WatchForButtons(QObject* widget);
     static void TakeDefaultFrom(QPushButton* button);
 
     bool m_bSwallowDefaultButton;
