@@ -41,10 +41,10 @@ int TrovProtocol::EvtSpec(char* buffer, int target, int action, float parameter)
     return length;
 }
 
-std::string TrovProtocol::EventCommand(const trovSetup* setup) const {
+std::string TrovProtocol::EventCommand(const trovEvent* events, int count) const {
     std::string command = "Q";
-    for (int i = 0; i < setup->eventCount; ++i) {
-        const trovEvent& event = setup->events[i];
+    for (int i = 0; i < count; ++i) {
+        const trovEvent& event = events[i];
         char spec[kEventSpecMax];
         command.append(
             spec, static_cast<size_t>(EvtSpec(spec, event.target, event.action, event.parameter)));
@@ -58,7 +58,7 @@ void TrovProtocol::TrovEvtSetup(const trovSetup* setup) {
     Send(kSaEvents, "QE,0");
     Send(kSaRun, "X,0");
     Send(kSaEvents, "QC");
-    Send(kSaEvents, EventCommand(setup));
+    Send(kSaEvents, EventCommand(setup->events, setup->eventCount));
     Send(kSaEvents, "QE,1");
 }
 

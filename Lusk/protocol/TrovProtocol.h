@@ -105,7 +105,14 @@ public:
     // Loads a whole method: 1 done, 98 not a setup of kind 2, 99 refused or
     // failed. `value` is kept as the armed value.
     int SetupTrov(const trovSetup* setup, const TASK_REC* task, int value);
+    // Why SetupTrov would refuse a setup before sending anything (a time or a
+    // pulse length the commands cannot carry, an event list over
+    // kEventCommandMax bytes, rows missing), or empty.
+    std::string RefusalOf(const trovSetup* setup) const;
     void TrovEvtSetup(const trovSetup* setup);
+    // The event command of `count` rows: "Q", then each row's event command
+    // text and its time.
+    std::string EventCommand(const trovEvent* events, int count) const;
     bool TrovCheckExsistingPumps(const trovSetup* setup, bool skipRows) const;
     void TrovPmpSetup(const trovSetup* setup, bool skipGradient);
     void GradientSetup(const trovSetup* setup);
@@ -127,10 +134,6 @@ protected:
     const TrovVariant m_variant;
 
 private:
-    // Why a setup cannot go out, or empty: checked before anything is sent.
-    std::string RefusalOf(const trovSetup* setup) const;
-    // The event command, "Q" and every event with its time.
-    std::string EventCommand(const trovSetup* setup) const;
     void ForEachPump(std::string_view command);
 
     TrovBus& m_bus;

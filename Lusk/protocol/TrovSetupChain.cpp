@@ -32,7 +32,7 @@ std::string TrovProtocol::RefusalOf(const trovSetup* setup) const {
         }
     }
     if (setup->eventCount > 0) {
-        const size_t length = EventCommand(setup).size();
+        const size_t length = EventCommand(setup->events, setup->eventCount).size();
         if (length > kEventCommandMax) {
             return "event command of " + std::to_string(length) + " bytes";
         }

@@ -1,11 +1,12 @@
-// A Pexin module model on a test bus at address 5 and a PumpLusk bound to
-// it, on the fixture's virtual clock.
+// A Pexin module model on a test bus at address 5 and a PumpLusk or a
+// HalvorPexin bound to it, on the fixture's virtual clock.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Lusk/HalvorPexin.h"
 #include "Lusk/PumpLusk.h"
 #include "Platform/testsupport/TolkTest.h"
 #include "Simulators/gpibbus/TestBus.h"
@@ -35,6 +36,12 @@ protected:
         pump->TrovInit();
         m_seen = m_model->Received().size();
         return pump;
+    }
+    // A HalvorPexin bound to the model, with what it sent forgotten.
+    std::unique_ptr<HalvorPexin> BoundFrontEnd() {
+        auto pexin = std::make_unique<HalvorPexin>(kAddress);
+        m_seen = m_model->Received().size();
+        return pexin;
     }
     // What the model received since the last call (or InitialisedPump), one
     // "SA:command" each; a segment block shows as "SA:PD#<number>".
