@@ -34,7 +34,7 @@ bool HalvorPexin::ResetInstrument(int address) {
     return IsOk();
 }
 
-void HalvorPexin::SetHeadSize(PumpLocation pump, int size) {
+void HalvorPexin::SetHeadSize(int pump, int size) {
     if (pump < PumpA || pump > PumpC) return;
     m_headSizes[pump] = size;
     if (m_device) m_device->SetHeadSize(pump, size);

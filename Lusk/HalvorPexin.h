@@ -42,9 +42,9 @@ public:
     void SetAddress(int address);
     // SetAddress, then whether the bus took the new device.
     bool ResetInstrument(int address);
-    // Stores the head size of a pump (others are ignored) and passes it to
-    // the protocol object when there is one.
-    void SetHeadSize(PumpLocation pump, int size);
+    // Stores the head size of a pump (a `PumpLocation`; any other number is
+    // ignored) and passes it to the protocol object when there is one.
+    void SetHeadSize(int pump, int size);
     int GetAddress() const { return m_address; }
     // Whether the last status read found any pump flowing.
     bool IsFlowing() const { return m_flowing; }

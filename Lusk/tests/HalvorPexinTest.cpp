@@ -59,6 +59,8 @@ TEST_F(FrontEndTest, BindingAndPumpsFound) {
 TEST_F(FrontEndTest, StatusReadsFlowsAtTheHeadSize) {
     auto pexin = BoundFrontEnd();
     pexin->SetHeadSize(PumpA, 50);
+    pexin->SetHeadSize(3, 10);  // no such pump: ignored
+    pexin->SetHeadSize(-1, 10);
     EXPECT_EQ(pexin->GetNumPumps(nullptr, nullptr, nullptr), 3);
     SetFlow(PumpA, "0FA0");  // 2.0 mL/min at the head
 
