@@ -2,6 +2,9 @@
 // element in the order of its declaration, then the switch and valve arrays.
 #include "TolkXML/ModuleParameters.h"
 
+#include <string>
+
+#include "Platform/text/Utf.h"
 #include "TolkXML/NumberedElements.h"
 
 namespace {
@@ -110,4 +113,13 @@ PexinParameters::PexinParameters(HalvorXmlDocument* document, const char* module
       RunEvents(document, moduleName, "RunEvents", nullptr),
       Events(document, moduleName, kEventRow, kEventTable) {
     BindNumbered(InitialSwitch, document, moduleName, "InitialSwitch");
+}
+
+void PexinParameters::AddFlowEventChoices() {
+    for (int pump = 0; pump < 3; ++pump) {
+        const int event = kFirstFlowEvent + pump;
+        if (Events.Event.Lookup(event, -1) != HalvorXmlEnum::NoMatch) continue;
+        std::u16string text = tolk::Utf8ToUtf16(std::string("Set Flow ") + char('A' + pump));
+        Events.Event.AddChoice(text.c_str(), event);
+    }
 }

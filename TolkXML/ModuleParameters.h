@@ -156,8 +156,18 @@ private:
 // The Pexin module's three pumps, module "Pexin".
 class PexinParameters : public HalvorXmlDocumentModule {
 public:
+    // The flow events of the three pumps: "Set Flow A" to "Set Flow C",
+    // events 7 to 9, whose parameter is the pump's new flow.
+    static constexpr int kFirstFlowEvent = 7;
+
     PexinParameters(HalvorXmlDocument* document, const char* moduleName);
     ~PexinParameters() override = default;
+
+    // The schema admits the flow events by a pattern only, so the Event
+    // column has no choices for them: gives it those choices (when it lacks
+    // them), so that their values read and write. A later schema binding of
+    // the document drops them again.
+    void AddFlowEventChoices();
 
     HalvorXmlFloat FlowA;
     HalvorXmlFloat FlowB;

@@ -7,8 +7,6 @@
 #include <iterator>
 #include <string>
 
-#include "Platform/paths/Paths.h"
-#include "Platform/text/Format.h"
 #include "TolkXML/ModuleParameters.h"
 #include "TolkXML/NumberedElements.h"
 #include "TolkXML/ZolanRegistry.h"
@@ -16,8 +14,7 @@
 
 namespace {
 
-// The Pexin configuration of a system whose "Pexin" slot names none.
-constexpr const char* kDefaultPexinConfiguration = "Pexin_1";
+// The contribution text of a Pexin pump that adds no flow.
 constexpr const char* kNoContribution = "None";
 
 // The organizer also reports states of a valve that are no position of it
@@ -103,15 +100,7 @@ PexinXmlStatusDetail::PexinXmlStatusDetail(HalvorXmlDocument* document, const ch
 
 bool PexinXmlStatusDetail::IsContributor(int pump, const char* configuration) {
     if (pump < 0 || pump > 2) return false;
-    std::string pexin;
-    if (!ZolanXmlStatusDetail::FindKeyInRegistry(
-            kZolanConfigurationsKey, configuration ? configuration : "", "Pexin", &pexin) ||
-        !tolk::IsSafeName(pexin)) {
-        // Also a name that would not stay one key name: the values are
-        // written below it.
-        pexin = kDefaultPexinConfiguration;
-    }
-    std::string pumpKey = tolk::Format("%s\\%c", pexin.c_str(), 'A' + pump);
+    std::string pumpKey = ZolanPexinPumpKey(configuration, pump);
     uint32_t enable =
         ZolanXmlStatusDetail::GetValueFromRegistry(kZolanConfigurationsKey, pumpKey, "Enable", 1u);
     std::string contributor = ZolanXmlStatusDetail::GetValueFromRegistry(

@@ -17,3 +17,10 @@ std::string ZolanSlotConfiguration(const char* configuration, const char* slot);
 
 // The key of one module configuration, kZolanConfigurationsKey\<module>.
 std::string ZolanModuleKey(const std::string& moduleConfiguration);
+
+// The key (below kZolanConfigurationsKey) of pump `pump` (0 to 2 for A to C)
+// of the Pexin module of the system configuration `configuration`:
+// "<Pexin configuration>\<letter>", the Pexin configuration being the one
+// the system's "Pexin" slot names, "Pexin_1" without one (or with a name
+// that is not a single key name).
+std::string ZolanPexinPumpKey(const char* configuration, int pump);
