@@ -17,16 +17,18 @@ namespace {
 // The contribution text of a Pexin pump that adds no flow.
 constexpr const char* kNoContribution = "None";
 
-// The organizer also reports states of a valve that are no position of it
-// ("Unknown", "Not Installed"). The method's valve choices leave them out;
-// the status keeps them, or it could neither show nor store them.
+// The organizer reports more than the positions the registry configures:
+// states that are no position ("Unknown", "Not Installed") and the position
+// a valve of another kind stands in. The method's valve choices leave them
+// out; the status keeps every value it had a choice for, or it could
+// neither show nor store them (a value without a choice would be written as
+// the choice at that position of the list).
 void KeepValveStates(HalvorXmlEnum& valve, const ChoiceList& before) {
     ChoiceList choices = *valve.GetChoices(0);
     for (const ListedChoice& state : before) {
-        bool position = state.IsByPosition() || state.text.ToUtf8().rfind("Position ", 0) == 0;
         bool listed = std::any_of(choices.begin(), choices.end(),
                                   [&](const ListedChoice& c) { return c.value == state.value; });
-        if (!position && !listed) choices.push_back(state);
+        if (!state.IsByPosition() && !listed) choices.push_back(state);
     }
     valve.SetChoiceList(&choices, 0);
 }

@@ -260,18 +260,30 @@ TEST_F(ZolanXmlStatusDetailTest, RivokValvesTakeTheirChoicesFromTheRegistry) {
         }
         return out;
     };
-    // The valve's states that are no position of it stay readable.
-    std::vector<std::string> firstValve = {"Position 1:1", "Prep:2", "No Change:12", "Unknown:0",
-                                           "Not Installed:11"};
+    // What the organizer may report beyond the configured positions stays
+    // readable: the states that are no position, and the other positions.
+    std::vector<std::string> positions;
+    for (int p = 3; p <= 10; ++p)
+        positions.push_back("Position " + std::to_string(p) + ":" + std::to_string(p));
+    std::vector<std::string> firstValve = {"Position 1:1", "Prep:2", "No Change:12", "Unknown:0"};
+    firstValve.insert(firstValve.end(), positions.begin(), positions.end());
+    firstValve.push_back("Not Installed:11");
     EXPECT_EQ(choices(rivok->Valve[0]), firstValve);
     EXPECT_EQ(rivok->Valve[0].Label(), "Column Select");
     EXPECT_EQ(Text(rivok->Valve[0]), "Prep");  // the fixture's "Position 2"
     EXPECT_EQ(static_cast<int>(rivok->Valve[0]), 2);
-    EXPECT_EQ(choices(rivok->Valve[2]),
-              (std::vector<std::string>{"No Change:12", "Unknown:0", "Not Installed:11"}));
+    std::vector<std::string> thirdValve = {"No Change:12", "Unknown:0", "Position 1:1",
+                                           "Position 2:2"};
+    thirdValve.insert(thirdValve.end(), positions.begin(), positions.end());
+    thirdValve.push_back("Not Installed:11");
+    EXPECT_EQ(choices(rivok->Valve[2]), thirdValve);
     EXPECT_EQ(static_cast<int>(rivok->Valve[2]), 11);
     rivok->Valve[0] = 0;
     EXPECT_EQ(Text(rivok->Valve[0]), "Unknown");
+    // A position the registry leaves out is written as that position, not
+    // as the choice at its place in the list.
+    rivok->Valve[2] = 2;
+    EXPECT_EQ(Text(rivok->Valve[2]), "Position 2");
 
     // Adapting again gives the same choices.
     detail.AdaptToRegistry(nullptr);
