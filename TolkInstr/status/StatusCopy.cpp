@@ -10,6 +10,10 @@
 
 namespace {
 
+// The system configuration whose Pexin pumps are asked whether they
+// contribute to the system's flow.
+constexpr const char* kContributorSystem = "Vordel_1";
+
 // A pressure as the whole number the documents hold.
 int WholePressure(float pressure) {
     return tolk::TruncateToInt(pressure);
@@ -52,7 +56,7 @@ struct CZolanStatusDocument::SystemLevel {
 
 bool CZolanStatusDocument::CopyIntoXML() {
     try {
-        const float contributorFlow = 0;
+        const float contributorFlow = CopyPexin();
         CopyIxtal(contributorFlow);
         CopyTamber(contributorFlow);
         CopyFennick(contributorFlow);
@@ -77,6 +81,26 @@ void CZolanStatusDocument::WriteSystemLevel(const SystemLevel& level) {
     d.FlowSourceA = level.flowSourceA;
     d.FlowSourceB = level.flowSourceB;
     d.VentState = level.ventState;
+}
+
+float CZolanStatusDocument::CopyPexin() {
+    PexinXmlStatusDetail* module = m_detail.GetPexinModule("Pexin", false);
+    m_pexinPresent = module != nullptr;
+    if (!module) return 0;
+    float contributorFlow = 0;
+    module->State = m_pexin.state;
+    for (int pump = 0; pump < 3; ++pump) {
+        const float flow = m_pexin.flow[pump];
+        module->Flow[pump] = flow;
+        if (flow > 0 && PexinXmlStatusDetail::IsContributor(pump, kContributorSystem)) {
+            contributorFlow += flow;
+        }
+        module->Pressure[pump].OverrideLocalization(HalvorXmlVariable::LocalizeReverse);
+        module->Pressure[pump] = WholePressure(m_pexin.pressure[pump]);
+        module->Name[pump] =
+            StatusDisplayName(m_pumpIndex, "Pexin", static_cast<char>('A' + pump)).c_str();
+    }
+    return contributorFlow;
 }
 
 void CZolanStatusDocument::CopyIxtal(float contributorFlow) {

@@ -25,6 +25,7 @@ bool CZolanStatusDocument::LoadFromXML(const OLECHAR* xml) {
         LoadTamber();
         LoadFennick();
         LoadRivok();
+        LoadPexin();
         LoadBrannockAndCorrin();
         return true;
     } catch (...) {
@@ -109,6 +110,21 @@ void CZolanStatusDocument::LoadRivok() {
     }
     for (int i = 0; i < CRivokStatus::kValves; ++i) {
         m_rivok.m_valve[i] = static_cast<uint32_t>(static_cast<int>(module->Valve[i]));
+    }
+}
+
+void CZolanStatusDocument::LoadPexin() {
+    PexinXmlStatusDetail* module = m_detail.GetPexinModule("Pexin", false);
+    m_pexinPresent = module != nullptr;
+    if (!module) return;
+    m_pexin.state = module->State;
+    m_pexin.error = module->Error;
+    for (int pump = 0; pump < 3; ++pump) {
+        m_pexin.flow[pump] = module->Flow[pump];
+        m_pexin.pressure[pump] = PressureOf(module->Pressure[pump]);
+    }
+    for (int output = 0; output < 4; ++output) {
+        m_pexin.outputs[output] = static_cast<int>(module->Switch[output]) != 0 ? 1 : 0;
     }
 }
 

@@ -25,4 +25,7 @@ void CZolanStatusDocument::SetPressureUnits(float factor) {
             module->Pressure.Localize(factor);
         }
     }
+    if (PexinXmlStatusDetail* pexin = m_detail.GetPexinModule("Pexin", false)) {
+        for (HalvorXmlInt& pressure : pexin->Pressure) pressure.Localize(factor);
+    }
 }

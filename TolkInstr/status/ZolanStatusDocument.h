@@ -7,22 +7,25 @@
 //
 // Records and module names: four pump slots for each pump family, never
 // shared ("Vordel%d", "Tamber-%d", "Fennick-%d" with 1 to 4); the Rivok
-// organizer ("Rivok"); the Brannock sample manager's valves ("Brannock",
+// organizer ("Rivok"); the Pexin module's three pumps ("Pexin"; its error
+// flag and switches are loaded, never written); the Brannock sample
+// manager's valves ("Brannock",
 // which the COM object copies from shared memory); the Corrin heater
 // ("Corrin"). A module that the status-detail document lacks is skipped in
 // both directions and its present flag cleared.
 //
 // The system-level elements are written from the pump in slot 1 by each
 // family in turn (Ixtal, Tamber, Fennick): the last family with a module in
-// slot 1 wins. Its "Flow" adds the flow of the contributing Pexin pumps.
+// slot 1 wins. Its "Flow" adds the flow of the Pexin pumps that contribute
+// to the system's (PexinXmlStatusDetail::IsContributor for "Vordel_1").
 //
 // Pump index: -1 (one system, every present pump module written) or 0
 // (single-pump mode: only slot 1). Display names ("Name") come from the
 // registry configuration of "Vordel_<pump index + 1>" ("Vordel_1" for -1);
 // "Error" when the slot names no configuration.
 //
-// Units: SetPressureUnits gives the pressures of "Vordel1" and "Vordel2"
-// the user's pressure factor (written as pressure x factor, read back
+// Units: SetPressureUnits gives the pressures of "Vordel1", "Vordel2" and
+// the Pexin pumps the user's pressure factor (written as pressure x factor, read back
 // divided by it); SetFennickHeadSize scales a Fennick pump's flow back by
 // its head size. Numbers written into whole-number elements are truncated
 // toward zero.
@@ -33,6 +36,7 @@
 #include <string>
 
 #include "Corrin/CorrinRecords.h"
+#include "Lusk/PexinRecords.h"
 #include "Tamber/TamberRecords.h"
 #include "TolkCommon/instrument/InstrumentDocument.h"
 #include "TolkInstr/rivok/RivokStatus.h"
@@ -66,8 +70,8 @@ public:
     // flow x head size / 100 (the system-level flow too, for slot 0 or in
     // single-pump mode). A head size of 0 or less changes nothing.
     void SetFennickHeadSize(int slot, int headSize);
-    // The pressures of "Vordel1" and "Vordel2" are written as pressure x
-    // factor.
+    // The pressures of "Vordel1", "Vordel2" and the Pexin pumps are written
+    // as pressure x factor.
     void SetPressureUnits(float factor);
 
     ZolanXmlStatusDetail& Detail() { return m_detail; }
@@ -80,6 +84,8 @@ public:
     FennickStatusEntry m_fennick[kPumpSlots];
     bool m_rivokPresent = false;
     CRivokStatus m_rivok;
+    bool m_pexinPresent = false;
+    Pexin_Status m_pexin;
     bool m_brannockPresent = false;
     int32_t m_rightValve = 0;
     int32_t m_leftValve = 0;
@@ -97,6 +103,8 @@ private:
     int CopiedSlots() const { return Muxed() ? 1 : kPumpSlots; }
     void WriteSystemLevel(const SystemLevel& level);
 
+    // Returns the flow of the Pexin pumps that contribute to the system's.
+    float CopyPexin();
     void CopyIxtal(float contributorFlow);
     void CopyTamber(float contributorFlow);
     void CopyFennick(float contributorFlow);
@@ -107,6 +115,7 @@ private:
     void LoadTamber();
     void LoadFennick();
     void LoadRivok();
+    void LoadPexin();
     void LoadBrannockAndCorrin();
 
     ZolanXmlStatusDetail m_detail;

@@ -23,7 +23,8 @@ const std::string kStatusText = R"(<?xml version="1.0"?>
 class StatusDocumentTest : public SystemTest {
 protected:
     // Ixtal pumps in slots 1 and 2, a Tamber pump in slot 3 and a Fennick
-    // pump in slot 4, the organizer, the sample manager and the heater.
+    // pump in slot 4, the organizer, the Pexin module (none of its pumps
+    // contributing), the sample manager and the heater.
     void ConfigureEveryFamily() {
         FillSlot("Vordel1", "Drevin_1");
         FillSlot("Vordel2", "Drevin_2");
@@ -31,11 +32,13 @@ protected:
         FillSlot("Vordel4", "Fennick_4");
         FillSlot("Rivok", "Rivok_1");
         FillSlot("Keldon", "Corrin_1");
-        Put("Software\\Dunmere\\Vozodo\\Hollin\\Instruments", "AUTOSAMPLER",
-            RegistryValue::FromString("HalvorBrannock"));
-        Put(ZolanModuleKey("Drevin_1"), "Name", RegistryValue::FromString("Main Pump"));
-        Put(ZolanModuleKey("Tamber_3"), "Name", RegistryValue::FromString("Solvent Pump"));
-        Put(ZolanModuleKey("Rivok_1"), "Name", RegistryValue::FromString("Organizer"));
+        ConfigurePexin("ABC");
+        PutRegistry(ZolanModuleKey("Pexin_1") + "\\A", "Name", RegistryValue::FromString("Makeup"));
+        PutRegistry("Software\\Dunmere\\Vozodo\\Hollin\\Instruments", "AUTOSAMPLER",
+                    RegistryValue::FromString("HalvorBrannock"));
+        PutRegistry(ZolanModuleKey("Drevin_1"), "Name", RegistryValue::FromString("Main Pump"));
+        PutRegistry(ZolanModuleKey("Tamber_3"), "Name", RegistryValue::FromString("Solvent Pump"));
+        PutRegistry(ZolanModuleKey("Rivok_1"), "Name", RegistryValue::FromString("Organizer"));
     }
     // A status document of "Vordel_1" loaded with `text`.
     std::unique_ptr<CZolanStatusDocument> Loaded(const std::string& text = kStatusText) {
@@ -76,6 +79,11 @@ protected:
         d.m_rivok.m_switch[5] = 1;
         d.m_rivok.m_valve[0] = 2;
         d.m_rivok.m_valve[2] = 11;
+        d.m_pexin.state = 2;
+        d.m_pexin.error = true;
+        d.m_pexin.flow[1] = 2.5f;
+        d.m_pexin.pressure[2] = 300.6f;
+        d.m_pexin.outputs[0] = 1;
         d.m_rightValve = 1;
         d.m_leftValve = 2;
         d.m_corrin.m_nAlarmState = 2;
@@ -128,6 +136,13 @@ TEST_F(StatusDocumentTest, OneSystemWritesEveryPresentModuleByItsName) {
         {"Rivok/Valve1", "Position 2"},
         {"Rivok/Valve3", "Not Installed"},
         {"Rivok/Name", "Organizer"},
+        {"Pexin/State", "Ready"},
+        {"Pexin/FlowB", "2.50"},
+        {"Pexin/PressureC", "300"},
+        {"Pexin/NameA", "Makeup"},
+        // Never written: the error flag and the switches.
+        {"Pexin/Error", "false"},
+        {"Pexin/Switch0", "Off"},
         {"Brannock/RightValve", "Load"},
         {"Brannock/LeftValve", "Inject"},
         {"Corrin/Alarm", "Over Limit"},
@@ -140,7 +155,7 @@ TEST_F(StatusDocumentTest, OneSystemWritesEveryPresentModuleByItsName) {
         EXPECT_EQ(d.m_tamberPresent[slot], slot == 2) << slot;
         EXPECT_EQ(d.m_fennickPresent[slot], slot == 3) << slot;
     }
-    EXPECT_TRUE(d.m_rivokPresent && d.m_brannockPresent && d.m_corrinPresent);
+    EXPECT_TRUE(d.m_rivokPresent && d.m_pexinPresent && d.m_brannockPresent && d.m_corrinPresent);
 }
 
 TEST_F(StatusDocumentTest, SinglePumpModeWritesSlotOneOnly) {
@@ -196,13 +211,32 @@ TEST_F(StatusDocumentTest, TamberAndFennickInSlotOneGiveTheSystemState) {
     }
 }
 
+TEST_F(StatusDocumentTest, ContributingPexinPumpsAddTheirFlowToTheSystem) {
+    ConfigurePexin("ABC");
+    PutRegistry(ZolanModuleKey("Pexin_1") + "\\B", "Contributor", RegistryValue::FromString("%B"));
+    PutRegistry(ZolanModuleKey("Pexin_1") + "\\C", "Contributor", RegistryValue::FromString("%A"));
+    PutRegistry(ZolanModuleKey("Pexin_1") + "\\C", "Enable", RegistryValue::FromDword(0));
+    auto document = Loaded();
+    CZolanStatusDocument& d = *document;
+    d.m_pexin.flow[0] = 1.5f;  // enabled, contributes nothing
+    d.m_pexin.flow[1] = 2.0f;
+    d.m_pexin.flow[2] = 4.0f;  // a contributor, but not enabled
+    d.m_ixtal[0].flow = 10.0f;
+    ASSERT_TRUE(d.CopyIntoXML());
+    EXPECT_EQ(Text(d, "Flow"), "12.00");
+    EXPECT_EQ(Text(d, "Vordel1/Flow"), "10.00");
+    EXPECT_EQ(Text(d, "Pexin/FlowA"), "1.50");
+}
+
 TEST_F(StatusDocumentTest, UnitFactorsApplyToTheirElementsOnly) {
+    ConfigurePexin("A");
     FillSlot("Vordel2", "Drevin_2");
     FillSlot("Vordel3", "Drevin_3");
     FillSlot("Vordel4", "Fennick_4");
     auto document = Loaded();
     CZolanStatusDocument& d = *document;
     for (int slot = 0; slot < 3; ++slot) d.m_ixtal[slot].pressure = 100.0f;
+    d.m_pexin.pressure[0] = 100.0f;
     d.m_fennick[3].flow = 4.0f;
     d.SetPressureUnits(0.5f);
     d.SetFennickHeadSize(3, 225);
@@ -211,6 +245,7 @@ TEST_F(StatusDocumentTest, UnitFactorsApplyToTheirElementsOnly) {
     EXPECT_EQ(Text(d, "Vordel1/Pressure"), "50");
     EXPECT_EQ(Text(d, "Vordel2/Pressure"), "50");
     EXPECT_EQ(Text(d, "Vordel3/Pressure"), "100");
+    EXPECT_EQ(Text(d, "Pexin/PressureA"), "50");
     EXPECT_EQ(Text(d, "Pressure"), "100");
     EXPECT_EQ(Text(d, "Fennick-4/Flow"), "9.00");
     EXPECT_EQ(Text(d, "Flow"), "0.00");
@@ -221,6 +256,7 @@ TEST_F(StatusDocumentTest, UnitFactorsApplyToTheirElementsOnly) {
     ASSERT_TRUE(d.LoadFromXML(xml.m_str));
     EXPECT_FLOAT_EQ(d.m_ixtal[0].pressure, 100.0f);
     EXPECT_FLOAT_EQ(d.m_ixtal[2].pressure, 100.0f);
+    EXPECT_FLOAT_EQ(d.m_pexin.pressure[0], 100.0f);
     EXPECT_FLOAT_EQ(d.m_fennick[3].flow, 4.0f);
 
     // The system flow of a Fennick pump in slot 1.
@@ -276,6 +312,11 @@ TEST_F(StatusDocumentTest, WrittenDocumentLoadsBackIntoTheSameRecords) {
     EXPECT_EQ(r.m_rivok.m_switch[5], 1u);
     EXPECT_EQ(r.m_rivok.m_valve[0], 2u);
     EXPECT_EQ(r.m_rivok.m_valve[2], 11u);
+    EXPECT_EQ(r.m_pexin.state, 2);
+    EXPECT_FLOAT_EQ(r.m_pexin.flow[1], 2.5f);
+    EXPECT_FLOAT_EQ(r.m_pexin.pressure[2], 300.0f);
+    EXPECT_FALSE(r.m_pexin.error);
+    EXPECT_EQ(r.m_pexin.outputs[0], 0);
     EXPECT_EQ(r.m_rightValve, 1);
     EXPECT_EQ(r.m_leftValve, 2);
     EXPECT_EQ(r.m_corrin.m_nAlarmState, 2);
@@ -286,8 +327,10 @@ TEST_F(StatusDocumentTest, WrittenDocumentLoadsBackIntoTheSameRecords) {
 TEST_F(StatusDocumentTest, RivokValveStatesSurviveTheRegistryValveChoices) {
     // A six-position valve 1 whose registry names its positions.
     FillSlot("Rivok", "Rivok_1");
-    Put(ZolanModuleKey("Rivok_1") + "\\V1", "Type", RegistryValue::FromString("6-Position Valve"));
-    Put(ZolanModuleKey("Rivok_1") + "\\V1", "Position 1", RegistryValue::FromString("Bypass"));
+    PutRegistry(ZolanModuleKey("Rivok_1") + "\\V1", "Type",
+                RegistryValue::FromString("6-Position Valve"));
+    PutRegistry(ZolanModuleKey("Rivok_1") + "\\V1", "Position 1",
+                RegistryValue::FromString("Bypass"));
     auto written = Loaded();
     written->m_rivok.m_valve[0] = 11;  // not installed
     written->m_rivok.m_valve[1] = 0;   // never read
@@ -324,14 +367,16 @@ TEST_F(StatusDocumentTest, ModulesTheDocumentLacksAreSkippedAndTextsThatDoNotLoa
 TEST_F(StatusDocumentTest, DefaultStatusFileOfSeveralPumpsLeavesTheErrorFlagsClear) {
     // Two single-pump systems: a Fennick pump and an Ixtal pump, with the
     // organizer and the Pexin module.
-    Put("Software\\Dunmere\\Vozodo", "MultiPumps", RegistryValue::FromDword(2));
+    PutRegistry("Software\\Dunmere\\Vozodo", "MultiPumps", RegistryValue::FromDword(2));
     FillSlot("Vordel1", "Fennick_1");
-    FillSlot("Vordel1", "Drevin_1", "Vordel_2");
+    PutRegistry(ZolanModuleKey("Vordel_2") + "\\Vordel1", "",
+                RegistryValue::FromString("Drevin_1"));
     FillSlot("Rivok", "Rivok_1");
     ConfigurePexin("A");
     auto document = std::make_unique<CZolanStatusDocument>("Vordel_1");
     document->m_fennick[0].error = 1;
     document->m_rivok.m_remoteAlarms = 1;
+    document->m_pexin.error = true;
     // The status file in the XML folder, as the COM object reads it.
     const char* file = "Zolan-StatusDetail-~Current.xml";
     WriteFile(InstrumentXmlFolder() + "/" + file,
@@ -342,6 +387,8 @@ TEST_F(StatusDocumentTest, DefaultStatusFileOfSeveralPumpsLeavesTheErrorFlagsCle
     EXPECT_EQ(document->m_fennick[0].error, 0);
     EXPECT_FLOAT_EQ(document->m_fennick[0].pressure, 0.0f);
     EXPECT_FALSE(document->m_rivok.HasErrors());
+    EXPECT_TRUE(document->m_pexinPresent);
+    EXPECT_FALSE(document->m_pexin.error);
 }
 
 TEST(RivokStatusRecord, ReplyPayloadFillsTheRecord) {

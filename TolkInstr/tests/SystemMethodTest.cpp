@@ -21,8 +21,8 @@ protected:
         FillSlot("Vordel3", "Drevin_3");
         FillSlot("Vordel4", "Drevin_4");
         FillSlot("Rivok", "Rivok_1");
-        Put(ZolanModuleKey("Rivok_1") + "\\V1", "Type",
-            RegistryValue::FromString("6-Position Valve"));
+        PutRegistry(ZolanModuleKey("Rivok_1") + "\\V1", "Type",
+                    RegistryValue::FromString("6-Position Valve"));
         FillSlot("Keldon", "Corrin_1");
     }
     // A method text of the configuration: the default method with every
