@@ -85,7 +85,7 @@ std::optional<Request> DecodeRequest(std::string_view body) {
     request.addresses.assign(addresses.begin(), addresses.end());
     request.data = std::string(in.Bytes(in.U32()));
     if (!in.Complete()) return std::nullopt;
-    if (op < static_cast<uint8_t>(Op::Ping) || op > static_cast<uint8_t>(Op::Trigger)) {
+    if (op < static_cast<uint8_t>(Op::Ping) || op > static_cast<uint8_t>(Op::Close)) {
         return std::nullopt;
     }
     request.op = static_cast<Op>(op);

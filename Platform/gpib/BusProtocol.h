@@ -28,6 +28,8 @@ enum class Op : uint8_t {
     Read = 5,            // up to `count` bytes from primary/secondary
     Clear = 6,           // selected device clear of primary
     Trigger = 7,         // one group trigger to `addresses`
+    Open = 8,            // a device descriptor for primary was opened
+    Close = 9,           // a device descriptor for primary was given back
 };
 
 struct Request {

@@ -244,7 +244,8 @@ int ibfind(const char* name) {
             return -1;
         }
     }
-    if (!Ask(Op::Ping)) {
+    // The bus counts every device descriptor until it is given back.
+    if (!(primary ? Ask(Op::Open, *primary) : Ask(Op::Ping))) {
         Fail(ENEB);
         return -1;
     }
@@ -263,12 +264,28 @@ int ibdev(int board, int primary, int secondary, int timeout, int eot, int eos) 
         Fail(EARG);
         return -1;
     }
-    if (!Ask(Op::Ping)) {
+    if (!Ask(Op::Open, primary)) {
         Fail(ENEB);
         return -1;
     }
     Succeed(0);
     return AddDevice(Device{primary, *busSecondary, timeout, eot != 0});
+}
+
+int ibonl(int ud, int online) {
+    if (ud == kBoardDescriptor) return Succeed(0);
+    std::optional<int> primary;
+    {
+        std::lock_guard guard(g_lock);
+        auto it = g_devices.find(ud);
+        if (it == g_devices.end()) return Fail(EDVR);
+        if (online != 0) return Succeed(0);
+        primary = it->second.primary;
+        g_devices.erase(it);
+    }
+    // The descriptor is given back whether or not the bus hears of it.
+    if (!Ask(Op::Close, *primary)) return Fail(ENEB);
+    return Succeed(0);
 }
 
 int ibsad(int ud, int secondary) {

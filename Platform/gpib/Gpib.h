@@ -101,11 +101,17 @@ long ibcntl();
 // A descriptor by name: "GPIB0" for the board, "DEV<n>" for the device at
 // primary address n on it (no secondary address, END with the last byte,
 // the board's time-out). -1 when the name is unknown or the bus unreachable.
+// Every device descriptor opened here or by ibdev is told to the bus, which
+// counts the devices open, until ibonl gives it back.
 int ibfind(const char* name);
 // A device descriptor: board index, primary address, secondary address
 // (NO_SAD or 0x60 + n), time-out setting, END with the last byte written
 // (eot != 0), end-of-string (must be 0: not supported). -1 on failure.
 int ibdev(int board, int primary, int secondary, int timeout, int eot, int eos);
+// Takes a descriptor offline (online 0): a device descriptor is given back
+// and the bus told, after which the descriptor is unknown; the board stays.
+// Any other value leaves the descriptor online as it is.
+int ibonl(int ud, int online);
 // Sets the secondary address of a device descriptor (NO_SAD or 0x60 + n).
 int ibsad(int ud, int secondary);
 // Sets the time-out of a board or device descriptor.

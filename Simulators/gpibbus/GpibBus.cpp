@@ -28,6 +28,11 @@ void GpibBus::Detach(int primary) {
     m_slots.erase(primary);
 }
 
+int GpibBus::OpenDevices() const {
+    std::lock_guard guard(m_lock);
+    return m_openDevices;
+}
+
 GpibBus::Slot* GpibBus::Find(int primary, int secondary) {
     auto it = m_slots.find(primary);
     if (it == m_slots.end() || !it->second.device->Listens(secondary)) return nullptr;
@@ -46,6 +51,12 @@ Reply GpibBus::Handle(const Request& request) {
             return Listen(request.primary, request.secondary);
         case Op::Trigger:
             return Trigger(request.addresses);
+        case Op::Open:
+            ++m_openDevices;
+            return With(Outcome::Done);
+        case Op::Close:
+            m_openDevices = std::max(m_openDevices - 1, 0);
+            return With(Outcome::Done);
         default:
             break;
     }

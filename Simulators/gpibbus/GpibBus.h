@@ -22,6 +22,9 @@ public:
     // as the bus carries one transfer at a time.
     gpibwire::Reply Handle(const gpibwire::Request& request);
 
+    // Device descriptors that clients opened and have not given back.
+    int OpenDevices() const;
+
 private:
     struct Slot {
         std::shared_ptr<BusDevice> device;
@@ -34,8 +37,9 @@ private:
     gpibwire::Reply Listen(int primary, int secondary);
     gpibwire::Reply Trigger(const std::vector<uint8_t>& addresses);
 
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     std::map<int, Slot> m_slots;
+    int m_openDevices = 0;
 };
 
 }  // namespace tolk::sim

@@ -105,6 +105,28 @@ TEST_F(GpibBusTest, StatusBelongsToTheCallingThread) {
     EXPECT_EQ(ibcntl(), 2);
 }
 
+TEST_F(GpibBusTest, DevicesCountAsOpenUntilTakenOffline) {
+    const int device = OpenDevice();
+    const int found = ibfind("DEV7");  // a device needs no listener to open
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(ibfind("GPIB0"), 0);  // the board is no device
+    EXPECT_EQ(m_bus->Bus().OpenDevices(), 2);
+
+    EXPECT_EQ(ibonl(device, 1) & ERR, 0);  // stays online
+    EXPECT_EQ(ibonl(device, 0) & ERR, 0);
+    EXPECT_EQ(m_bus->Bus().OpenDevices(), 1);
+    // Given back: the descriptor is unknown now.
+    EXPECT_NE(ibwrt(device, "ID", 2) & ERR, 0);
+    EXPECT_EQ(iberr(), EDVR);
+    EXPECT_NE(ibonl(device, 0) & ERR, 0);
+    EXPECT_EQ(iberr(), EDVR);
+    EXPECT_EQ(m_bus->Bus().OpenDevices(), 1);
+
+    EXPECT_EQ(ibonl(found, 0) & ERR, 0);
+    EXPECT_EQ(ibonl(0, 0) & ERR, 0);  // the board stays
+    EXPECT_EQ(m_bus->Bus().OpenDevices(), 0);
+}
+
 TEST_F(GpibBusTest, StoppedBusFailsLikeNoBoard) {
     int ud = OpenDevice();
     m_bus->Stop();
