@@ -107,6 +107,17 @@ protected:
     std::map<tolk::sim::PexinModel*, size_t> m_seen;
 };
 
+// The strings of a task-memory array of strings, which is freed with them.
+inline std::vector<std::string> TakeTaskStrings(char** array, int count) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) {
+        texts.emplace_back(array[i]);
+        CoTaskMemFree(array[i]);
+    }
+    CoTaskMemFree(array);
+    return texts;
+}
+
 // A record freed with CoTaskMemFree when it goes.
 template <class Record>
 struct TaskRecord {

@@ -12,13 +12,7 @@ std::vector<std::string> ReadAllErrors(IPumpLuskControlServer& server, LONG rese
     char** errors = nullptr;
     EXPECT_EQ(server.ReadAllErrors(reset, &count, &errors), S_OK);
     EXPECT_NE(errors, nullptr);
-    std::vector<std::string> texts;
-    for (int i = 0; i < count; ++i) {
-        texts.emplace_back(errors[i]);
-        CoTaskMemFree(errors[i]);
-    }
-    CoTaskMemFree(errors);
-    return texts;
+    return TakeTaskStrings(errors, count);
 }
 
 PumpLuskStatus ReadStatus(IPumpLuskControlServer& server) {

@@ -50,7 +50,7 @@ TEST_F(GpibBusTest, NonsenseRequestsAreRefused) {
         {"empty", ""},
         {"cut short", sound.substr(0, sound.size() - 1)},
         {"trailing byte", sound + "x"},
-        {"unknown operation", std::string(1, '\x09') + sound.substr(1)},
+        {"unknown operation", std::string(1, '\x0a') + sound.substr(1)},
         {"primary 31", sound.substr(0, 1) + '\x1f' + sound.substr(2)},
     };
     for (const auto& c : cases) {
