@@ -1,7 +1,11 @@
 // The Pexin server class created by its ProgID from the library registered
 // at its absolute path, against the Pexin model: downloads, status, error
 // texts, the controllers per address, the configuration and the refusals.
+#include <regex>
+
 #include "Pexin/tests/PexinFixture.h"
+#include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkCommon/services/RegistryAccess.h"
 
 namespace pexinserver::testing {
 namespace {
@@ -166,6 +170,7 @@ TEST_F(PexinTest, CallsWithoutAControllerAreRefused) {
 }
 
 TEST_F(PexinTest, GoToInitialConditionsDownloadsArmed) {
+    SetRegistryInt(kInstrumentsRegistryKey, "Log", DiagDebug);
     auto server = InitialisedServer();
     PumpLuskGradientSegment rows[] = {{0.0f, 2.0f, 100, 0, 1}, {5.0f, 2.0f, 0, 100, 6}};
     PumpLuskEventSegment events[] = {{1.0f, PumpLuskEvent2, PumpLuskSwitchOn, 0.5f}};
@@ -191,6 +196,15 @@ TEST_F(PexinTest, GoToInitialConditionsDownloadsArmed) {
     EXPECT_TRUE(Holds(sent, {"2:A,R1O,", "2:A,R2C,", "2:A,T1O,", "2:A,T2O,", "2:A,T3C,", "2:A,T4O,",
                              "1:Z,#H03E8", "1:LR,1"}));
     EXPECT_EQ(m_model->Segments(0).at(0).startFlow, 4000);
+    // Each segment and segment block is logged.
+    const std::string log = ReadFile(HomePath("Log/log.txt"));
+    EXPECT_TRUE(std::regex_search(
+        log, std::regex(R"(\[PexinCONTROL\] \d+ GenSubSeg 2, 5\.0+, 2\.0+, 0\.0+ curve = 6, )"
+                        R"(total flow 2\.0+ pcta 0\.0+ pctb 100\.0+\n)")))
+        << log;
+    EXPECT_TRUE(std::regex_search(
+        log, std::regex(R"(\[PexinCONTROL\] \d+ LoadSegment: ieeeptr -?\d+, Pump 1, )"
+                        R"(Padrs 255, size 255\n)")));
     EXPECT_EQ(ReadStatus(*server).state, PumpLusk_WaitingForTrigger);
     EXPECT_TRUE(ReadAllErrors(*server, 0).empty());
 
