@@ -14,6 +14,22 @@ uint64_t LittleEndian(std::string_view bytes) {
 
 }  // namespace
 
+bool VariantCrosses(VARTYPE type) {
+    switch (type) {
+        case VT_EMPTY:
+        case VT_NULL:
+        case VT_I2:
+        case VT_I4:
+        case VT_R4:
+        case VT_R8:
+        case VT_BOOL:
+        case VT_BSTR:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void WireWriter::UInt16(uint16_t value) {
     for (int i = 0; i < 2; ++i) UInt8(static_cast<uint8_t>(value >> (8 * i)));
 }
@@ -48,6 +64,33 @@ void WireWriter::Bstr(BSTR text) {
 void WireWriter::Text(std::string_view bytes) {
     UInt32(static_cast<uint32_t>(bytes.size()));
     m_bytes.append(bytes);
+}
+
+void WireWriter::Variant(const VARIANT& value) {
+    const VARTYPE type = VariantCrosses(value.vt) ? value.vt : VT_EMPTY;
+    UInt16(type);
+    switch (type) {
+        case VT_I2:
+            UInt16(static_cast<uint16_t>(value.iVal));
+            break;
+        case VT_I4:
+            Int32(value.lVal);
+            break;
+        case VT_R4:
+            Float(value.fltVal);
+            break;
+        case VT_R8:
+            UInt64(std::bit_cast<uint64_t>(value.dblVal));
+            break;
+        case VT_BOOL:
+            Bool(value.boolVal != VARIANT_FALSE);
+            break;
+        case VT_BSTR:
+            Bstr(value.bstrVal);
+            break;
+        default:
+            break;
+    }
 }
 
 void WireWriter::Presence(std::initializer_list<const void*> outPointers) {
@@ -123,6 +166,40 @@ BSTR WireReader::Bstr() {
 std::string WireReader::Text() {
     const uint32_t length = Count(1);
     return std::string(Take(length));
+}
+
+VARIANT WireReader::Variant() {
+    VARIANT value;
+    VariantInit(&value);
+    const VARTYPE type = UInt16();
+    if (!VariantCrosses(type)) {
+        Fail();
+        return value;
+    }
+    switch (type) {
+        case VT_I2:
+            value.iVal = static_cast<SHORT>(UInt16());
+            break;
+        case VT_I4:
+            value.lVal = Int32();
+            break;
+        case VT_R4:
+            value.fltVal = Float();
+            break;
+        case VT_R8:
+            value.dblVal = std::bit_cast<double>(UInt64());
+            break;
+        case VT_BOOL:
+            value.boolVal = Bool() ? VARIANT_TRUE : VARIANT_FALSE;
+            break;
+        case VT_BSTR:
+            value.bstrVal = Bstr();
+            break;
+        default:
+            break;
+    }
+    if (m_ok) value.vt = type;
+    return value;
 }
 
 std::string_view WireReader::Rest() {

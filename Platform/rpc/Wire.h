@@ -8,10 +8,11 @@
 // its 16 bytes in Data1, Data2, Data3, Data4 order. A BSTR is a presence byte
 // (0 for a null string, so null and empty stay apart) and, when present, its
 // length in UTF-16 units (32 bits) and the units. A text is its length
-// (32 bits) and its bytes. A call's out-pointers travel as one 32-bit word of
-// presence bits, bit i for the i-th out-pointer, so a null out-pointer
-// reaches the server as null and the reply carries values only for the
-// present ones.
+// (32 bits) and its bytes. A VARIANT is its type (16 bits) and its value as
+// above (VT_BOOL as one byte, VT_R8 as its 64-bit pattern), for the types
+// that cross (VariantCrosses); any other travels as VT_EMPTY. A call's out-pointers travel as one
+// 32-bit word of presence bits, bit i for the i-th out-pointer, so a null out-pointer reaches the
+// server as null and the reply carries values only for the present ones.
 //
 // Bounds: a reader never reads past its bytes; every count it decodes is at
 // most kMaxCount and no larger than the bytes left can hold. The first value
@@ -28,11 +29,16 @@
 #include "Platform/com/Bstr.h"
 #include "Platform/com/Guid.h"
 #include "Platform/com/TaskMemory.h"
+#include "Platform/com/Variant.h"
 
 namespace tolk::rpc {
 
 // Most elements of any decoded array, string or text.
 inline constexpr uint32_t kMaxCount = 1u << 20;
+
+// Whether a VARIANT of the type crosses as itself: EMPTY, NULL, I2, I4, R4,
+// R8, BOOL and BSTR (no interface, no reference).
+bool VariantCrosses(VARTYPE type);
 
 class WireWriter {
 public:
@@ -46,6 +52,7 @@ public:
     void Guid(const GUID& guid);
     void Bstr(BSTR text);
     void Text(std::string_view bytes);
+    void Variant(const VARIANT& value);
     // Bytes as they are, without a length (a payload that runs to the end).
     void Raw(std::string_view bytes) { m_bytes.append(bytes); }
     // The presence bits of a call's out-pointers, in order (at most 32).
@@ -84,6 +91,9 @@ public:
     // A new BSTR that the caller frees (null for a null one, and after a failure).
     BSTR Bstr();
     std::string Text();
+    // A new VARIANT that the caller clears (VT_EMPTY after a failure); a
+    // type that does not cross fails the reader.
+    VARIANT Variant();
     // The bytes not read yet, taken.
     std::string_view Rest();
     // A word of presence bits.

@@ -7,9 +7,7 @@
 
 #include <cfloat>
 #include <climits>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/ClassRegistration.h"
@@ -24,14 +22,7 @@
 
 namespace {
 
-// Whether the process runs (and is not a zombie waiting for its reaper).
-bool Running(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return false;
-    const size_t end = line.rfind(')');
-    return end != std::string::npos && end + 2 < line.size() && line[end + 2] != 'Z';
-}
+using tolk::testing::ProcessRunning;
 
 class LocalServerTest : public tolk::testing::TolkTest {
 protected:
@@ -103,7 +94,7 @@ TEST_F(LocalServerTest, ValuesRoundTripUnchangedAcrossProcesses) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
     const int server = ServerOf(probe);
     EXPECT_NE(server, ::getpid());
-    EXPECT_TRUE(Running(server));
+    EXPECT_TRUE(ProcessRunning(server));
 
     ProbeRecord records[] = {{1, SysAllocString(u"Säule 1"), 2.5f},
                              {-7, nullptr, -0.0f},
@@ -235,7 +226,7 @@ TEST_F(LocalServerTest, SecondClientSharesTheServerUntilItIsKilled) {
     EXPECT_TRUE(Describe(probe).endedOnMain);
     // Its lock went with it: our release is the last hold, and the server ends.
     probe.Release();
-    AdvanceUntil([&] { return !Running(server); });
+    AdvanceUntil([&] { return !ProcessRunning(server); });
 }
 
 TEST_F(LocalServerTest, ProxyOfAGoneServerAnswersDisconnected) {

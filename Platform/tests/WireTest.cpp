@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "Platform/com/CComVariant.h"
 #include "Platform/rpc/Frames.h"
 #include "Platform/rpc/Wire.h"
 #include "Platform/tests/helpers/RpcProbe.h"
@@ -15,6 +16,14 @@ std::string Bytes(std::initializer_list<int> bytes) {
     std::string text;
     for (int byte : bytes) text += static_cast<char>(byte);
     return text;
+}
+
+// The next VARIANT of the reader, owned.
+CComVariant ReadVariant(WireReader& reader) {
+    VARIANT read = reader.Variant();
+    CComVariant owned;
+    owned.Attach(&read);
+    return owned;
 }
 
 TEST(WireTest, ValuesHaveFixedLittleEndianBytes) {
@@ -46,6 +55,28 @@ TEST(WireTest, ValuesHaveFixedLittleEndianBytes) {
          },
          Bytes({5, 0, 0, 0})},
         {"text", [](WireWriter& w) { w.Text("ok"); }, Bytes({2, 0, 0, 0, 'o', 'k'})},
+        {"VARIANT I4", [](WireWriter& w) { w.Variant(CComVariant(-2)); },
+         Bytes({3, 0, 0xFE, 0xFF, 0xFF, 0xFF})},
+        {"VARIANT BOOL", [](WireWriter& w) { w.Variant(CComVariant(true)); }, Bytes({11, 0, 1})},
+        {"VARIANT null BSTR",
+         [](WireWriter& w) {
+             VARIANT value;
+             VariantInit(&value);
+             value.vt = VT_BSTR;
+             value.bstrVal = nullptr;
+             w.Variant(value);
+         },
+         Bytes({8, 0, 0})},
+        {"VARIANT reference travels as EMPTY",
+         [](WireWriter& w) {
+             LONG variable = 5;
+             VARIANT value;
+             VariantInit(&value);
+             value.vt = VT_BYREF | VT_I4;
+             value.plVal = &variable;
+             w.Variant(value);
+         },
+         Bytes({0, 0})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,6 +97,26 @@ TEST(WireTest, ValuesHaveFixedLittleEndianBytes) {
     for (BSTR s : {empty, text, read, blank}) SysFreeString(s);
 }
 
+TEST(WireTest, VariantsOfEveryCrossingTypeReadBack) {
+    const CComVariant values[] = {
+        CComVariant(),       CComVariant(SHORT{-7}), CComVariant(1 << 30), CComVariant(2.5f),
+        CComVariant(-1e300), CComVariant(false),     CComVariant("Säule"), CComVariant("")};
+    WireWriter writer;
+    for (const CComVariant& value : values) writer.Variant(value);
+    VARIANT null;
+    VariantInit(&null);
+    null.vt = VT_NULL;
+    writer.Variant(null);
+    WireReader reader(writer.Bytes());
+    for (const CComVariant& value : values) {
+        CComVariant read = ReadVariant(reader);
+        EXPECT_EQ(read.vt, value.vt);
+        EXPECT_EQ(read, value);
+    }
+    EXPECT_EQ(ReadVariant(reader).vt, VT_NULL);
+    EXPECT_TRUE(reader.AtEnd());
+}
+
 TEST(WireTest, ReaderRefusesWhatDoesNotFit) {
     struct Case {
         const char* what;
@@ -82,6 +133,10 @@ TEST(WireTest, ReaderRefusesWhatDoesNotFit) {
          [](WireReader& r) { r.Count(0); }},
         {"count over the bytes left", Bytes({3, 0, 0, 0, 1, 2}), [](WireReader& r) { r.Count(1); }},
         {"text longer than the bytes", Bytes({5, 0, 0, 0, 'a'}), [](WireReader& r) { r.Text(); }},
+        {"VARIANT of an interface", Bytes({13, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+         [](WireReader& r) { ReadVariant(r); }},
+        {"VARIANT BSTR cut short", Bytes({8, 0, 1, 4, 0, 0, 0, 'a', 0}),
+         [](WireReader& r) { ReadVariant(r); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -41,4 +41,9 @@ private:
     int m_output = -1;
 };
 
+// Whether the process `pid` runs (and is not a zombie waiting for its
+// reaper): also for a process that is not the test's child, such as a
+// server program that activation started.
+bool ProcessRunning(pid_t pid);
+
 }  // namespace tolk::testing

@@ -85,4 +85,16 @@ void DispatchMessage(const ThreadMessage& message) {
     if (message.work) message.work();
 }
 
+void RunMessageLoop() {
+    for (;;) {
+        ThreadMessage message;
+        if (!PeekMessage(message)) {
+            WaitMessage(std::chrono::milliseconds(100));
+            continue;
+        }
+        if (message.message == WM_QUIT) return;
+        DispatchMessage(message);
+    }
+}
+
 }  // namespace tolk

@@ -43,5 +43,8 @@ bool PeekMessage(ThreadMessage& message);
 bool WaitMessage(Clock::Duration timeout);
 // Runs the message's work, if any.
 void DispatchMessage(const ThreadMessage& message);
+// Takes and dispatches the calling thread's messages until the quit message
+// comes: a server program's main loop.
+void RunMessageLoop();
 
 }  // namespace tolk

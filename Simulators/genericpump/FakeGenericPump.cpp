@@ -1,5 +1,7 @@
 #include "Simulators/genericpump/FakeGenericPump.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -28,7 +30,12 @@ Record* TaskArray(const Items& items, Make make) {
 class FakeGenericPump final : public ComObject<IInstrument2, IInstrumentData> {
 public:
     explicit FakeGenericPump(std::shared_ptr<GenericPumpServer> server)
-        : m_server(std::move(server)) {}
+        : m_server(std::move(server)) {
+        if (m_server->onCreate) m_server->onCreate();
+    }
+    ~FakeGenericPump() override {
+        if (m_server->onDestroy) m_server->onDestroy();
+    }
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
         if (object && iid == IID_IInstrument) {
@@ -101,6 +108,7 @@ public:
         *description = _InstrDescription{};
         description->fullName = BstrFromUtf8("Fake generic pump");
         description->shortName = BstrFromUtf8("Generic");
+        description->serialNumber = BstrFromUtf8(std::to_string(::getpid()));
         description->hostClass = 3;
         description->flags[0] = true;
         std::vector<IID> offered{IID_IInstrument};

@@ -14,7 +14,7 @@
 //
 // One implementation, two forms: tests register it in their own process for
 // local-server creation (FakeGenericPumpRegistration), and the program
-// fake-generic-pump serves it to other processes.
+// tolk-fake-generic-pump serves it to other processes.
 #pragma once
 
 #include <functional>
@@ -28,6 +28,10 @@
 
 namespace tolk::sim {
 
+// The class the program serves unless told another.
+inline constexpr CLSID CLSID_FakeGenericPump = {
+    0x091758DB, 0x519B, 0x45A2, {0xB5, 0x26, 0xF2, 0x25, 0xCD, 0x12, 0x6D, 0x73}};
+
 // The state the objects of one server share.
 class GenericPumpServer {
 public:
@@ -39,6 +43,10 @@ public:
     // Called with each operation's name once it is recorded and before it
     // is answered (the program's exit-on and hang-on); may be empty.
     std::function<void(const std::string& operation)> onCall;
+    // Called when an object of the server is made and when it ends (the
+    // program serves while objects live); may be empty.
+    std::function<void()> onCreate;
+    std::function<void()> onDestroy;
 
     std::mutex mutex;
     size_t polls = 0;

@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -121,15 +120,7 @@ int Serve() {
         return 1;
     }
     std::cout << "serving " << ::getpid() << std::endl;
-    for (;;) {
-        tolk::ThreadMessage message;
-        if (!tolk::PeekMessage(message)) {
-            tolk::WaitMessage(std::chrono::milliseconds(100));
-            continue;
-        }
-        if (message.message == tolk::WM_QUIT) break;
-        tolk::DispatchMessage(message);
-    }
+    tolk::RunMessageLoop();
     if (g_cookie) CoRevokeClassObject(g_cookie);
     CoUninitialize();
     return 0;
