@@ -215,8 +215,6 @@ struct Codec<bool*> : ValueOut<bool> {};
 template <>
 struct Codec<LONG*> : ValueOut<LONG> {};
 template <>
-struct Codec<UINT*> : ValueOut<UINT> {};
-template <>
 struct Codec<SHORT*> : ValueOut<SHORT> {};
 template <>
 struct Codec<_InstrStatus*> : ValueOut<_InstrStatus> {};
