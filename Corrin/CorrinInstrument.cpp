@@ -4,7 +4,7 @@
 
 CCorrinInstrument::CCorrinInstrument(InstrumentCommands* commands, const std::string& name,
                                      CConnection* /*connection*/, int /*unused*/)
-    : ControllerInstrument(commands, name) {}
+    : DriverInstrument(commands, name) {}
 
 CCorrinInstrument::~CCorrinInstrument() = default;
 
@@ -18,12 +18,12 @@ const CCorrinStatus* CCorrinInstrument::CurrentCorrinStatus() {
 }
 
 CCorrinControllerInterface* CCorrinInstrument::pCorrin() {
-    CCorrinConnection* connection = ControllerConnection();
+    CCorrinConnection* connection = DriverConnection();
     return connection ? connection->pCorrin() : nullptr;
 }
 
 bool CCorrinInstrument::AcquireInstrumentStatus() {
-    CCorrinConnection* connection = ControllerConnection();
+    CCorrinConnection* connection = DriverConnection();
     if (!connection) return false;
     LogCall("GetStatus", *connection);
     const CCorrinStatus* status = connection->pCorrin()->GetStatus(true);
@@ -42,7 +42,7 @@ bool CCorrinInstrument::AcquireInstrumentStatus() {
 }
 
 bool CCorrinInstrument::GetAlarm() {
-    CCorrinConnection* connection = ControllerConnection();
+    CCorrinConnection* connection = DriverConnection();
     if (!connection) return false;
     CCorrinControllerInterface* heater = connection->pCorrin();
     LogCall("GetAlarm", *connection);

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "Corrin/CorrinConnection.h"
-#include "Tamber/ControllerInstrument.h"
+#include "TolkCommon/instrument/DriverInstrument.h"
 
-class CCorrinInstrument : public ControllerInstrument<CCorrinConnection> {
+class CCorrinInstrument : public DriverInstrument<CCorrinConnection> {
 public:
     // The last two arguments are not used.
     CCorrinInstrument(InstrumentCommands* commands, const std::string& name,

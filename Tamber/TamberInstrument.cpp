@@ -6,7 +6,7 @@
 
 CTamberInstrument::CTamberInstrument(InstrumentCommands* commands, const std::string& name,
                                      CConnection* /*connection*/, int /*unused*/)
-    : ControllerInstrument(commands, name) {}
+    : DriverInstrument(commands, name) {}
 
 CTamberInstrument::~CTamberInstrument() = default;
 
@@ -20,12 +20,12 @@ const CTamberStatus* CTamberInstrument::CurrentTamberStatus() {
 }
 
 int CTamberInstrument::GetAddress() {
-    CTamberConnection* connection = ControllerConnection();
+    CTamberConnection* connection = DriverConnection();
     return connection ? connection->GetAddress() : 0;
 }
 
 CTamberControllerInterface* CTamberInstrument::pTamber() {
-    CTamberConnection* connection = ControllerConnection();
+    CTamberConnection* connection = DriverConnection();
     return connection ? connection->pTamber() : nullptr;
 }
 
@@ -35,7 +35,7 @@ void CTamberInstrument::StopRuntimeClock() {
 }
 
 bool CTamberInstrument::AcquireInstrumentStatus() {
-    CTamberConnection* connection = ControllerConnection();
+    CTamberConnection* connection = DriverConnection();
     if (!connection) return false;
     LogCall("GetStatus", *connection);
     const CTamberStatus* status = connection->pTamber()->GetStatus(true);
@@ -66,7 +66,7 @@ bool CTamberInstrument::AcquireInstrumentStatus() {
 }
 
 bool CTamberInstrument::GetAlarm() {
-    CTamberConnection* connection = ControllerConnection();
+    CTamberConnection* connection = DriverConnection();
     if (!connection) return false;
     CTamberControllerInterface* controller = connection->pTamber();
     LogCall("GetAlarm", *connection);

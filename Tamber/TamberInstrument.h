@@ -9,10 +9,10 @@
 
 #include <string>
 
-#include "Tamber/ControllerInstrument.h"
 #include "Tamber/TamberConnection.h"
+#include "TolkCommon/instrument/DriverInstrument.h"
 
-class CTamberInstrument : public ControllerInstrument<CTamberConnection> {
+class CTamberInstrument : public DriverInstrument<CTamberConnection> {
 public:
     // The last two arguments are not used.
     CTamberInstrument(InstrumentCommands* commands, const std::string& name,

@@ -1,5 +1,7 @@
 // A Pexin module model on a test bus at address 5 and a PumpLusk or a
-// HalvorPexin bound to it, on the fixture's virtual clock.
+// HalvorPexin bound to it, on the fixture's virtual clock. The bench stands
+// on a test fixture of the caller's choice: the plain one for the protocol
+// and the front end, the one with a connection table for the drivers.
 #pragma once
 
 #include <memory>
@@ -14,19 +16,20 @@
 
 namespace lusk::testing {
 
-class LuskTest : public tolk::testing::TolkTest {
+template <class Fixture>
+class PexinBench : public Fixture {
 protected:
     static constexpr int kAddress = 5;
 
     void SetUp() override {
-        TolkTest::SetUp();
+        Fixture::SetUp();
         m_bus = std::make_unique<tolk::sim::TestBus>();
         m_model = std::make_shared<tolk::sim::PexinModel>(Pumps());
         m_bus->Bus().Attach(kAddress, m_model);
     }
     void TearDown() override {
         m_bus.reset();
-        TolkTest::TearDown();
+        Fixture::TearDown();
     }
     virtual std::string Pumps() const { return "ABC"; }
 
@@ -88,5 +91,7 @@ protected:
     std::shared_ptr<tolk::sim::PexinModel> m_model;
     size_t m_seen = 0;
 };
+
+using LuskTest = PexinBench<tolk::testing::TolkTest>;
 
 }  // namespace lusk::testing

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <string>
 
@@ -57,4 +58,31 @@ std::optional<int> TextToInt32(std::string_view text) {
     CComVariant value{std::string(text)};
     if (FAILED(value.ChangeType(VT_I4))) return std::nullopt;
     return value.lVal;
+}
+
+std::optional<float> WholeDecimalText(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\n\r\f\v";
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+    std::string_view number = text;
+    if (number.front() == '+' || number.front() == '-') number.remove_prefix(1);
+    size_t digits = 0;
+    size_t points = 0;
+    for (char c : number) {
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            ++digits;
+        } else if (c == '.') {
+            ++points;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || points > 1) return std::nullopt;
+    if (text.front() == '+') text.remove_prefix(1);
+    float value = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error == std::errc::result_out_of_range) return std::nullopt;
+    return value;
 }

@@ -21,3 +21,9 @@ float ParseDecimalText(std::string_view text, char separator);
 // The text as a 32-bit integer by the OLE variant conversion (blanks around
 // it allowed, a real rounded); nothing when it is no number or out of range.
 std::optional<int> TextToInt32(std::string_view text);
+
+// The number a document text holds when the whole text, blanks around it
+// aside, is a decimal number as documents write numbers: an optional sign,
+// digits with at most one '.' among or around them (at least one digit), no
+// exponent. Nothing for any other text, the empty one included.
+std::optional<float> WholeDecimalText(std::string_view text);

@@ -1,8 +1,9 @@
-// What the Tamber and Corrin instruments share under the framework: their
-// connection of type `Connection` (a GPIB connection carrying a Remote and
-// the controller's command layer), found by the instrument's connection id at
-// each call and made for a configuration when there is none yet, the address
-// binding, a remote mode that sends nothing, and the data they ignore.
+// What the drivers of the device libraries (Tamber, Corrin, Lusk) share
+// under the framework: their connection of type `Connection` (a custom
+// connection, comm type 4, that carries the driver's own front end), found
+// by the instrument's connection id at each call and made for a
+// configuration when there is none yet, the address binding, a remote mode
+// that sends nothing, and the data they ignore.
 //
 // The framework's connection table owns the connection; every operation
 // answers false (or null) while there is none. Calls are serialised by the
@@ -15,7 +16,7 @@
 #include "TolkCommon/services/DiagnosticLog.h"
 
 template <typename Connection>
-class ControllerInstrument : public CInstrument {
+class DriverInstrument : public CInstrument {
 public:
     // Restarts (enter) or stops the remote-mode watchdog; sends nothing;
     // false.
@@ -34,20 +35,20 @@ public:
     // The registered connection, else a new one for `configuration` that the
     // caller hands to the framework's set-up (which then owns it).
     Connection* GetConnection(const char* configuration) {
-        if (Connection* connection = ControllerConnection()) return connection;
+        if (Connection* connection = DriverConnection()) return connection;
         return new Connection(m_pCommands, configuration);
     }
     // The connection's binding of its address; false without a connection.
     bool SetAddress() {
-        Connection* connection = ControllerConnection();
+        Connection* connection = DriverConnection();
         return connection && connection->SetAddress();
     }
 
 protected:
-    ControllerInstrument(InstrumentCommands* commands, const std::string& name)
+    DriverInstrument(InstrumentCommands* commands, const std::string& name)
         : CInstrument(commands, name) {}
 
-    Connection* ControllerConnection() {
+    Connection* DriverConnection() {
         return dynamic_cast<Connection*>(CInstrument::GetConnection());
     }
     // "<call> (<configuration>, 0x<id>)" at level 4 under "Comm".
