@@ -192,9 +192,11 @@ struct MethodTraits<HRESULT (Interface::*)(Params...)> {
     using Object = Interface;
     using Arguments = std::tuple<Argument<std::decay_t<Params>>...>;
     static constexpr UINT kCount = sizeof...(Params);
-    static constexpr bool kDispatchable[] = {Argument<std::decay_t<Params>>::kDispatchable...,
-                                             true};
-    static constexpr bool kOut[] = {Argument<std::decay_t<Params>>::kOut..., false};
+    // Bounds spelt out: clang reads no element of an array of deduced bound here.
+    static constexpr bool kDispatchable[sizeof...(Params) + 1] = {
+        Argument<std::decay_t<Params>>::kDispatchable..., true};
+    static constexpr bool kOut[sizeof...(Params) + 1] = {Argument<std::decay_t<Params>>::kOut...,
+                                                         false};
 
     static constexpr bool AllDispatchable() {
         for (UINT i = 0; i < kCount; ++i)
