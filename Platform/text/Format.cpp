@@ -32,4 +32,8 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && CompareNoCase(a, b) == 0;
 }
 
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
 }  // namespace tolk

@@ -12,5 +12,7 @@ std::string FormatV(const char* format, va_list args) __attribute__((format(prin
 // Case-insensitive comparison of ASCII letters (registry and file names).
 bool EqualsNoCase(const std::string& a, const std::string& b);
 int CompareNoCase(const std::string& a, const std::string& b);
+// Whether `text` begins with `prefix`, ASCII letters compared without case.
+bool StartsWithNoCase(const std::string& text, const std::string& prefix);
 
 }  // namespace tolk

@@ -120,6 +120,10 @@ void QtComboBoxControl::DeleteSelectedText() {
         m_box->lineEdit()->del();
 }
 
+int QtComboBoxControl::Count() const {
+    return m_box ? m_box->count() : 0;
+}
+
 int QtComboBoxControl::CurrentSelection() const {
     return m_box ? m_box->currentIndex() : -1;
 }

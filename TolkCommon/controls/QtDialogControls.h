@@ -60,6 +60,7 @@ public:
     void ResetContent() override;
     void AddString(const std::string& text) override;
     void DeleteSelectedText() override;
+    int Count() const override;
     int CurrentSelection() const override;
     std::string ItemText(int index) const override;
     void SetCurrentSelection(int index) override;

@@ -33,6 +33,7 @@ public:
     }
     void AddString(const std::string& item) override { items.push_back(item); }
     void DeleteSelectedText() override { ++deleteSelectedCount; }
+    int Count() const override { return static_cast<int>(items.size()); }
     int CurrentSelection() const override { return selection; }
     std::string ItemText(int index) const override {
         return Has(index) ? items[static_cast<size_t>(index)] : std::string();

@@ -44,6 +44,8 @@ public:
     virtual void AddString(const std::string& text) = 0;
     // Deletes the text selected in the edit field, if any.
     virtual void DeleteSelectedText() = 0;
+    // The number of entries in the list.
+    virtual int Count() const = 0;
     // Position of the selected entry, -1 when none is selected.
     virtual int CurrentSelection() const = 0;
     // The text of entry `index`; empty when there is no such entry.
