@@ -73,6 +73,17 @@ TEST_F(FloatTest, ReadsAndWritesConvertUnitsAndHoldTheLimits) {
     flow.OverrideLocalization(HalvorXmlVariable::LocalizeNone);
     EXPECT_FLOAT_EQ(flow, 6.0f);
     EXPECT_FLOAT_EQ(flow, 87.0f);
+
+    // With a factor, a value equal to the document's last one is a new
+    // value: it is converted and written, and an override is used up.
+    flow.Localize(2.0f);
+    flow = 4.0f;
+    EXPECT_EQ(Text("//Pump/Flow"), "2.00");
+    flow.OverrideLocalization(HalvorXmlVariable::LocalizeNone);
+    flow = 2.0f;
+    EXPECT_EQ(Text("//Pump/Flow"), "2.00");
+    flow = 2.0f;
+    EXPECT_EQ(Text("//Pump/Flow"), "1.00");
 }
 
 TEST_F(FloatTest, UnchangedValuesAreNotWrittenAgain) {

@@ -40,7 +40,12 @@ HalvorXmlFloat::operator float() {
 }
 
 float& HalvorXmlFloat::operator=(float value) {
-    if (!IsTableColumn() && value == m_fValue && OptimizeAssignments) return m_fValue;
+    // The value held is the document's: only without a factor is it what
+    // the caller would write.
+    if (!IsTableColumn() && m_fFactor == 1.0f && value == m_fValue && OptimizeAssignments) {
+        TakeLocalizationMode();
+        return m_fValue;
+    }
     m_fValue = Localized(
         value, [this](float v) { return NativeValue(v); },
         [this](float v) { return LocalValue(v); });

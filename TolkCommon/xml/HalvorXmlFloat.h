@@ -60,7 +60,8 @@ public:
     // Converts the value to the document's units, held to the limits, and
     // writes it with the variable's digits and '.' (or the alternate text
     // for the alternate value). Unchanged values of a variable that is no
-    // table column are not written again while OptimizeAssignments is set.
+    // table column and has no factor are not written again while
+    // OptimizeAssignments is set.
     float& operator=(float value);
     // The alternate value for the alternate text, its native form or its
     // identifier; else the text read in the user's number format.

@@ -61,7 +61,12 @@ HalvorXmlInt::operator int() {
 }
 
 int& HalvorXmlInt::operator=(int value) {
-    if (!IsTableColumn() && value == m_nValue && OptimizeAssignments) return m_nValue;
+    // The value held is the document's: only without a factor is it what
+    // the caller would write.
+    if (!IsTableColumn() && m_fFactor == 1.0f && value == m_nValue && OptimizeAssignments) {
+        TakeLocalizationMode();
+        return m_nValue;
+    }
     m_nValue = Localized(
         value, [this](int v) { return NativeValue(v); }, [this](int v) { return LocalValue(v); });
     if (IsAlternateValue(m_nValue)) {

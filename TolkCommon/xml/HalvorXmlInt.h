@@ -57,8 +57,8 @@ public:
     operator int();
     // Converts the value to the document's units, held to the limits, and
     // writes it in decimal (or the alternate text for the alternate value).
-    // Unchanged values of a variable that is no table column are not written
-    // again while OptimizeAssignments is set.
+    // Unchanged values of a variable that is no table column and has no
+    // factor are not written again while OptimizeAssignments is set.
     int& operator=(int value);
     // The alternate value for the alternate text, its native form or its
     // identifier; else the text's leading whole number.

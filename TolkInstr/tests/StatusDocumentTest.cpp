@@ -249,6 +249,13 @@ TEST_F(StatusDocumentTest, UnitFactorsApplyToTheirElementsOnly) {
     EXPECT_EQ(Text(d, "Pressure"), "100");
     EXPECT_EQ(Text(d, "Fennick-4/Flow"), "9.00");
     EXPECT_EQ(Text(d, "Flow"), "0.00");
+    // A new pressure equal to the value the document now holds is still
+    // converted and written.
+    d.m_ixtal[0].pressure = 50.0f;
+    ASSERT_TRUE(d.CopyIntoXML());
+    EXPECT_EQ(Text(d, "Vordel1/Pressure"), "25");
+    d.m_ixtal[0].pressure = 100.0f;
+    ASSERT_TRUE(d.CopyIntoXML());
 
     // Loaded back, the pressures are the pump's own again.
     CComBSTR xml;
