@@ -29,12 +29,16 @@ void CZolanSystemMethod::FillTransmittedMethods() {
     const float runTime = m_document.RunTime;
     SetRunTime(runTime);
     PexinParameters* pexin = m_document.GetPexinModule(false);
+    if (pexin) m_pexin = *pexin;
     for (int slot = 0; slot < kPumpSlots; ++slot) {
         m_ixtal[slot].m_runTime = runTime;
         IxtalParameters* ixtal = m_document.GetIxtalModule(slot, false);
         if (ixtal) {
             m_ixtal[slot] = *ixtal;
-            if (slot == 0 && pexin) m_ixtal[slot].CombineWithPexin(*ixtal, *pexin);
+            if (slot == 0 && pexin) {
+                m_ixtal[slot].CombineWithPexin(*ixtal, *pexin);
+                m_pexin = *pexin;
+            }
         }
         if (TamberParameters* tamber = m_document.GetTamberModule(slot, false)) {
             m_tamber[slot] = *tamber;
@@ -53,6 +57,7 @@ bool CZolanSystemMethod::CopyIntoXML() {
             m_tamber[slot] ^= *m_document.GetTamberModule(slot, true);
         }
         m_rivok ^= *m_document.GetRivokModule(true);
+        m_pexin ^= *m_document.GetPexinModule(true);
         m_corrin ^= *m_document.GetCorrinModule(true);
         return true;
     } catch (...) {

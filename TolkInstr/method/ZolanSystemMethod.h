@@ -10,12 +10,14 @@
 // The Ixtal records and the Rivok record take the document's run time. When
 // the document also holds a Pexin module, the Ixtal pump in slot 1 delivers
 // only what the Pexin pumps leave (CIxtalTransmittedMethod::
-// CombineWithPexin).
+// CombineWithPexin), and the Pexin method is taken again afterwards, with
+// the flow-off events that the combination may have added.
 //
 // One thread at a time: the system object's lock covers every use.
 #pragma once
 
 #include "Corrin/CorrinTransmittedMethod.h"
+#include "Lusk/LuskTransmittedMethod.h"
 #include "Tamber/TamberTransmittedMethod.h"
 #include "TolkCommon/instrument/InstrumentMethod.h"
 #include "TolkInstr/ixtal/IxtalTransmittedMethod.h"
@@ -50,6 +52,7 @@ public:
     CIxtalTransmittedMethod m_ixtal[kPumpSlots];
     CTamberTransmittedMethod m_tamber[kPumpSlots];
     CRivokTransmittedMethod m_rivok;
+    CLuskTransmittedMethod m_pexin;
     CCorrinTransmittedMethod m_corrin;
 
 private:

@@ -98,6 +98,26 @@ TEST_F(SystemMethodTest, PexinModuleTakesItsFlowsOutOfTheFirstPump) {
     ASSERT_TRUE(Load(method, MethodText(edit(10.0f))));
     EXPECT_FLOAT_EQ(method.m_ixtal[0].m_gradient[0].m_flow, 8.0f);
     EXPECT_FLOAT_EQ(method.m_ixtal[0].m_gradient[0].m_compositionB, 37.5f);
+    EXPECT_FLOAT_EQ(method.m_pexin.m_Method.initialFlow[1], 2.0f);
+    EXPECT_EQ(method.m_pexin.m_Method.flowContribution[1], "%B");
+    EXPECT_FALSE(method.m_pexin.m_Method.eventsEnabled);
+
+    // A gradient that ends without flow: the Pexin method is taken again
+    // with the flow-off event of its enabled pump B.
+    ASSERT_TRUE(Load(method, MethodText([](ZolanMethod& m) {
+                         IxtalParameters& ixtal = *m.GetIxtalModule(0, false);
+                         SetIxtalGradient(ixtal, 10.0f, 50.0f);
+                         ASSERT_TRUE(ixtal.Gradient.AppendRow(false, nullptr));
+                         ixtal.Gradient.Time[1] = 8.0f;
+                         ixtal.Gradient.Flow[1] = 0.0f;
+                         m.GetPexinModule(false)->FlowB = 2.0f;
+                     })));
+    const Pexin_Method& pexin = method.m_pexin.m_Method;
+    EXPECT_TRUE(pexin.eventsEnabled);
+    ASSERT_EQ(pexin.eventCount, 1);
+    EXPECT_FLOAT_EQ(pexin.events[0].time, 8.01f);
+    EXPECT_EQ(pexin.events[0].target, 8);
+    EXPECT_FLOAT_EQ(pexin.events[0].parameter, 0.0f);
 
     // "Invalid Flow Rate" ends the load; the rows made before stay.
     method.m_rivok.m_initialSwitch[0] = 1;
@@ -107,14 +127,21 @@ TEST_F(SystemMethodTest, PexinModuleTakesItsFlowsOutOfTheFirstPump) {
 
 TEST_F(SystemMethodTest, ModulesTheDocumentLacksKeepTheirMethods) {
     // The configuration holds one Ixtal pump only.
-    const std::string text = MethodText([](ZolanMethod& m) { m.RunTime = 5.0f; });
+    const std::string text = MethodText([](ZolanMethod& m) {
+        m.RunTime = 5.0f;
+        SetIxtalGradient(*m.GetIxtalModule(0, false), 3.0f, 10.0f);
+    });
     CZolanSystemMethod method("Vordel_1");
+    method.m_pexin.m_Method.initialFlow[0] = 3.0f;
     method.m_rivok.m_initialValve[2] = 2;
     method.m_tamber[1].m_Method.m_nSpargeRate = 7;
     method.m_corrin.m_Method.m_fSetPoint = 33.0f;
     ASSERT_TRUE(Load(method, text));
     EXPECT_EQ(method.m_rivok.m_initialValve[2], 2u);
     EXPECT_FLOAT_EQ(method.m_rivok.m_runTime, 5.0f);
+    // Without a Pexin module the first pump's gradient is its own.
+    EXPECT_FLOAT_EQ(method.m_ixtal[0].m_gradient[0].m_flow, 3.0f);
+    EXPECT_FLOAT_EQ(method.m_pexin.m_Method.initialFlow[0], 3.0f);
     EXPECT_EQ(method.m_tamber[1].m_Method.m_nSpargeRate, 7);
     EXPECT_FLOAT_EQ(method.m_corrin.m_Method.m_fSetPoint, 33.0f);
 }
@@ -145,6 +172,7 @@ TEST_F(SystemMethodTest, TextThatDoesNotLoadChangesNothing) {
 
 TEST_F(SystemMethodTest, TransmittedMethodsGoBackIntoTheDocument) {
     ConfigureSystem();
+    ConfigurePexin("A");
     CZolanSystemMethod method("Vordel_1");
     ASSERT_TRUE(Load(method, MethodText([](ZolanMethod& m) {
                          m.RunTime = 4.0f;
@@ -157,6 +185,7 @@ TEST_F(SystemMethodTest, TransmittedMethodsGoBackIntoTheDocument) {
     method.m_rivok.m_initialValve[0] = 2;
     method.m_rivok.m_runEvents = 0;
     method.m_corrin.m_Method.m_fUpperLimit = 65.0f;
+    method.m_pexin.m_Method.initialFlow[1] = 1.5f;
     ASSERT_TRUE(method.CopyIntoXML());
 
     XmlDocument dom = method.GetDomPtr();
@@ -171,6 +200,7 @@ TEST_F(SystemMethodTest, TransmittedMethodsGoBackIntoTheDocument) {
     EXPECT_EQ(text("Rivok/InitialValve1"), "Position 2");
     EXPECT_EQ(text("Rivok/RunEvents"), "true");  // not written back
     EXPECT_EQ(text("Corrin/HighTemperatureLimit"), "65.0");
+    EXPECT_EQ(text("Pexin/FlowB"), "1.50");
 
     // Loaded again, the document gives the same methods.
     CZolanSystemMethod again("Vordel_1");
@@ -182,6 +212,7 @@ TEST_F(SystemMethodTest, TransmittedMethodsGoBackIntoTheDocument) {
     EXPECT_EQ(again.m_tamber[1].m_Method.m_nSpargeRate, 5);
     EXPECT_EQ(again.m_rivok.m_initialValve[0], 2u);
     EXPECT_FLOAT_EQ(again.m_corrin.m_Method.m_fUpperLimit, 65.0f);
+    EXPECT_FLOAT_EQ(again.m_pexin.m_Method.initialFlow[1], 1.5f);
 }
 
 }  // namespace
