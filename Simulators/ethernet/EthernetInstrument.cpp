@@ -71,8 +71,8 @@ struct EthernetInstrument::Server {
     std::thread listener;
 };
 
-EthernetInstrument::EthernetInstrument() {
-    Listen(0);
+EthernetInstrument::EthernetInstrument(int port) {
+    Listen(port);
 }
 
 void EthernetInstrument::Listen(int port) {
@@ -151,7 +151,21 @@ std::string EthernetInstrument::Address() const {
 
 void EthernetInstrument::Script(unsigned command, EthernetScript script) {
     std::lock_guard guard(m_lock);
+    m_handlers.erase(command);
     m_scripts[command] = std::move(script);
+}
+
+void EthernetInstrument::Handle(unsigned command, Handler handler) {
+    std::lock_guard guard(m_lock);
+    m_scripts.erase(command);
+    m_handlers[command] = std::move(handler);
+}
+
+EthernetInstrument::Handler EthernetInstrument::HandlerFor(unsigned command) const {
+    if (m_scripts.count(command) != 0) return {};
+    auto found = m_handlers.find(command);
+    if (found == m_handlers.end()) found = m_handlers.find(kAnyCommand);
+    return found == m_handlers.end() ? Handler{} : found->second;
 }
 
 std::vector<RecordedRequest> EthernetInstrument::Requests() const {
@@ -194,14 +208,22 @@ void EthernetInstrument::Stop() {
 EthernetAnswer EthernetInstrument::AnswerUpload(const RecordedRequest& request) {
     std::optional<unsigned> command = UploadedCommand(request);
     if (!command) return EthernetAnswer::Reply(400);
+    Handler handler;
+    {
+        std::lock_guard guard(m_lock);
+        handler = HandlerFor(*command);
+    }
+    std::optional<EthernetAnswer> handled;
+    if (handler) handled = handler(request.body);
     std::lock_guard guard(m_lock);
-    m_exchange = Exchange{command, 0};
-    return m_scripts[*command].upload;
+    m_exchange = Exchange{command, 0, std::move(handled)};
+    return m_exchange.handled ? EthernetAnswer::Reply(200) : m_scripts[*command].upload;
 }
 
 EthernetAnswer EthernetInstrument::AnswerReply() {
     std::lock_guard guard(m_lock);
     if (!m_exchange.command) return EthernetAnswer::Reply(404);
+    if (m_exchange.handled) return *m_exchange.handled;
     const auto& replies = m_scripts[*m_exchange.command].replies;
     if (replies.empty()) return EthernetAnswer::Reply(404);
     size_t index = std::min(m_exchange.repliesGiven++, replies.size() - 1);

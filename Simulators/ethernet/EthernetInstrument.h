@@ -2,14 +2,16 @@
 // speaks the instruments' protocol. A request packet is uploaded with
 // PUT "/Upload" (its command number as the attachment's file name) and its
 // reply packet is fetched with GET "/Respond". Tests script the answers per
-// command (status, body, stall, drop) and read back every request as it
-// arrived, headers included. Connections are kept open between requests
+// command (status, body, stall, drop), or an instrument model handles a
+// command by computing the answer from the uploaded packet; every request
+// can be read back as it arrived, headers included. Connections are kept open between requests
 // while the client wants and they are not idle for a second (replies go out
 // without delay, TCP_NODELAY).
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,8 +68,14 @@ struct RecordedRequest {
 
 class EthernetInstrument {
 public:
-    // Listens at once; throws std::runtime_error when no port can be bound.
-    EthernetInstrument();
+    // Computes the answer to the reply fetches after the upload of one
+    // command from the uploaded packet (the upload's body). Called on the
+    // server's thread, without the instrument's lock.
+    using Handler = std::function<EthernetAnswer(const std::string& packet)>;
+
+    // Listens at once (at `port`, 0: a free one); throws std::runtime_error
+    // when the port cannot be bound.
+    explicit EthernetInstrument(int port = 0);
     // Releases stalled requests and stops.
     ~EthernetInstrument();
     EthernetInstrument(const EthernetInstrument&) = delete;
@@ -77,8 +85,14 @@ public:
     std::string Address() const;
     int Port() const { return m_port; }
 
-    // Answers for `command`; commands without a script get EthernetScript{}.
+    // Answers for `command`; commands without a script or handler get
+    // EthernetScript{}.
     void Script(unsigned command, EthernetScript script);
+    // Handles `command`, and every command without a script or handler of
+    // its own when `command` is kAnyCommand. A script given later for the
+    // same command takes its place.
+    static constexpr unsigned kAnyCommand = ~0u;
+    void Handle(unsigned command, Handler handler);
     // Every request so far, in the order they arrived.
     std::vector<RecordedRequest> Requests() const;
     // Waits until at least `count` requests have arrived; false when they do
@@ -96,10 +110,13 @@ private:
     struct Exchange {
         std::optional<unsigned> command;  // of the last upload
         size_t repliesGiven = 0;
+        std::optional<EthernetAnswer> handled;  // a handler's answer to it
     };
 
     // Serves at `port` (0: a free one).
     void Listen(int port);
+    // The handler of `command`, when it has no script of its own.
+    Handler HandlerFor(unsigned command) const;
     EthernetAnswer AnswerUpload(const RecordedRequest& request);
     EthernetAnswer AnswerReply();
     void Record(const RecordedRequest& request);
@@ -111,6 +128,7 @@ private:
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
     std::map<unsigned, EthernetScript> m_scripts;
+    std::map<unsigned, Handler> m_handlers;
     std::vector<RecordedRequest> m_requests;
     Exchange m_exchange;
     uint64_t m_releases = 0;

@@ -54,6 +54,8 @@ void CRivokMethod::Encode(HStream& stream) {
     if (m_capacity <= 0) return;
     m_eventCount = static_cast<uint8_t>(std::min<int>(m_eventCount, m_capacity));
     stream += m_eventCount;
+    // A decoded count reads only the rows that fit.
+    m_eventCount = static_cast<uint8_t>(std::min<int>(m_eventCount, m_capacity));
     for (int i = 0; i < m_eventCount; ++i) {
         CRivokEventRow& row = m_rows[i];
         stream += row.m_time;

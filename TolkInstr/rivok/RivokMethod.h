@@ -51,7 +51,8 @@ public:
     // Run time 0, run events off, switches 4, valves 12, every row back to
     // its defaults, count 0.
     void Clear();
-    // The payload above.
+    // The payload above, in the stream's direction (the organizer
+    // simulator decodes it); a decoded count is cut to the capacity.
     virtual void Encode(HStream& stream);
 
     int Capacity() const { return m_capacity; }

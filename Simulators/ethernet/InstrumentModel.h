@@ -1,0 +1,93 @@
+// The common part of the Ethernet instrument models (the Ixtal pump and the
+// Rivok organizer): a request handler for every command on an
+// EthernetInstrument, the run clock, the queue of alarms and the faults a
+// test or the simulator program sets.
+//
+// Each request is answered from the uploaded packet: the model decodes it,
+// changes its state and builds the reply. A command the model does not know
+// is answered with the reply code 1011. The run time is taken from
+// tolk::GetClock(), so tests move it with their virtual clock.
+//
+// Faults: Stall keeps every reply back until the instrument releases its
+// stalls or stops; Drop closes the connection after the reply's headers.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Platform/clock/Clock.h"
+#include "Platform/text/Utf.h"
+#include "Simulators/ethernet/EthernetInstrument.h"
+#include "Simulators/ethernet/ModelPackets.h"
+
+namespace tolk::sim {
+
+class InstrumentModel {
+public:
+    static constexpr uint16_t kAcknowledge = 0;
+    static constexpr uint16_t kRefused = 1;
+    static constexpr uint16_t kUnknownCommand = 1011;
+    // The commands both models answer.
+    static constexpr int kStatus = 21, kAlarm = 18, kLoadMethod = 22, kStart = 15, kStop = 16;
+
+    enum class Fault { None, Stall, Drop };
+
+    virtual ~InstrumentModel() = default;
+
+    // Answers every command uploaded to `instrument` from now on. The model
+    // must outlive the instrument's server.
+    void Serve(EthernetInstrument& instrument);
+
+    void SetFault(Fault fault);
+    // Queues an alarm (level 1 error, 2 warning, 3 information); the
+    // remote-alarms byte of the status is set while any is queued.
+    void PushAlarm(int level, const std::string& text);
+    // The command words received, in order.
+    std::vector<int> Commands() const;
+
+protected:
+    struct Alarm {
+        uint8_t level = 0;
+        std::string text;
+    };
+
+    // The reply packet to `command` with the request in `request`; called
+    // under the model's lock.
+    virtual std::string Answer(int command, CInstrMsg& request) = 0;
+
+    bool HasAlarms() const { return !m_alarms.empty(); }
+    // The oldest queued alarm, taken off the queue; level 0 and no text when
+    // none is queued.
+    Alarm TakeAlarm();
+    // The alarm reply: the oldest queued alarm in the model's alarm record.
+    template <class Record>
+    std::string AlarmReply() {
+        Record record;
+        const Alarm alarm = TakeAlarm();
+        record.m_byLevel = alarm.level;
+        tolk::CopyText(record.m_szText, alarm.text.c_str());
+        return ReplyPacket(kAcknowledge, [&](HStream& stream) { record.EncodeDecode(stream); });
+    }
+
+    void StartRun();
+    void EndRun() { m_running = false; }
+    bool Running() const { return m_running; }
+    // Minutes since the run started; 0 when no run is on.
+    float RunMinutes() const;
+
+    mutable std::mutex m_lock;
+
+private:
+    EthernetAnswer Handle(const std::string& packet);
+
+    std::deque<Alarm> m_alarms;
+    std::vector<int> m_commands;
+    Fault m_fault = Fault::None;
+    bool m_running = false;
+    Clock::TimePoint m_runStart{};
+};
+
+}  // namespace tolk::sim

@@ -1,0 +1,119 @@
+#include "Simulators/ethernet/IxtalPumpModel.h"
+
+#include "Simulators/ethernet/ModelPackets.h"
+#include "TolkInstr/ixtal/IxtalRecords.h"
+
+namespace tolk::sim {
+
+namespace {
+constexpr uint8_t kIdle = 1;
+constexpr uint8_t kRunning = 2;
+constexpr int kPumpOn = 1005, kPumpOff = 1006;
+}  // namespace
+
+IxtalPumpModel::IxtalPumpModel() = default;
+
+void IxtalPumpModel::SetState(uint8_t state) {
+    std::lock_guard guard(m_lock);
+    m_state = state;
+}
+
+void IxtalPumpModel::SetPressure(float pressure) {
+    std::lock_guard guard(m_lock);
+    m_pressure = pressure;
+}
+
+CIxtalTransmittedMethod IxtalPumpModel::Method() const {
+    std::lock_guard guard(m_lock);
+    return m_method;
+}
+
+bool IxtalPumpModel::MethodLoaded() const {
+    std::lock_guard guard(m_lock);
+    return m_methodLoaded;
+}
+
+bool IxtalPumpModel::PumpOn() const {
+    std::lock_guard guard(m_lock);
+    return m_pumpOn;
+}
+
+std::string IxtalPumpModel::Answer(int command, CInstrMsg& request) {
+    switch (command) {
+        case kStatus:
+            return Status();
+        case kAlarm:
+            return AlarmReply<CIxtalAlarmData>();
+        case kLoadMethod:
+            return LoadMethod(request);
+        case kStart:
+            StartRun();
+            if (m_state == kIdle) m_state = kRunning;
+            return ReplyPacket(kAcknowledge);
+        case kStop:
+            EndRun();
+            if (m_state == kRunning) m_state = kIdle;
+            return ReplyPacket(kAcknowledge);
+        case kPumpOn:
+        case kPumpOff:
+            m_pumpOn = command == kPumpOn;
+            return ReplyPacket(kAcknowledge);
+        default:
+            return ReplyPacket(kUnknownCommand);
+    }
+}
+
+std::string IxtalPumpModel::Status() {
+    if (Running() && m_method.m_runTime > 0 && RunMinutes() >= m_method.m_runTime) {
+        EndRun();
+        if (m_state == kRunning) m_state = kIdle;
+    }
+    CIxtalPeriodicStatus status;
+    status.m_state = m_state;
+    status.m_remoteAlarms = HasAlarms() ? 1 : 0;
+    status.m_runTime = RunMinutes();
+    status.m_pressure = m_pressure;
+    status.m_flowSourceA = m_method.m_flowSourceA;
+    status.m_flowSourceB = m_method.m_flowSourceB;
+    float flow = 0;
+    float compositionB = 0;
+    if (Running() || m_pumpOn) GradientAt(status.m_runTime, &flow, &compositionB);
+    status.m_flow = flow;
+    status.m_compositionB = compositionB;
+    status.m_compositionA = 100.0f - compositionB;
+    return ReplyPacket(kAcknowledge, [&](HStream& s) { status.EncodeDecode(s); });
+}
+
+std::string IxtalPumpModel::LoadMethod(CInstrMsg& request) {
+    CIxtalTransmittedMethod method;
+    method.EncodeDecode(request.GetStream());
+    if (request.GetStream().Failed()) return ReplyPacket(kRefused);
+    m_method = method;
+    m_methodLoaded = true;
+    return ReplyPacket(kAcknowledge);
+}
+
+void IxtalPumpModel::GradientAt(float minutes, float* flow, float* compositionB) const {
+    const IxtalGradientTable& gradient = m_method.m_gradient;
+    if (gradient.Count() == 0) return;
+    *flow = gradient[0].m_flow;
+    *compositionB = gradient[0].m_compositionB;
+    for (int i = 1; i < gradient.Count(); ++i) {
+        const IxtalGradientRow& before = gradient[i - 1];
+        const IxtalGradientRow& after = gradient[i];
+        if (minutes >= after.m_time) {
+            *flow = after.m_flow;
+            *compositionB = after.m_compositionB;
+            continue;
+        }
+        const float span = after.m_time - before.m_time;
+        const float part = span > 0 ? (minutes - before.m_time) / span : 1.0f;
+        if (part <= 0) break;
+        *flow = before.m_flow + part * (after.m_flow - before.m_flow);
+        *compositionB =
+            before.m_compositionB + part * (after.m_compositionB - before.m_compositionB);
+        break;
+    }
+}
+
+}  // namespace tolk::sim

@@ -1,0 +1,99 @@
+#include "Simulators/ethernet/RivokOrganizerModel.h"
+
+#include "Simulators/ethernet/ModelPackets.h"
+#include "TolkInstr/rivok/RivokRecords.h"
+
+namespace tolk::sim {
+
+namespace {
+constexpr uint32_t kIdle = 1;
+constexpr uint32_t kRunning = 2;
+constexpr uint32_t kLastPosition = 11;
+constexpr uint32_t kLastSwitchState = 1;
+constexpr int kLastSwitchEvent = 6, kLastValveEvent = 9;
+}  // namespace
+
+void RivokOrganizerModel::SetState(uint32_t state) {
+    std::lock_guard guard(m_lock);
+    m_status.m_state = state;
+}
+
+CRivokStatus RivokOrganizerModel::Status() const {
+    std::lock_guard guard(m_lock);
+    return m_status;
+}
+
+void RivokOrganizerModel::SetValve(int valve, uint32_t position) {
+    std::lock_guard guard(m_lock);
+    if (valve >= 1 && valve <= CRivokStatus::kValves) m_status.m_valve[valve - 1] = position;
+}
+
+CRivokMethod RivokOrganizerModel::Method() const {
+    std::lock_guard guard(m_lock);
+    return m_method;
+}
+
+std::string RivokOrganizerModel::Answer(int command, CInstrMsg& request) {
+    switch (command) {
+        case kStatus: {
+            FollowRun();
+            CRivokPeriodicStatus status;
+            status.m_status = m_status;
+            status.m_status.m_runTime = RunMinutes();
+            status.m_status.m_remoteAlarms = HasAlarms() ? 1 : 0;
+            return ReplyPacket(kAcknowledge, [&](HStream& s) { status.EncodeDecode(s); });
+        }
+        case kAlarm:
+            return AlarmReply<CRivokAlarmData>();
+        case kLoadMethod:
+            return LoadMethod(request);
+        case kStart:
+            StartRun();
+            m_eventsDone = 0;
+            if (m_status.m_state == kIdle) m_status.m_state = kRunning;
+            return ReplyPacket(kAcknowledge);
+        case kStop:
+            EndRun();
+            if (m_status.m_state == kRunning) m_status.m_state = kIdle;
+            return ReplyPacket(kAcknowledge);
+        default:
+            return ReplyPacket(kUnknownCommand);
+    }
+}
+
+std::string RivokOrganizerModel::LoadMethod(CInstrMsg& request) {
+    CRivokMethod method;
+    method.Encode(request.GetStream());
+    if (request.GetStream().Failed()) return ReplyPacket(kRefused);
+    m_method = method;
+    for (int i = 0; i < CRivokStatus::kValves; ++i) {
+        const uint32_t position = method.m_initialValve[i];
+        if (position >= 1 && position <= kLastPosition) m_status.m_valve[i] = position;
+    }
+    for (int i = 0; i < CRivokStatus::kSwitches; ++i) {
+        const uint32_t state = method.m_initialSwitch[i];
+        if (state <= kLastSwitchState) m_status.m_switch[i] = state;
+    }
+    return ReplyPacket(kAcknowledge);
+}
+
+void RivokOrganizerModel::FollowRun() {
+    if (!Running()) return;
+    const float minutes = RunMinutes();
+    if (m_method.m_runEvents != 0) {
+        for (; m_eventsDone < m_method.m_eventCount; ++m_eventsDone) {
+            const CRivokEventRow& row = m_method.Row(m_eventsDone);
+            if (row.m_time > minutes) break;
+            if (row.m_event >= 1 && row.m_event <= kLastSwitchEvent)
+                m_status.m_switch[row.m_event - 1] = row.m_action;
+            else if (row.m_event > kLastSwitchEvent && row.m_event <= kLastValveEvent)
+                m_status.m_valve[row.m_event - kLastSwitchEvent - 1] = row.m_action;
+        }
+    }
+    if (m_method.m_runTime > 0 && minutes >= m_method.m_runTime) {
+        EndRun();
+        if (m_status.m_state == kRunning) m_status.m_state = kIdle;
+    }
+}
+
+}  // namespace tolk::sim

@@ -1,0 +1,61 @@
+// Each simulator program started once: --help, a bad argument, and one
+// status request against a running one, stopped by SIGTERM. The programs
+// serve in real time; the bound only ends a test whose program is stuck.
+#include <chrono>
+#include <csignal>
+
+#include "Platform/http/HttpRequest.h"
+#include "Platform/testsupport/ChildProcess.h"
+#include "Platform/testsupport/TolkTest.h"
+#include "Simulators/ethernet/EthernetInstrument.h"
+
+namespace tolk::sim {
+namespace {
+
+class SimulatorProgramsTest : public testing::TolkTest,
+                              public ::testing::WithParamInterface<const char*> {};
+
+// The status reply's payload length (packet length less 6), or -1.
+int StatusPayloadBytes(const std::string& address) {
+    CurlLibrary curl;
+    if (curl.Load() != CurlLibrary::LoadResult::Loaded) return -1;
+    HttpRequest upload(curl, address, 80, "PUT", "/Upload");
+    upload.AddHeaders("Content-Disposition: attachment; filename=\"21\"", false);
+    upload.SetBody("\x15\0\6\0\x1B\0", 6);
+    if (!upload.Send() || !upload.ReceiveResponse() || upload.Status() != 200) return -1;
+    HttpRequest fetch(curl, address, 80, "GET", "/Respond");
+    if (!fetch.Send() || !fetch.ReceiveResponse() || fetch.Status() != 200) return -1;
+    const std::string body = fetch.Body();
+    if (body.size() < 6 || body[0] != 0 || body[1] != 0) return -1;
+    return static_cast<int>(body.size()) - 6;
+}
+
+TEST_P(SimulatorProgramsTest, StartsAnswersAndStops) {
+    const std::string program = GetParam();
+    const auto started = std::chrono::steady_clock::now();
+    {
+        testing::ChildProcess help(program, {"--help"});
+        EXPECT_NE(help.ReadLine().find("usage:"), std::string::npos);
+        EXPECT_EQ(help.Wait(), 0);
+    }
+    {
+        testing::ChildProcess bad(program, {"--port", "70000"});
+        EXPECT_EQ(bad.ReadLine(), "");
+        EXPECT_EQ(bad.Wait(), 2);
+    }
+    testing::ChildProcess simulator(program, {"--state", "1"});
+    const std::string said = simulator.ReadLine();
+    const std::string prefix = program.substr(program.rfind('/') + 1) + ": serving ";
+    ASSERT_EQ(said.rfind(prefix, 0), 0u) << said;
+    const int expected = program.find("ixtal") != std::string::npos ? 25 : 46;
+    EXPECT_EQ(StatusPayloadBytes(said.substr(prefix.size())), expected);
+    simulator.Kill(SIGTERM);
+    EXPECT_EQ(simulator.Wait(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SimulatorProgramsTest,
+                         ::testing::Values(TOLK_IXTAL_SIM_PROGRAM, TOLK_RIVOK_SIM_PROGRAM));
+
+}  // namespace
+}  // namespace tolk::sim

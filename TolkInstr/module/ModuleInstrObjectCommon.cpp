@@ -1,0 +1,189 @@
+#include "TolkInstr/module/ModuleInstrObjectCommon.h"
+
+#include <new>
+
+#include "Platform/com/ComError.h"
+#include "Platform/com/Exceptions.h"
+#include "Platform/text/Format.h"
+#include "TolkCommon/instrument/Instrument.h"
+#include "TolkCommon/packets/HStream.h"
+#include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkInstr/module/ModuleSystem.h"
+
+CModuleInstrObjectCommon::CModuleInstrObjectCommon(CModuleSystem* owner, int slot)
+    : system(owner), slotIndex(slot) {}
+
+void CModuleInstrObjectCommon::UpdateState() {
+    if (IsSimulated()) return;
+    const _InstrStatus current = GetInstrStatus();
+    if (current == INSTR_FAILED)
+        DiagnosticLog(DiagDebug, "DEBUG", "UpdateState called with status FAILED");
+    if (current == INSTR_FAILED || current == INSTR_TERMINATED || !m_pInstrument) return;
+    switch (m_pInstrument->GetConnectionState()) {
+        case CConnection::Disconnected:
+            SetInstrStatus(INSTR_NOTFOUND);
+            break;
+        case CConnection::Unavailable:
+            SetInstrStatus(INSTR_INITIALIZING);
+            break;
+        case CConnection::Triggered:
+            SetInstrStatus(INSTR_RUNNING);
+            break;
+        case CConnection::Error:
+            SetInstrStatus(INSTR_FAILED);
+            break;
+        case CConnection::Initial:
+        case CConnection::Idle:
+            if (current != INSTR_READYTOTRIGGER)
+                SetInstrStatus(SystemRunWasEnabled() ? INSTR_READYTOTRIGGER : INSTR_IDLE);
+            break;
+        default:
+            SetInstrStatus(INSTR_UNKNOWN);
+            break;
+    }
+}
+
+bool CModuleInstrObjectCommon::EnableRunPassThrough(bool, float) {
+    return true;
+}
+bool CModuleInstrObjectCommon::AppendStatusDetail(BSTR*) {
+    return true;
+}
+bool CModuleInstrObjectCommon::RunFunctions(BSTR) {
+    return true;
+}
+bool CModuleInstrObjectCommon::SetPump(bool) {
+    return true;
+}
+void CModuleInstrObjectCommon::GetChannels(BSTR, LONG*, _InstrChannelInfo**) {}
+void CModuleInstrObjectCommon::SpecifyChannels(LONG, LONG) {}
+void CModuleInstrObjectCommon::GetData(LONG, VARIANT*, bool*) {}
+void CModuleInstrObjectCommon::SetDataFormat(_InstrDataFormat) {}
+void CModuleInstrObjectCommon::RetrieveMethod(BSTR*) {}
+void CModuleInstrObjectCommon::SupplyMethodParameters(LONG) {}
+void CModuleInstrObjectCommon::PrintMethodParameters(LONG, LONG, BSTR*) {}
+void CModuleInstrObjectCommon::PrintFunction(LONG, LONG, LONG, BSTR*) {}
+void CModuleInstrObjectCommon::PrintMethod(BSTR, LONG, _InstrPrintType, BSTR*) {}
+bool CModuleInstrObjectCommon::RequestExclusive(LONG, bool*, LONG) {
+    return true;
+}
+bool CModuleInstrObjectCommon::ReleaseExclusive() {
+    return true;
+}
+void CModuleInstrObjectCommon::AtMethodConditions(bool* atConditions) {
+    if (atConditions) *atConditions = true;
+}
+
+void CModuleInstrObjectCommon::SetUp(CommType type, CConnection* connection, int options) {
+    try {
+        m_nFlags = options;
+        if (!m_pInstrument) return;
+        if (IsSimulated() || !m_pInstrument->IsReady()) {
+            m_pInstrument->Connect(m_strConfigName, type, m_nFlags, connection);
+            if (m_pInstrument->IsReady()) GetConfiguration();
+        }
+    } catch (...) {
+        DiagnosticLog(DiagError, "Exception", "SetUp: Exception");
+    }
+}
+
+bool CModuleInstrObjectCommon::RetryAllowed(bool statusWasRead) {
+    if (statusWasRead) {
+        retryCount = 0;
+        return true;
+    }
+    if (retryCount > retryLimit) return false;
+    return ++retryCount <= retryLimit;
+}
+
+CZolanSystemMethod* CModuleInstrObjectCommon::SystemMethod() const {
+    return system ? system->SystemMethod() : nullptr;
+}
+
+bool CModuleInstrObjectCommon::SystemRunWasEnabled() const {
+    return system && system->RunWasEnabled();
+}
+
+InstrumentObjectCommon& CModuleInstrObjectCommon::ErrorList() {
+    return system ? static_cast<InstrumentObjectCommon&>(*system) : *this;
+}
+
+int CModuleInstrObjectCommon::PostCurrentAlarm() {
+    InstrumentObjectCommon& list = ErrorList();
+    PeriodicAlarm* alarm = m_pInstrument ? m_pInstrument->CurrentAlarm() : nullptr;
+    if (!alarm || list.m_nAlarmCount >= kMaxAlarms) return list.m_nAlarmCount;
+    int level = 0;
+    switch (alarm->Level()) {
+        case 1:
+            level = eInstrAlarmError;
+            break;
+        case 2:
+            level = eInstrAlarmWarning;
+            break;
+        case 3:
+            level = eInstrAlarmInfo;
+            break;
+        default:
+            break;
+    }
+    const std::string text = tolk::Format("%s (%s)", alarm->Text(), moduleName.c_str());
+    const int count = AddErrorEntry(list, level, text.c_str());
+    DiagnosticLog(DiagServiceAlarm, AlarmLevelText(level), "%s", text.c_str());
+    return count;
+}
+
+bool CModuleInstrObjectCommon::ReadPendingAlarms(const char* category) {
+    PeriodicAlarm* alarm = m_pInstrument ? m_pInstrument->CurrentAlarm() : nullptr;
+    // A poll that sends no request leaves the record's read flag as the last
+    // request left it; clearing it first ends the loop on a poll without a
+    // new record.
+    auto readNext = [&] {
+        if (!alarm) return false;
+        alarm->WasRead() = false;
+        m_pInstrument->GetAlarm();
+        return alarm->WasRead() && *alarm->Text() != '\0';
+    };
+    while (readNext()) {
+        DiagnosticLog(DiagDebug, category, "Alarm was read: %d:%s:%d", alarm->WasRead() ? 1 : 0,
+                      alarm->Text(), alarm->Level());
+        PostAlarm();
+    }
+    UpdateState();
+    return true;
+}
+
+bool CModuleInstrObjectCommon::Guarded(const char* hresultText, const char* otherText,
+                                       const std::function<bool()>& step) {
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        throw ComError(E_OUTOFMEMORY);
+    } catch (const CMemoryException&) {
+        throw ComError(E_OUTOFMEMORY);
+    } catch (const ComError& error) {
+        if (error.Error() == E_OUTOFMEMORY) throw;
+        DiagnosticLog(DiagError, "Exception", "%s 0x%lx", hresultText,
+                      static_cast<unsigned long>(static_cast<uint32_t>(error.Error())));
+    } catch (...) {
+        DiagnosticLog(DiagError, "Exception", "%s", otherText);
+    }
+    return false;
+}
+
+bool CModuleInstrObjectCommon::SendModuleCommand(unsigned int command,
+                                                 const std::function<void(HStream&)>& encode) {
+    if (!m_pInstrument || !m_pCommands) return false;
+    CInstrMsg request;
+    CInstrMsg reply;
+    if (encode) {
+        encode(request.GetStream());
+        if (request.GetStream().Failed()) {
+            DiagnosticLog(DiagError, "Exception", "%s: request %u does not fit, not sent",
+                          moduleName.c_str(), command);
+            return false;
+        }
+    }
+    request.BuildRequest(command);
+    if (!m_pInstrument->SendRequest(&request, &reply)) return false;
+    return static_cast<uint32_t>(reply.GetErrorCode()) == m_pCommands->m_nOk;
+}

@@ -1,0 +1,133 @@
+// CModuleInstrObjectCommon: the base of every module adapter of the pump
+// system. The system object (CModuleSystem) drives each configured module
+// through one adapter: it identifies, sets up, runs, stops and polls it with
+// the operations declared here, and reads and writes the members below.
+//
+// Adapters take their system as a pointer that may be null: a lone adapter
+// counts no run as enabled, has no system method, and keeps its error
+// entries in its own alarm list. Entries never go through
+// InstrumentObjectCommon::PostAlarm, which needs the outside alarm logger.
+//
+// The pass-through operations from GetChannels to AtMethodConditions carry
+// the host interface's arguments unchanged; only the generic-pump adapter
+// gives them behaviour. The class takes no lock: the system object calls
+// its adapters inside its module-list mutex.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "TolkCommon/instrument/HostInterfaces.h"
+#include "TolkCommon/instrument/InstrumentObjectCommon.h"
+
+class CModuleSystem;
+class HStream;
+class CZolanStatusDocument;
+class CZolanSystemMethod;
+
+class CModuleInstrObjectCommon : public InstrumentObjectCommon {
+public:
+    // The slots of the modules in a system: pumps 0 to 3, then these.
+    static constexpr int kRivokSlot = 4;
+    static constexpr int kPexinSlot = 5;
+    static constexpr int kCorrinSlot = 6;
+    // Unreadable polls tolerated before a module counts as failed.
+    static constexpr int kRetryLimit = 2;
+
+    // The system is not owned and may be null. Each adapter keeps its own
+    // typed pointer to its record inside the system method.
+    CModuleInstrObjectCommon(CModuleSystem* system, int slotIndex);
+    ~CModuleInstrObjectCommon() override = default;
+
+    // A simulated module keeps its state; FAILED and TERMINATED stay;
+    // otherwise the state follows the instrument's connection.
+    void UpdateState() override;
+    using InstrumentObjectCommon::PostAlarm;
+    using InstrumentObjectCommon::SetUp;
+
+    virtual bool Identify(const std::string& configurationName, int options) = 0;
+    virtual bool SetMethod(bool atInitialConditions) = 0;
+    virtual bool SetupMethodPassThrough(BSTR methodXml, bool goToInitialConditions, bool flag,
+                                        LONG value) = 0;
+    virtual bool EnableRunPassThrough(bool waitForWireTrigger, float runTimeMinutes);
+    virtual bool EnableRun(bool waitForWireTrigger, float runTimeMinutes) = 0;
+    // False when the module could not be read.
+    virtual bool GetStatus(int* state, bool* hasErrors) = 0;
+    virtual bool TriggerMethod() = 0;
+    // Writes the module's status into its record of the document; reads the
+    // module first when `acquire`.
+    virtual bool GetDetailedStatus(CZolanStatusDocument& document, bool acquire) = 0;
+    virtual bool AppendStatusDetail(BSTR* statusDetail);
+    virtual bool RunFunctions(BSTR functionXml);
+    virtual bool SetPump(bool on);
+    virtual bool Stop() = 0;
+    virtual bool GetPendingAlarms() = 0;
+    // Takes the instrument's current alarm record into the error list; the
+    // number of entries now in the list.
+    virtual int PostAlarm() = 0;
+    virtual void GetChannels(BSTR methodXml, LONG* count, _InstrChannelInfo** channels);
+    virtual void SpecifyChannels(LONG value1, LONG value2);
+    virtual void GetData(LONG channel, VARIANT* data, bool* more);
+    virtual void SetDataFormat(_InstrDataFormat format);
+    virtual void RetrieveMethod(BSTR* methodXml);
+    virtual void SupplyMethodParameters(LONG value);
+    virtual void PrintMethodParameters(LONG value1, LONG value2, BSTR* text);
+    virtual void PrintFunction(LONG value1, LONG value2, LONG value3, BSTR* text);
+    virtual void PrintMethod(BSTR methodXml, LONG reserved, _InstrPrintType printType,
+                             BSTR* printedText);
+    virtual bool RequestExclusive(LONG value1, bool* granted, LONG value2);
+    virtual bool ReleaseExclusive();
+    virtual void AtMethodConditions(bool* atConditions);
+    // Stores the flags; unless the instrument is ready (or the module is
+    // simulated) connects it under the module configuration name and reads
+    // its configuration. Sets no FAILED state and does not wait; anything
+    // thrown is logged.
+    virtual void SetUp(CommType type, CConnection* connection, int options);
+
+    // Called after each GetStatus: true while unreadable polls have not run
+    // past the retry limit (true, true, false, false, ...); a readable poll
+    // resets the count.
+    bool RetryAllowed(bool statusWasRead);
+
+    bool IsSimulated() const { return (m_nFlags & kSimulatedFlag) != 0; }
+
+    bool proxied = false;
+    bool stopOnSystemError = true;
+    bool failureReported = false;
+    bool online = false;
+    CModuleSystem* system;
+    std::string moduleName;
+    bool statusRead = false;
+    int32_t retryCount = 0;
+    int32_t retryLimit = kRetryLimit;
+    int32_t slotIndex;
+
+protected:
+    // The system method, or null without a system.
+    CZolanSystemMethod* SystemMethod() const;
+    // The system's run-enabled flag; false without a system.
+    bool SystemRunWasEnabled() const;
+    // The system's error list, or this adapter's own alarm list.
+    InstrumentObjectCommon& ErrorList();
+    // Appends the instrument's current alarm to the error list as
+    // "<alarm text> (<moduleName>)" while it holds fewer than 30 entries:
+    // alarm level 1, 2, 3 give the entry level Error, Warning, Info, any
+    // other 0. The text reaches the diagnostic log as a service entry under
+    // the entry level's name. The number of entries in the list.
+    int PostCurrentAlarm();
+    // Runs `step` and answers its result. Out of memory leaves as
+    // ComError(E_OUTOFMEMORY); a ComError is logged (level 1, "Exception")
+    // as "<hresultText> 0x<code>", anything else as `otherText`; both answer
+    // false.
+    static bool Guarded(const char* hresultText, const char* otherText,
+                        const std::function<bool()>& step);
+    // Sends `command` with the payload encoded by `encode` (nothing: a bare
+    // command); true when the reply carries the success code. A payload that
+    // does not encode whole is logged and not sent. False without an
+    // instrument.
+    bool SendModuleCommand(unsigned int command, const std::function<void(HStream&)>& encode);
+    // The pending-alarm loop of the Ethernet modules: reads alarms while a
+    // read brings a new record with a text, posting each; then UpdateState.
+    bool ReadPendingAlarms(const char* category);
+};

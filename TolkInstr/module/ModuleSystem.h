@@ -1,0 +1,27 @@
+// CModuleSystem: the side of the pump-system object that its module adapters
+// call back into. The system object derives from it; its alarm list is the
+// system's error list. Adapters ask it whether a run was enabled (to tell
+// READYTOTRIGGER from IDLE), add entries to its error list, and take the
+// system method, whose transmitted methods they send.
+#pragma once
+
+#include "TolkCommon/instrument/InstrumentObjectCommon.h"
+
+class CZolanSystemMethod;
+
+class CModuleSystem : public InstrumentObjectCommon {
+public:
+    virtual void SetRunEnabled(bool on) = 0;
+    virtual bool RunWasEnabled() = 0;
+    // The system method; null while there is none.
+    virtual CZolanSystemMethod* SystemMethod() = 0;
+
+    // Appends an entry (identifier 0) while the list holds fewer than 30;
+    // the number of entries held.
+    int AddError(int level, const char* text);
+};
+
+// Appends an entry with identifier 0 to `list`'s alarm list while it holds
+// fewer than 30; the number of entries held. The level is stored as given
+// (0 for an alarm of no known level).
+int AddErrorEntry(InstrumentObjectCommon& list, int level, const char* text);
