@@ -19,8 +19,6 @@ public:
 
     const char* InstrumentType() override { return "Ixtal"; }
     bool AcquireInstrumentStatus() override;
-    // Data from the pump is not used.
-    void AcceptData(PeriodicData*) {}
 
     CIxtalPeriodicStatus& Status() { return m_commands->m_status; }
 
