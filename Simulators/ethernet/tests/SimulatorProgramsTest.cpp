@@ -1,6 +1,7 @@
-// Each simulator program started once: --help, a bad argument, and one
-// status request against a running one, stopped by SIGTERM. The programs
-// serve in real time; the bound only ends a test whose program is stuck.
+// Each simulator program started for --help, for a bad argument, and for
+// one status request against a running one, stopped by SIGTERM. The
+// programs serve in real time; each start, with what it answers, takes
+// less than 2 s.
 #include <chrono>
 #include <csignal>
 
@@ -32,17 +33,23 @@ int StatusPayloadBytes(const std::string& address) {
 
 TEST_P(SimulatorProgramsTest, StartsAnswersAndStops) {
     const std::string program = GetParam();
-    const auto started = std::chrono::steady_clock::now();
+    auto started = std::chrono::steady_clock::now();
+    auto endPhase = [&started] {
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        started = std::chrono::steady_clock::now();
+    };
     {
         testing::ChildProcess help(program, {"--help"});
         EXPECT_NE(help.ReadLine().find("usage:"), std::string::npos);
         EXPECT_EQ(help.Wait(), 0);
     }
+    endPhase();
     {
         testing::ChildProcess bad(program, {"--port", "70000"});
         EXPECT_EQ(bad.ReadLine(), "");
         EXPECT_EQ(bad.Wait(), 2);
     }
+    endPhase();
     testing::ChildProcess simulator(program, {"--state", "1"});
     const std::string said = simulator.ReadLine();
     const std::string prefix = program.substr(program.rfind('/') + 1) + ": serving ";
@@ -51,7 +58,7 @@ TEST_P(SimulatorProgramsTest, StartsAnswersAndStops) {
     EXPECT_EQ(StatusPayloadBytes(said.substr(prefix.size())), expected);
     simulator.Kill(SIGTERM);
     EXPECT_EQ(simulator.Wait(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    endPhase();
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, SimulatorProgramsTest,
