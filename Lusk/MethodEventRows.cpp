@@ -34,13 +34,14 @@ MethodEventRow ReadEventRow(ZolanEvents& events, int row) {
 bool AppendEventRow(ZolanEvents& events, const MethodEventRow& row) {
     const int index = events.GetRowCount(true, nullptr);
     if (!events.AppendRow(false, nullptr)) return false;
-    events.Time[index] = row.time;
-    events.Event[index] = row.event;
+    WriteCell(events.Time, index, row.time);
+    WriteCell(events.Event, index, row.event);
     if (IsFlowEvent(row.event)) {
-        events.Parameter1[index] = tolk::Format("%.2f", static_cast<double>(row.parameter)).c_str();
+        const std::string flow = tolk::Format("%.2f", static_cast<double>(row.parameter));
+        WriteCell(events.Parameter1, index, flow.c_str());
     } else {
-        events.Parameter1[index] = row.action;
+        WriteCell(events.Parameter1, index, row.action);
     }
-    events.Parameter2[index] = row.parameter;
+    WriteCell(events.Parameter2, index, row.parameter);
     return true;
 }

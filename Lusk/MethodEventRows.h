@@ -23,6 +23,17 @@ struct MethodEventRow {
 // Whether a target is the flow change of pump A, B or C.
 bool IsFlowEvent(int event);
 
+// Writes `value` into the cell of `row` of a table column. A column skips a
+// write of the value it read last, and an empty cell of a new row may read
+// as a value (an "Initial" 0, or the text read before); so it forgets what
+// it read first.
+template <class Column, class Value>
+void WriteCell(Column& column, int row, Value value) {
+    auto cell = column[row];
+    column.ResetValue();
+    cell = value;
+}
+
 // Row `row` of the table.
 MethodEventRow ReadEventRow(ZolanEvents& events, int row);
 

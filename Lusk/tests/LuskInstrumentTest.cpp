@@ -138,5 +138,19 @@ TEST_F(LuskInstrumentTest, ErrorsAlarmsAndRecovery) {
     EXPECT_EQ(m_instrument.GetConnectionState(), CConnection::Idle);
 }
 
+// The adapter rebinds the front end after every failed read; each rebind
+// and each probe gives its device back to the bus.
+TEST_F(LuskInstrumentTest, RebindsAfterFailedReadsLeaveNoDeviceOpen) {
+    CLuskConnection* connection = Connect();
+    ASSERT_TRUE(connection->SetAddress());
+    const int open = m_bus->Bus().OpenDevices();
+    m_bus->Bus().Detach(kAddress);
+    for (int rebind = 0; rebind < 50; ++rebind) {
+        ASSERT_FALSE(m_instrument.AcquireInstrumentStatus());
+        ASSERT_FALSE(connection->SetAddress());
+    }
+    EXPECT_EQ(m_bus->Bus().OpenDevices(), open);
+}
+
 }  // namespace
 }  // namespace lusk::testing

@@ -89,10 +89,10 @@ TEST_F(LuskMethodTest, TheSixteenthRowIsRefused) {
     events.RemoveAll(nullptr);
     for (int row = 0; row < 16; ++row) {
         ASSERT_TRUE(events.AppendRow(false, nullptr));
-        events.Time[row] = static_cast<float>(row + 1);
+        WriteCell(events.Time, row, static_cast<float>(row + 1));
         events.Event[row] = "Switch 1";
         events.Parameter1[row] = "On";
-        events.Parameter2[row] = 0.0f;
+        WriteCell(events.Parameter2, row, 0.0f);
     }
     const CLuskTransmittedMethod transmitted = Converted();
     EXPECT_EQ(transmitted.m_Method.eventCount, 15);

@@ -1,6 +1,6 @@
 // A method document in the test's own home with a Pexin module and a
 // Fennick pump in slot 3 (module "Fennick-3"), for the conversions of the
-// drivers' transmitted methods.
+// drivers' transmitted methods, on a test fixture of the caller's choice.
 #pragma once
 
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Lusk/MethodEventRows.h"
 #include "Platform/com/CComBSTR.h"
 #include "Platform/testsupport/TolkTest.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
@@ -20,10 +21,11 @@
 
 namespace lusk::testing {
 
-class MethodTest : public tolk::testing::TolkTest {
+template <class Fixture>
+class MethodBench : public Fixture {
 protected:
     void SetUp() override {
-        TolkTest::SetUp();
+        Fixture::SetUp();
         SetInstrumentModelID("Zolan");
         CreateRegistryKey(kInstrumentsRegistryKey);
         ASSERT_TRUE(ProvideInstalledData());
@@ -50,10 +52,10 @@ protected:
         int row = 0;
         for (const TextRow& text : rows) {
             ASSERT_TRUE(events.AppendRow(false, nullptr));
-            events.Time[row] = static_cast<float>(std::atof(text.time));
+            WriteCell(events.Time, row, static_cast<float>(std::atof(text.time)));
             events.Event[row] = text.event;
             events.Parameter1[row] = text.parameter1;
-            events.Parameter2[row] = static_cast<float>(std::atof(text.parameter2));
+            WriteCell(events.Parameter2, row, static_cast<float>(std::atof(text.parameter2)));
             ++row;
         }
     }
@@ -62,5 +64,7 @@ protected:
     PexinParameters* m_pexin = nullptr;
     FennickParameters* m_fennick = nullptr;
 };
+
+using MethodTest = MethodBench<tolk::testing::TolkTest>;
 
 }  // namespace lusk::testing

@@ -38,7 +38,9 @@ IeeeDevice::IeeeDevice(int address, bool useSecondary, int lockTimeoutMs)
     HoldingBus("IeeeDevice", "constructor", [this] { return EnsureOpen(); });
 }
 
-IeeeDevice::~IeeeDevice() = default;
+IeeeDevice::~IeeeDevice() {
+    if (m_descriptor != kNotOpen) tolk::ibonl(m_descriptor, 0);
+}
 
 bool IeeeDevice::EnsureOpen() {
     if (m_descriptor != kNotOpen) return true;

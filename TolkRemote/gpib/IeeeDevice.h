@@ -38,7 +38,8 @@ public:
     // Opens the device at primary `address` on board 0 while holding the bus
     // mutex (waiting at most the lock time-out; 10000 ms when 0 or below).
     IeeeDevice(int address, bool useSecondary, int lockTimeoutMs);
-    // Closes the mutex handle; the device is not taken offline.
+    // Takes the device offline (its descriptor goes back to the bus), then
+    // closes the mutex handle.
     ~IeeeDevice();
     IeeeDevice(const IeeeDevice&) = delete;
     IeeeDevice& operator=(const IeeeDevice&) = delete;
