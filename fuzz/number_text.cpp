@@ -7,6 +7,7 @@
 //
 // Input: one byte that picks how the text becomes a BSTR (from UTF-8, or as
 // raw little-endian UTF-16 units), then the text.
+#include <optional>
 #include <string>
 
 #include "Platform/com/CComVariant.h"
@@ -59,6 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ParseLeadingInt(text);
     ParseDecimalText(text, '.');
     ParseDecimalText(text, ',');
+    // A whole decimal number reads as one that a document would hold.
+    if (const std::optional<float> number = WholeDecimalText(text)) {
+        Check(text.find_first_of("eExXnN") == std::string::npos, "a number with an exponent");
+        Check(*number == *number, "a whole number read as NaN");
+    }
     tolk::IsDecimalNumber(text.c_str(), nullptr);
     bool hasSeparator = false;
     tolk::IsDecimalNumber(text.c_str(), &hasSeparator);
