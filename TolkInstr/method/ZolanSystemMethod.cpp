@@ -43,6 +43,9 @@ void CZolanSystemMethod::FillTransmittedMethods() {
         if (TamberParameters* tamber = m_document.GetTamberModule(slot, false)) {
             m_tamber[slot] = *tamber;
         }
+        if (FennickParameters* fennick = m_document.GetFennickModule(slot, false)) {
+            m_fennick[slot] = *fennick;
+        }
     }
     m_rivok.m_runTime = runTime;
     if (RivokParameters* rivok = m_document.GetRivokModule(false)) m_rivok = *rivok;
@@ -55,6 +58,7 @@ bool CZolanSystemMethod::CopyIntoXML() {
         for (int slot = 0; slot < kPumpSlots; ++slot) {
             m_ixtal[slot] ^= *m_document.GetIxtalModule(slot, true);
             m_tamber[slot] ^= *m_document.GetTamberModule(slot, true);
+            m_fennick[slot] ^= *m_document.GetFennickModule(slot, true);
         }
         m_rivok ^= *m_document.GetRivokModule(true);
         m_pexin ^= *m_document.GetPexinModule(true);

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "Corrin/CorrinTransmittedMethod.h"
+#include "Lusk/FennickTransmittedMethod.h"
 #include "Lusk/LuskTransmittedMethod.h"
 #include "Tamber/TamberTransmittedMethod.h"
 #include "TolkCommon/instrument/InstrumentMethod.h"
@@ -51,6 +52,7 @@ public:
 
     CIxtalTransmittedMethod m_ixtal[kPumpSlots];
     CTamberTransmittedMethod m_tamber[kPumpSlots];
+    CFennickTransmittedMethod m_fennick[kPumpSlots];
     CRivokTransmittedMethod m_rivok;
     CLuskTransmittedMethod m_pexin;
     CCorrinTransmittedMethod m_corrin;

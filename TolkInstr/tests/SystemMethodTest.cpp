@@ -83,6 +83,25 @@ TEST_F(SystemMethodTest, FourthTamberPumpHasAMethodOfItsOwn) {
     EXPECT_EQ(method.m_tamber[3].m_Method.m_nSpargeRate, 4);
 }
 
+TEST_F(SystemMethodTest, FennickPumpsReachTheirOwnMethodsAndGoBack) {
+    ConfigureSystem();
+    FillSlot("Vordel3", "Fennick_3");
+    FillSlot("Vordel4", "Fennick_4");
+    CZolanSystemMethod method("Vordel_1");
+    ASSERT_TRUE(Load(method, MethodText([](ZolanMethod& m) {
+                         m.GetFennickModule(2, false)->HighPressureLimit = 3000;
+                         m.GetFennickModule(3, false)->HighPressureLimit = 4000;
+                     })));
+    EXPECT_FLOAT_EQ(method.m_fennick[2].m_Method.maximumSystemPressureLimitPsi, 3000.0f);
+    EXPECT_FLOAT_EQ(method.m_fennick[3].m_Method.maximumSystemPressureLimitPsi, 4000.0f);
+
+    method.m_fennick[3].m_Method.maximumSystemPressureLimitPsi = 2500.0f;
+    ASSERT_TRUE(method.CopyIntoXML());
+    XmlNode limit = method.GetDomPtr().SelectSingleNode("/ZolanMethod/Fennick-4/HighPressureLimit");
+    ASSERT_TRUE(limit);
+    EXPECT_EQ(limit.Text(), "2500");
+}
+
 TEST_F(SystemMethodTest, PexinModuleTakesItsFlowsOutOfTheFirstPump) {
     ConfigureSystem();
     ConfigurePexin("B");
