@@ -88,8 +88,11 @@ TEST_F(ClockTest, AdvancingJumpsFromDeadlineToDeadlineInOrder) {
             std::unique_lock lock(own);
             EXPECT_FALSE(GetClock().WaitUntil(
                 lock, never, start + std::chrono::milliseconds(timeout), [] { return false; }));
+            // Read before taking the shared lock: a thread blocked on a
+            // lock counts as idle, and time may move on meanwhile.
+            const auto at = GetClock().Now() - start;
             std::lock_guard guard(m);
-            woken.emplace_back(timeout, GetClock().Now() - start);
+            woken.emplace_back(timeout, at);
         });
     }
     AdvanceUntil([&] {
