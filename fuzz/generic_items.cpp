@@ -3,11 +3,11 @@
 // replies of either layout, one item piece by piece, or a text.
 //
 // Input: one byte that picks the decoder, then the packet as received.
-#include <cstring>
 
 #include "TolkCommon/packets/GenericItems.h"
 #include "TolkCommon/packets/InstrMsg.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/PacketInput.h"
 
 namespace {
 
@@ -58,10 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t decoder = input.Choice(4);
     CInstrMsg reply;
     HStream& stream = reply.GetStream();
-    const std::span<const uint8_t> packet = input.Take(stream.Capacity());
-    if (!packet.empty()) std::memcpy(stream.GetBufferPtr(), packet.data(), packet.size());
-    stream.SetIsEncoding(false);
-    stream.InterpretPacket(static_cast<unsigned int>(packet.size()));
+    ReceivePacket(input, stream);
     const unsigned int payload = stream.BytesLeft();
     try {
         Check(Decode(stream, decoder) <= payload, "values decoded from bytes never received");

@@ -6,11 +6,11 @@
 // dialects, the exclusive-access reply, or a plan of single fields), two
 // bytes of buffer size (6 bytes up to a message's 8192), for a plan its
 // length and field kinds, then the packet as received.
-#include <cstring>
 
 #include "TolkCommon/packets/CommandRecords.h"
 #include "TolkCommon/packets/InstrMsg.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/PacketInput.h"
 
 namespace {
 
@@ -109,11 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> plan =
         record == 3 ? input.Take(input.Choice(32)) : std::span<const uint8_t>{};
     HStream stream(false, capacity);
-    const std::span<const uint8_t> packet = input.Take(stream.Capacity());
-    if (!packet.empty()) std::memcpy(stream.GetBufferPtr(), packet.data(), packet.size());
-    stream.InterpretPacket(static_cast<unsigned int>(packet.size()));
+    const size_t received = ReceivePacket(input, stream);
     const unsigned int payload = stream.BytesLeft();
-    Check(payload + 4 <= std::max<size_t>(packet.size(), 4), "more payload than was received");
+    Check(payload + 4 <= std::max<size_t>(received, 4), "more payload than was received");
     switch (record) {
         case 0:
             DecodeMortek(stream);

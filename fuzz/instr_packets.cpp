@@ -4,12 +4,12 @@
 //
 // Input: one byte that picks the record, one byte of table capacity (0 to
 // 40), then the packet as received (header, payload, checksum).
-#include <cstring>
 
 #include "TolkCommon/packets/HStream.h"
 #include "TolkInstr/ixtal/IxtalTables.h"
 #include "TolkInstr/rivok/RivokStatus.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/PacketInput.h"
 
 namespace {
 
@@ -37,9 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t record = input.Choice(3);
     const int capacity = static_cast<int>(input.Choice(41));
     HStream stream(false, 1024);
-    const std::span<const uint8_t> packet = input.Take(stream.Capacity());
-    if (!packet.empty()) std::memcpy(stream.GetBufferPtr(), packet.data(), packet.size());
-    stream.InterpretPacket(static_cast<unsigned int>(packet.size()));
+    ReceivePacket(input, stream);
     const unsigned int payload = stream.BytesLeft();
     switch (record) {
         case 0: {

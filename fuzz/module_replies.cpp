@@ -5,7 +5,6 @@
 //
 // Input: one byte that picks the record, then the packet as received
 // (header, payload, checksum).
-#include <cstring>
 
 #include "TolkCommon/packets/InstrMsg.h"
 #include "TolkInstr/ixtal/IxtalRecords.h"
@@ -13,6 +12,7 @@
 #include "TolkInstr/rivok/RivokMethod.h"
 #include "TolkInstr/rivok/RivokRecords.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/PacketInput.h"
 
 namespace {
 
@@ -65,10 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t record = input.Choice(7);
     CInstrMsg message;
     HStream& stream = message.GetStream();
-    stream.SetIsEncoding(false);
-    const std::span<const uint8_t> packet = input.Take(stream.Capacity());
-    if (!packet.empty()) std::memcpy(stream.GetBufferPtr(), packet.data(), packet.size());
-    stream.InterpretPacket(static_cast<unsigned int>(packet.size()));
+    ReceivePacket(input, stream);
     const unsigned int payload = stream.BytesLeft();
     switch (record) {
         case 0: {
