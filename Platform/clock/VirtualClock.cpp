@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <future>
+#include <optional>
 #include <stdexcept>
-
-#include "Platform/process/ThreadStates.h"
 
 namespace tolk {
 
@@ -22,12 +22,14 @@ constexpr int64_t kStartNs = int64_t{0xFFFF0000} * 1000000;
 // while a thread waits for an answer from outside.
 constexpr auto kQuiet = std::chrono::milliseconds(2);
 constexpr auto kOutsideQuiet = std::chrono::milliseconds(50);
-// A thread that stays at work this long (one that spins) no longer holds
-// time back from the next deadline.
+// Threads that have used this much processor time while they stayed at work
+// (one that spins) no longer hold time back from the next deadline. Counted
+// in processor time, not real time: on a loaded machine a thread may wait
+// long for a processor before it reaches its wait.
 constexpr auto kBusyLimit = std::chrono::milliseconds(200);
 // Going to the limit with no deadline ahead waits longer for threads at
-// work: one that has not reached its wait yet on a loaded machine would
-// find its time-out already passed.
+// work: one that has not reached its wait yet would find its time-out
+// already passed.
 constexpr auto kIdleBusyLimit = std::chrono::seconds(5);
 // With no deadline ahead within its limit, AdvanceUntil goes to the limit
 // once nothing has changed for this long.
@@ -137,13 +139,20 @@ void VirtualClock::Moved() {
 bool VirtualClock::AdvanceUntil(const std::function<bool()>& done, Duration limit) {
     const int64_t end = m_time->Elapsed() + limit.count();
     auto lastChange = RealClock::now();
+    // The processor time the members' threads had used when a look after
+    // the last change first found one of them at work.
+    std::optional<std::chrono::nanoseconds> usedAtChange;
+    const auto changed = [&] {
+        lastChange = RealClock::now();
+        usedAtChange.reset();
+    };
     for (;;) {
         if (done()) return true;
         if (m_time->Elapsed() > end) return false;  // threads that sleep went past it
         const VirtualTime::Pending pending = m_time->Look();
         const auto quiet = pending.outside && !pending.due ? kOutsideQuiet : kQuiet;
         if (m_time->WaitForChange(pending.version, quiet)) {
-            lastChange = RealClock::now();
+            changed();
             continue;
         }
         const auto unchanged = RealClock::now() - lastChange;
@@ -151,29 +160,39 @@ bool VirtualClock::AdvanceUntil(const std::function<bool()>& done, Duration limi
             if (unchanged > kStall) return done();
             continue;
         }
-        const bool busy = AnyMemberBusy(pending.members);
-        if (unchanged < kBusyLimit && busy) continue;
+        const ThreadWork work = MembersWork(pending.members);
+        if (work.busy && !usedAtChange) usedAtChange = work.used;
+        // Work done since the change; a thread that ended takes its share away.
+        const auto worked = usedAtChange
+                                ? std::max(work.used - *usedAtChange, std::chrono::nanoseconds{})
+                                : std::chrono::nanoseconds{};
+        // A thread that never gets a processor must not hold time back forever.
+        const bool busy = work.busy && unchanged < kStall;
+        if (busy && worked < kBusyLimit) continue;
         if (pending.next && *pending.next <= end) {
             m_time->AdvanceTo(*pending.next);
             Moved();
-            lastChange = RealClock::now();
+            changed();
         } else if (m_time->Elapsed() >= end) {
             return done();
-        } else if (unchanged >= kIdle && !(busy && unchanged < kIdleBusyLimit)) {
+        } else if (unchanged >= kIdle && !(busy && worked < kIdleBusyLimit)) {
             m_time->AdvanceTo(end);
             Moved();
-            lastChange = RealClock::now();
+            changed();
         }
     }
 }
 
-bool VirtualClock::AnyMemberBusy(const std::vector<int32_t>& members) const {
+ThreadWork VirtualClock::MembersWork(const std::vector<int32_t>& members) const {
     const pid_t self = getpid();
+    ThreadWork all;
     for (int32_t pid : members) {
-        bool busy = pid == self ? AnyThreadBusy(pid, {gettid(), m_watcherId}) : AnyThreadBusy(pid);
-        if (busy) return true;
+        const ThreadWork work =
+            pid == self ? ReadThreadWork(pid, {gettid(), m_watcherId}) : ReadThreadWork(pid);
+        all.busy = all.busy || work.busy;
+        all.used += work.used;
     }
-    return false;
+    return all;
 }
 
 void VirtualClock::SetWallTime(WallTime t) {

@@ -30,6 +30,7 @@
 
 #include "Platform/clock/Clock.h"
 #include "Platform/clock/VirtualTime.h"
+#include "Platform/process/ThreadStates.h"
 
 namespace tolk {
 
@@ -59,9 +60,10 @@ public:
     void SetAdvanceObserver(std::function<void()> observer);
     // Moves time from one pending deadline to the next until `done` holds.
     // A step is taken once the waits that the previous step ended have left,
-    // no thread of the processes that share the time is at work and the
-    // table of deadlines has stayed unchanged for a moment of real time
-    // (longer while a wait for something outside the suite's threads is
+    // no thread of the processes that share the time is at work (or the
+    // threads at work have used a fair amount of processor time: they spin)
+    // and the table of deadlines has stayed unchanged for a moment of real
+    // time (longer while a wait for something outside the suite's threads is
     // pending, which an answer may still end). With no deadline ahead, time
     // goes to the limit once nothing has changed for half a second. False
     // when `done` still does not hold after `limit` of virtual time.
@@ -81,7 +83,9 @@ private:
     void Delist(Waiter& waiter);
     void WatchTime();
     void WakeDue(int64_t now);
-    bool AnyMemberBusy(const std::vector<int32_t>& members) const;
+    // What the threads of the processes that share the time are doing,
+    // this process's advancing thread and watcher left out.
+    ThreadWork MembersWork(const std::vector<int32_t>& members) const;
     // Tells the observer that this process moved time.
     void Moved();
 
