@@ -70,9 +70,11 @@ CConnection* CInstrument::GetConnection() {
     return CConnection::Lookup(m_lConnectionId);
 }
 
-void CInstrument::Disconnect() {
-    if (CConnection* connection = GetConnection()) CConnection::DropConnection(connection);
+std::optional<int> CInstrument::Disconnect() {
+    std::optional<int> left;
+    if (CConnection* connection = GetConnection()) left = CConnection::DropConnection(connection);
     m_lConnectionId = 0;  // a second drop must not release another user's reference
+    return left;
 }
 
 CConnection::State CInstrument::GetConnectionState() {

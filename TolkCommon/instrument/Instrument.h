@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Platform/com/Bstr.h"
@@ -131,8 +132,9 @@ public:
     // longer holds).
     CConnection* GetConnection();
     // Drops the instrument's reference to its connection and forgets the id,
-    // so that a second call drops nothing and Connect connects anew.
-    void Disconnect();
+    // so that a second call drops nothing and Connect connects anew. The
+    // references the connection still has when one was dropped.
+    std::optional<int> Disconnect();
     CConnection::State GetConnectionState();
     void SetConnectionState(CConnection::State state);
     bool IsReady();

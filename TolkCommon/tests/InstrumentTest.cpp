@@ -60,9 +60,9 @@ TEST_F(InstrumentTest, ConnectsAnewAfterItsConnectionWasDropped) {
     ASSERT_EQ(first.Connect("Pump1", CommCustom, 0, shared), 0);
     ASSERT_EQ(second.Connect("Pump1", CommCustom, 0, nullptr), 0);
 
-    first.Disconnect();
+    EXPECT_EQ(first.Disconnect(), 1);  // the second instrument's reference is left
     EXPECT_EQ(first.ConnectionId(), 0);
-    first.Disconnect();  // drops nothing more
+    EXPECT_EQ(first.Disconnect(), std::nullopt);  // drops nothing more
     EXPECT_FALSE(destroyed);
     EXPECT_EQ(second.GetConnection(), shared);
 

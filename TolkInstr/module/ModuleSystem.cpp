@@ -1,9 +1,14 @@
 #include "TolkInstr/module/ModuleSystem.h"
 
 #include "Platform/com/Bstr.h"
+#include "TolkCommon/services/DiagnosticLog.h"
 
 int CModuleSystem::AddError(int level, const char* text) {
-    return AddErrorEntry(*this, level, text);
+    if (!text || !*text || m_nAlarmCount >= kMaxAlarms) return m_nAlarmCount;
+    AddErrorEntry(*this, level, text);
+    // The text comes from instruments and outside servers: never a format.
+    DiagnosticLog(DiagServiceAlarm, AlarmLevelText(level), "%s", text);
+    return m_nAlarmCount;
 }
 
 int AddErrorEntry(InstrumentObjectCommon& list, int level, const char* text) {

@@ -16,8 +16,10 @@ public:
     // The system method; null while there is none.
     virtual CZolanSystemMethod* SystemMethod() = 0;
 
-    // Appends an entry (identifier 0) while the list holds fewer than 30;
-    // the number of entries held.
+    // Appends an entry (identifier 0) while the list holds fewer than 30 and
+    // writes its text as a service entry under the level's name ("Info",
+    // "Warning", "Error"); a full list drops the entry without a log line,
+    // an empty text adds nothing. The number of entries held.
     int AddError(int level, const char* text);
 };
 

@@ -1,0 +1,173 @@
+// Run control of the pump system after SetupMethod: arming, triggering the
+// modules and the detectors, stopping, switching flow, dropping the
+// connections and the exclusive-use calls.
+#include <chrono>
+
+#include "Platform/clock/Clock.h"
+#include "TolkCommon/instrument/Instrument.h"
+#include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkCommon/services/RegistryAccess.h"
+#include "TolkInstr/method/ZolanSystemMethod.h"
+#include "TolkInstr/system/ModuleListLock.h"
+#include "TolkInstr/system/ZolanSystem.h"
+#include "TolkRemote/gpib/IeeeDevice.h"
+
+namespace {
+
+constexpr const char* kZolanKey = "Software\\Halvor\\Instruments\\Zolan";
+constexpr int kDefaultTriggerDelaySeconds = 9;
+constexpr uint32_t kTriggerPauseMs = 1000;
+
+}  // namespace
+
+bool CZolanSystem::EnableRun(bool waitForWireTrigger, float runTimeMinutes) {
+    try {
+        m_runTime = runTimeMinutes;
+        if (m_runTime <= 0) {
+            m_runTime = m_method->RunTime();
+            DiagnosticLog(DiagDebug, "DEBUG", "Resetting runtime to %.2f", m_runTime);
+        }
+        ModuleListLock lock(m_moduleListMutex.get(), "EnableRun");
+        for (Module& module : m_modules) {
+            CModuleInstrObjectCommon& adapter = *module.adapter;
+            if (!lock.Held()) break;
+            if (!adapter.online) continue;
+            if (!adapter.proxied) {
+                adapter.EnableRun(waitForWireTrigger, m_runTime);
+                CInstrument* instrument = adapter.m_pInstrument;
+                if (!instrument) continue;
+                if (CConnection* connection = instrument->GetConnection())
+                    connection->SetRuntime(m_runTime);
+                DiagnosticLog(DiagDebug, "DEBUG", "%s Setting runtime to %.2f",
+                              instrument->InstrumentType(), m_runTime);
+            } else if (!m_runEnabledSinceSetup && GenericMethodFor(adapter)) {
+                adapter.EnableRunPassThrough(waitForWireTrigger, runTimeMinutes);
+                DiagnosticLog(DiagDebug, "DEBUG", "%s  Setting runtime to %.2f",
+                              adapter.m_strShortName.c_str(), m_runTime);
+            }
+        }
+    } catch (...) {
+        DiagnosticLog(DiagError, "Exception", "Exception thrown in EnableRun");
+    }
+    m_method->WaitForWireTrigger() = waitForWireTrigger;
+    m_runEnabledSinceSetup = true;
+    return true;
+}
+
+bool CZolanSystem::GenericMethodFor(const CModuleInstrObjectCommon& adapter) const {
+    return adapter.slotIndex >= 0 && adapter.slotIndex < kPumpSlots &&
+           m_genericMethod[adapter.slotIndex];
+}
+
+bool CZolanSystem::TriggerMethod() {
+    bool result = true;
+    try {
+        tolk::Clock& clock = tolk::GetClock();
+        clock.SleepMs(kTriggerPauseMs);
+        const int delay = GetRegistryInt(kZolanKey, "TriggerDelay", kDefaultTriggerDelaySeconds);
+        const std::time_t elapsed = Now() - m_setupTime;
+        if (elapsed < delay) clock.SleepFor(std::chrono::seconds(delay - elapsed));
+        try {
+            ModuleListLock lock(m_moduleListMutex.get(), "TriggerMethod");
+            for (Module& module : m_modules) {
+                if (!lock.Held()) break;
+                if (!module.adapter->TriggerMethod()) result = false;
+                if (!module.adapter->proxied) module.adapter->UpdateState();
+            }
+        } catch (...) {
+            DiagnosticLog(DiagError, "Exception", "In TriggerMethod");
+        }
+        if (m_contactClosure == 0) {
+            for (int i = 0; i < kMaxDetectors && m_detectors[i] != -1; ++i)
+                DiagnosticLog(DiagTiming, "DEBUG", "Triggering detector at IEEE address %d",
+                              m_detectors[i]);
+            m_detector->TriggerAll(m_detectors.data());
+        }
+    } catch (...) {
+        DiagnosticLog(DiagError, "Exception", "Exception thrown in TriggerMethod");
+    }
+    return result;
+}
+
+bool CZolanSystem::Stop() {
+    bool result = true;
+    Walk("Stop", [&] {
+        for (Module& module : m_modules) {
+            CModuleInstrObjectCommon& adapter = *module.adapter;
+            if (!adapter.online) continue;
+            if (!adapter.Stop()) result = false;
+            if (adapter.m_pInstrument) adapter.m_pInstrument->StopRuntimeClock();
+        }
+    });
+    return result;
+}
+
+bool CZolanSystem::SetPumps(bool on) {
+    return SetPumpsOf("SetPumps", on, false);
+}
+
+bool CZolanSystem::ErrorSetPumps(bool on) {
+    return SetPumpsOf("ErrorSetPumps", on, true);
+}
+
+bool CZolanSystem::SetPumpsOf(const char* operation, bool on, bool onlyStopOnError) {
+    bool result = true;
+    Walk(operation, [&] {
+        for (Module& module : m_modules) {
+            CModuleInstrObjectCommon& adapter = *module.adapter;
+            if (!adapter.online || (onlyStopOnError && !adapter.stopOnSystemError)) continue;
+            if (!adapter.SetPump(on)) result = false;
+        }
+    });
+    return result;
+}
+
+bool CZolanSystem::Terminate() {
+    Walk("Terminate", [&] {
+        for (Module& module : m_modules) {
+            CModuleInstrObjectCommon& adapter = *module.adapter;
+            if (!adapter.m_pInstrument) {
+                DiagnosticLog(DiagDebug, "DEBUG", "Error: No instrument object");
+                continue;
+            }
+            // A connection dropped before (an earlier Terminate) is not
+            // dropped again: it may be another holder's now.
+            if (const std::optional<int> left = adapter.m_pInstrument->Disconnect())
+                DiagnosticLog(DiagDebug, "DEBUG", "Dropped connection to %s, remaining refs=%d",
+                              adapter.m_strConfigName.c_str(), *left);
+        }
+    });
+    return true;
+}
+
+bool CZolanSystem::RequestExclusive(LONG value1, bool* granted, LONG value2) {
+    Walk("RequestExclusive", [&] {
+        for (Module& module : m_modules) {
+            if (module.adapter->online) module.adapter->RequestExclusive(value1, granted, value2);
+        }
+    });
+    return true;
+}
+
+bool CZolanSystem::ReleaseExclusive() {
+    Walk("ReleaseExclusive", [&] {
+        for (Module& module : m_modules) {
+            if (module.adapter->online) module.adapter->ReleaseExclusive();
+        }
+    });
+    return true;
+}
+
+void CZolanSystem::AtMethodConditions(bool* atConditions) {
+    if (!atConditions) return;
+    *atConditions = true;
+    if (GetInstrStatus() == INSTR_FAILED) return;
+    Walk("AtMethodConditions", [&] {
+        for (Module& module : m_modules) {
+            if (!module.adapter->proxied) continue;
+            bool at = true;
+            module.adapter->AtMethodConditions(&at);
+            if (!at) *atConditions = false;
+        }
+    });
+}

@@ -1,0 +1,174 @@
+// SetupMethod of the pump system: the detector addresses for the next
+// trigger, the method loaded into the system method, the organizer's valve
+// change, and the method handed to every online module.
+#include <chrono>
+#include <cstdint>
+
+#include "Platform/clock/Clock.h"
+#include "Platform/com/Bstr.h"
+#include "Platform/com/ComError.h"
+#include "Platform/text/Format.h"
+#include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkCommon/services/RegistryAccess.h"
+#include "TolkInstr/method/ZolanSystemMethod.h"
+#include "TolkInstr/rivok/RivokRecords.h"
+#include "TolkInstr/system/ModuleListLock.h"
+#include "TolkInstr/system/ZolanSystem.h"
+#include "TolkXML/RegistryConfiguration.h"
+
+namespace {
+
+constexpr const char* kHostInstrumentsKey = "Software\\Dunmere\\Vozodo\\Hollin\\Instruments";
+constexpr const char* kContactClosureValue = "Detector Triggered By Contact Closure";
+constexpr const char* kDetectorKey = "Software\\Dunmere\\Vozodo\\Hollin\\GPIBComms\\DETECTOR%d";
+constexpr const char* kConfigurationDetectorKey =
+    "Software\\Dunmere\\Vozodo\\Hollin\\GPIBComms\\Current Configuration %d\\DETECTOR%d";
+constexpr int kDetectorKeys = 4;
+constexpr int kLowestDetector = 2;
+constexpr int kHighestDetector = 30;
+// A method text of fewer bytes holds at most two characters.
+constexpr unsigned kShortestMethodBytes = 5;
+constexpr uint32_t kValveChangeWaitMs = 2000;
+// The positions of valves 1 to 3, and valve 3's automatic choice.
+constexpr uint32_t kValvePositions[CRivokMethod::kValves] = {2, 3, 2};
+constexpr uint32_t kAutomaticValve3 = 3;
+// A valve the method gives no position (its registry description is
+// missing) reads as -1.
+constexpr uint32_t kMissingValve = 0xFFFFFFFFu;
+
+}  // namespace
+
+std::time_t CZolanSystem::Now() {
+    return std::chrono::system_clock::to_time_t(tolk::GetClock().WallNow());
+}
+
+bool CZolanSystem::SetupMethod(BSTR methodXml, bool atInitialConditions, bool flag, LONG value) {
+    HRESULT result = S_OK;
+    try {
+        if (GetInstrStatus() == INSTR_FAILED) SetInstrStatus(INSTR_IDLE);
+        m_contactClosure = GetRegistryInt(kHostInstrumentsKey, kContactClosureValue, 0);
+        m_runEnabledSinceSetup = false;
+        ReadDetectorAddresses();
+        if (SysStringByteLen(methodXml) < kShortestMethodBytes) {
+            AddError(eInstrAlarmError, "Method is empty");
+            DiagnosticLog(DiagDebug, "Error", "Method is empty");
+            result = E_FAIL;
+        } else if (!m_method->LoadFromXML(methodXml)) {
+            DiagnosticLog(DiagDebug, "Error", "Failure to load from XML");
+            result = E_FAIL;
+        } else {
+            KeepMissingValves();
+            ModuleListLock lock(m_moduleListMutex.get(), "SetupMethod");
+            if (lock.Held()) result = SetupModules(methodXml, atInitialConditions, flag, value);
+        }
+        m_setupTime = Now();
+    } catch (const ComError& error) {
+        result = error.Error();
+    } catch (...) {
+        result = E_ABORT;
+        DiagnosticLog(DiagError, "Exception", "Unhandled exception, returning 0x%lx",
+                      static_cast<unsigned long>(static_cast<uint32_t>(result)));
+    }
+    DiagnosticLog(DiagDebug, "DEBUG", "SetupMethod: Returning 0x%lx",
+                  static_cast<unsigned long>(static_cast<uint32_t>(result)));
+    return result == S_OK;
+}
+
+void CZolanSystem::ReadDetectorAddresses() {
+    m_detectors.fill(-1);
+    const bool severalPumps = ReadMultiPumps() > 1;
+    for (int configuration = 1; configuration <= kDetectorKeys; ++configuration) {
+        if (!severalPumps) {
+            AddDetectorAddress(
+                GetRegistryInt(tolk::Format(kDetectorKey, configuration), "Address", 0));
+            continue;
+        }
+        for (int detector = 1; detector <= kDetectorKeys; ++detector) {
+            AddDetectorAddress(GetRegistryInt(
+                tolk::Format(kConfigurationDetectorKey, configuration, detector), "Address", 0));
+        }
+    }
+}
+
+void CZolanSystem::AddDetectorAddress(int address) {
+    if (address < kLowestDetector || address > kHighestDetector) return;
+    int held = 0;
+    for (; held < kMaxDetectors && m_detectors[held] != -1; ++held) {
+        if (m_detectors[held] == address) return;
+    }
+    if (held == kMaxDetectors) return;
+    m_detectors[held] = address;
+    m_detectors[held + 1] = -1;
+}
+
+void CZolanSystem::KeepMissingValves() {
+    uint32_t* valves = m_method->m_rivok.m_initialValve;
+    for (int valve = 0; valve < CRivokMethod::kValves; ++valve) {
+        if (valves[valve] != kMissingValve) continue;
+        valves[valve] = CRivokMethod::kValveUnchanged;
+        DiagnosticLog(DiagEvent, "DEBUG",
+                      "Rivok valve %d has no position in the method; it stays where it is",
+                      valve + 1);
+    }
+}
+
+bool CZolanSystem::ValveChangePending() const {
+    const uint32_t* valves = m_method->m_rivok.m_initialValve;
+    if (valves[2] == kAutomaticValve3) return true;
+    for (int valve = 0; valve < CRivokMethod::kValves; ++valve) {
+        if (valves[valve] != lastRivokValvePositions[valve] && valves[valve] >= 1 &&
+            valves[valve] <= kValvePositions[valve]) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CZolanSystem::SetupOrganizer(bool atInitialConditions) {
+    for (Module& module : m_modules) {
+        CModuleInstrObjectCommon& adapter = *module.adapter;
+        if (!adapter.online || adapter.slotIndex != CModuleInstrObjectCommon::kRivokSlot) continue;
+        if (!ValveChangePending()) continue;
+        SetPumps(false);
+        tolk::GetClock().SleepMs(kValveChangeWaitMs);
+        adapter.SetMethod(atInitialConditions);
+        tolk::GetClock().SleepMs(kValveChangeWaitMs);
+    }
+}
+
+HRESULT CZolanSystem::SetupModules(BSTR methodXml, bool atInitialConditions, bool flag,
+                                   LONG value) {
+    HRESULT result = S_OK;
+    SetupOrganizer(atInitialConditions);
+    const std::string xml = tolk::BstrToUtf8(methodXml);
+    for (int slot = 0; slot < kPumpSlots; ++slot) {
+        const size_t at = xml.find(tolk::Format("<GenericPump-%d", slot + 1));
+        m_genericMethod[slot] = at != std::string::npos && at > 0;
+    }
+    std::array<bool, kPumpSlots> served{};
+    for (Module& module : m_modules) {
+        CModuleInstrObjectCommon& adapter = *module.adapter;
+        if (!adapter.online || adapter.slotIndex == CModuleInstrObjectCommon::kRivokSlot) continue;
+        if (!adapter.proxied) {
+            adapter.SetMethod(atInitialConditions);
+            continue;
+        }
+        const bool pumpSlot = adapter.slotIndex >= 0 && adapter.slotIndex < kPumpSlots;
+        if (pumpSlot) served[adapter.slotIndex] = true;
+        if (pumpSlot && m_genericMethod[adapter.slotIndex]) {
+            adapter.SetupMethodPassThrough(methodXml, atInitialConditions, flag, value);
+        } else {
+            AddError(eInstrAlarmError,
+                     "Incompatible method - one or more online instruments have no method");
+            result = E_FAIL;
+        }
+    }
+    for (int slot = 0; slot < kPumpSlots; ++slot) {
+        if (!m_genericMethod[slot] || served[slot]) continue;
+        AddError(eInstrAlarmError,
+                 "Incompatible method - an online instrument cannot be found for the method");
+        result = E_FAIL;
+        break;
+    }
+    return result;
+}

@@ -1,0 +1,138 @@
+// The status walk of the pump system: the merged state, the flow stop once
+// per error episode, the modules' status-detail records and the error list.
+#include "Lusk/FennickInstrument.h"
+#include "Platform/clock/Clock.h"
+#include "Platform/text/Format.h"
+#include "TolkCommon/instrument/Instrument.h"
+#include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkInstr/system/ModuleListLock.h"
+#include "TolkInstr/system/ZolanSystem.h"
+
+namespace {
+
+constexpr uint32_t kFlowStopWaitMs = 2000;
+
+bool IsGenericFailure(int state) {
+    return state == INSTR_UNKNOWN || state == INSTR_FAILED || state == INSTR_NOTFOUND;
+}
+
+}  // namespace
+
+_InstrStatus CZolanSystem::GetStatus(bool* hasErrors) {
+    _InstrStatus state = INSTR_UNKNOWN;
+    bool errors = false;
+    try {
+        WalkStatus(state, errors);
+        if (errors && !m_stopFlowDone) {
+            DiagnosticLog(DiagDebug, "DEBUG", "Stopping flow on all pumps due to error");
+            ErrorSetPumps(false);
+            tolk::GetClock().SleepMs(kFlowStopWaitMs);
+            m_stopFlowDone = true;
+        } else if (!errors) {
+            m_stopFlowDone = false;
+        }
+        SetInstrStatus(state);
+    } catch (...) {
+        DiagnosticLog(DiagError, "Exception", "Exception thrown in GetStatus");
+    }
+    if (hasErrors) *hasErrors = errors;
+    return state;
+}
+
+void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
+    ModuleListLock lock(m_moduleListMutex.get(), "GetStatus");
+    if (!lock.Held()) return;
+    int first = INSTR_UNKNOWN;
+    int other = INSTR_UNKNOWN;
+    bool moduleError = false;
+    int index = 0;
+    for (Module& module : m_modules) {
+        CModuleInstrObjectCommon& adapter = *module.adapter;
+        int& target = index == 0 ? first : other;
+        adapter.GetStatus(&target, &moduleError);
+        if (target == INSTR_UNKNOWN && !adapter.proxied) {
+            if (adapter.RetryAllowed(false)) {
+                target = INSTR_IDLE;
+            } else {
+                target = INSTR_FAILED;
+                if (adapter.m_pInstrument)
+                    adapter.m_pInstrument->SetConnectionState(CConnection::Disconnected);
+                hasErrors = true;
+                if (!adapter.failureReported) {
+                    adapter.failureReported = true;
+                    DiagnosticLog(DiagDebug, "DEBUG",
+                                  "Couldn't read status for %s, no more retries",
+                                  adapter.m_strConfigName.c_str());
+                    AddError(eInstrAlarmError, tolk::Format("Failed to read module status (%s)",
+                                                            adapter.moduleName.c_str())
+                                                   .c_str());
+                }
+            }
+        } else {
+            adapter.RetryAllowed(true);
+        }
+        if (moduleError) {
+            DiagnosticLog(DiagDebug, "DEBUG", "hasError TRUE returned by module %d (%s)", index,
+                          adapter.m_strConfigName.c_str());
+            hasErrors = true;
+        }
+        if (adapter.proxied && IsGenericFailure(target)) {
+            first = target;
+            hasErrors = true;
+            DiagnosticLog(DiagError, "DEBUG", "GetStatus returned %d by module %d (%s)", target,
+                          index, adapter.m_strConfigName.c_str());
+        }
+        state = static_cast<_InstrStatus>(first);
+        ++index;
+    }
+}
+
+bool CZolanSystem::GetSystemDetailedStatus(CZolanStatusDocument& document, bool refresh) {
+    Walk("GetSystemDetailedStatus", [&] {
+        for (Module& module : m_modules) module.adapter->GetDetailedStatus(document, refresh);
+    });
+    return true;
+}
+
+bool CZolanSystem::AppendGenericInstrumentStatusXML(BSTR* statusXml) {
+    Walk("AppendGenericInstrumentStatusXML", [&] {
+        for (Module& module : m_modules) {
+            if (module.adapter->proxied) module.adapter->AppendStatusDetail(statusXml);
+        }
+    });
+    return true;
+}
+
+int CZolanSystem::GetHeadSize(int slot) {
+    int headSize = 0;
+    const std::string name = tolk::Format("Fennick-%d", slot + 1);
+    Walk("GetHeadSize", [&] {
+        for (Module& module : m_modules) {
+            CModuleInstrObjectCommon& adapter = *module.adapter;
+            if (adapter.moduleName != name || !adapter.m_pInstrument) continue;
+            if (auto* fennick = dynamic_cast<CFennickInstrument*>(adapter.m_pInstrument))
+                headSize = fennick->GetHeadSize();
+            return;
+        }
+    });
+    return headSize;
+}
+
+bool CZolanSystem::GetErrorInfo(int* count) {
+    const int before = m_nAlarmCount;
+    if (count) *count = before;
+    bool everyModule = true;
+    const bool walked = Walk("GetErrorInfo", [&] {
+        for (Module& module : m_modules) {
+            DiagnosticLog(DiagDebug, "DEBUG", "ZOLAN: Getting Error Info: ErrorCount %d, Role:%s",
+                          m_nAlarmCount, module.adapter->moduleName.c_str());
+            if (!module.adapter->GetPendingAlarms()) {
+                DiagnosticLog(DiagDebug, "DEBUG", "ZOLAN: Failed to get error info");
+                everyModule = false;
+                return;
+            }
+        }
+    });
+    if (walked && everyModule && count) *count = m_nAlarmCount;
+    return true;
+}
