@@ -17,18 +17,22 @@ FlashHeaderPacket::FlashHeaderPacket(int decoding) {
     SetCapacity(kCapacity);
 }
 
+void MoveFlashHeader(Stream& stream, FlashHeader& header) {
+    stream += header.word1;
+    stream += header.word2;
+    stream += header.name;
+    stream += header.version;
+    stream += header.serialNumber;
+    stream += header.modelId;
+    stream += header.word7;
+    stream += header.word8;
+    stream += header.word9;
+    stream += header.word10;
+    stream += header.flag;
+}
+
 void FlashHeaderPacket::EncodeDecode() {
-    m_stream += m_header.word1;
-    m_stream += m_header.word2;
-    m_stream += m_header.name;
-    m_stream += m_header.version;
-    m_stream += m_header.serialNumber;
-    m_stream += m_header.modelId;
-    m_stream += m_header.word7;
-    m_stream += m_header.word8;
-    m_stream += m_header.word9;
-    m_stream += m_header.word10;
-    m_stream += m_header.flag;
+    MoveFlashHeader(m_stream, m_header);
 }
 
 bool FlashHeaderPacket::IsValid() const {

@@ -23,6 +23,10 @@ struct FlashHeader {
     uint32_t flag = 0;  // 0 or 1
 };
 
+// Moves the record's fields through `stream` in its direction, in the order
+// above (the texts as counted strings, each bounded by its field).
+void MoveFlashHeader(Stream& stream, FlashHeader& header);
+
 class FlashHeaderPacket : public Streamable {
 public:
     static constexpr int kCapacity = 284;

@@ -49,6 +49,7 @@ function(tolk_add_test_program name dir main)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/helpers/")
   add_executable(${name} ${sources})
+  tolk_keep_in_build_folder(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} TolkTestSupport GTest::gtest ${main})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
   add_test(NAME ${name}.Whole COMMAND ${name})
@@ -115,7 +116,15 @@ function(tolk_add_test_module tests name source)
 endfunction()
 
 function(tolk_attach_test_helper tests name)
+  tolk_keep_in_build_folder(${name})
   target_link_libraries(${name} PRIVATE ${ARGN})
   add_dependencies(${tests} ${name})
   target_compile_definitions(${tests} PRIVATE ${name}_PATH="$<TARGET_FILE:${name}>")
+endfunction()
+
+# A target that is no part of the suite (a test, a helper of tests, a fuzz
+# target, a benchmark) stays in the build folder of its directory.
+function(tolk_keep_in_build_folder target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                                             LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()

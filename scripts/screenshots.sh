@@ -21,7 +21,8 @@ while (($#)); do
   esac
 done
 
-shots=(ChildSheetShot TableGridShot EditorWidgetsShot GradientGridShot RemoteDialogsShot EventGridShot)
+shots=(ChildSheetShot TableGridShot EditorWidgetsShot GradientGridShot RemoteDialogsShot EventGridShot
+       IxtalDiagnosticsShot)
 output="$build_dir/screenshots"
 mkdir -p "$output"
 status=0

@@ -38,7 +38,46 @@ bool IxtalPumpModel::PumpOn() const {
     return m_pumpOn;
 }
 
+void IxtalPumpModel::SetDetail(const Detail& detail) {
+    std::lock_guard guard(m_lock);
+    m_detail = detail;
+}
+
+void IxtalPumpModel::SetSerialNumber(const std::string& serialNumber) {
+    std::lock_guard guard(m_lock);
+    m_serialNumber = serialNumber;
+}
+
+std::string IxtalPumpModel::SerialNumber() const {
+    std::lock_guard guard(m_lock);
+    return m_serialNumber;
+}
+
+void IxtalPumpModel::SetErrorReply(int command, uint16_t code) {
+    std::lock_guard guard(m_lock);
+    if (code == 0) {
+        m_errorReplies.erase(command);
+    } else {
+        m_errorReplies[command] = code;
+    }
+}
+
+uint32_t IxtalPumpModel::IdentifySeconds() const {
+    std::lock_guard guard(m_lock);
+    return m_identifySeconds;
+}
+
+std::vector<IxtalPumpModel::ManualControl> IxtalPumpModel::ManualControls() const {
+    std::lock_guard guard(m_lock);
+    return m_manualControls;
+}
+
 std::string IxtalPumpModel::Answer(int command, CInstrMsg& request) {
+    if (auto error = m_errorReplies.find(command); error != m_errorReplies.end()) {
+        return ReplyPacket(error->second);
+    }
+    std::string service = ServiceAnswer(command, request);
+    if (!service.empty()) return service;
     switch (command) {
         case kStatus:
             return Status();

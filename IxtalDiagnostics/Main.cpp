@@ -1,0 +1,63 @@
+// IxtalDiagnostics: the Ixtal pump diagnostics program (core/CommandLine.h).
+#include <QApplication>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "IxtalDiagnostics/MainFrame.h"
+#include "IxtalDiagnostics/core/CommandLine.h"
+#include "IxtalDiagnostics/core/DiagnosticsApp.h"
+#include "Platform/clock/EnvironmentClock.h"
+#include "TolkCommon/controls/QtMessageBoxes.h"
+#include "TolkCommon/controls/QtProgram.h"
+
+namespace {
+
+// The poller's boxes are posted to the window thread and never waited for:
+// while a pump stays unreachable each cycle would add the same box again.
+// A box whose text is still open is not shown a second time.
+void ShowEachOpenTextOnce() {
+    static std::set<std::string> open;  // window thread only
+    tolk::InstallQtMessageBoxes([](tolk::MessageBoxRequest& request) {
+        if (!open.insert(request.text).second) return;
+        tolk::ExecQMessageBox(request);
+        open.erase(request.text);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // --help needs no display: it is answered before Qt starts.
+    const ixtal::CommandLine raw = ixtal::ParseCommandLine({argv + 1, argv + argc});
+    if (raw.help) {
+        std::fputs(ixtal::UsageText(), stdout);
+        return 0;
+    }
+    tolk::UseClockOfEnvironment();
+    QApplication application(argc, argv);
+    if (!tolk::PrepareQtProgram()) {
+        std::fprintf(stderr, "%s: the numeric locale cannot be set to C\n", ixtal::kProgramName);
+        return 1;
+    }
+    ShowEachOpenTextOnce();
+    // Qt has taken its own arguments out.
+    std::vector<std::string> arguments;
+    for (const QString& argument : QApplication::arguments().mid(1)) {
+        arguments.push_back(argument.toStdString());
+    }
+    const ixtal::CommandLine line = ixtal::ParseCommandLine(arguments);
+    if (!line.badArgument.empty()) {
+        std::fprintf(stderr, "%s: argument '%s' names no pump (Vordel1 to Vordel4; see --help)\n",
+                     ixtal::kProgramName, line.badArgument.c_str());
+        return 2;
+    }
+
+    ixtal::CVordelDiagnosticsApp app;
+    if (!app.InitApplication(line.text)) return 0;
+    ixtal::CMainFrame frame(app);
+    frame.show();
+    frame.View().OnInitialUpdate();
+    return QApplication::exec();
+}

@@ -1,0 +1,106 @@
+// An Ixtal pump's replies as the diagnostics program reads them: the reply
+// bytes as Remote hands them over (a decoding Stream over at most 10000
+// bytes received), decoded into the packet of one read command, and its
+// codes looked up in the program's text tables.
+//
+// Input: one byte that picks the reply packet, then the packet as received
+// (header, payload, checksum).
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "IxtalDiagnostics/core/CodeTables.h"
+#include "IxtalDiagnostics/core/DiagPackets.h"
+#include "TolkRemote/Remote.h"
+#include "fuzz/FuzzInput.h"
+
+namespace {
+
+using namespace ixtal;
+using tolk::fuzz::Check;
+using tolk::fuzz::FuzzInput;
+
+template <size_t N>
+void CheckText(const char (&text)[N]) {
+    Check(strnlen(text, N) < N, "a decoded text ends inside its field");
+}
+
+void CheckStatus(const PumpStatus& status) {
+    PumpStateText(status.state);
+    VentValveText(status.ventValve);
+}
+
+void CheckDetail(const PumpDetail& detail) {
+    for (uint8_t value : detail.switches) OnOffText(value);
+    ChartSourceText(detail.chartA);
+    ChartSourceText(detail.chartB);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzInput input(data, size);
+    const size_t kind = input.Choice(8);
+    std::vector<uint8_t> reply = input.RestAsBytes();
+    if (reply.size() > static_cast<size_t>(Remote::kReplyBufferSize)) {
+        reply.resize(Remote::kReplyBufferSize);
+    }
+    Stream received(0, reply.data(), reply.size(), static_cast<unsigned>(reply.size()));
+    auto decode = [&](DiagPacket& packet) {
+        packet.Assign(received);
+        packet.EncodeDecode();
+    };
+    switch (kind) {
+        case 0: {
+            PumpStatusPacket packet;
+            decode(packet);
+            CheckStatus(packet.m_status);
+            break;
+        }
+        case 1: {
+            PumpDetailPacket packet;
+            decode(packet);
+            CheckDetail(packet.m_detail);
+            break;
+        }
+        case 2: {
+            auto packet = std::make_unique<SystemInfoPacket>();
+            decode(*packet);
+            CheckText(packet->m_info.name);
+            CheckText(packet->m_info.version);
+            CheckText(packet->m_info.serialNumber);
+            break;
+        }
+        case 3: {
+            auto packet = std::make_unique<LeakTestProgressPacket>();
+            decode(*packet);
+            CheckText(packet->m_status);
+            break;
+        }
+        case 4: {
+            auto packet = std::make_unique<LeakTestResultPacket>();
+            decode(*packet);
+            CheckText(packet->m_diagnosis);
+            break;
+        }
+        case 5: {
+            PrimeParametersPacket packet;
+            decode(packet);
+            break;
+        }
+        case 6: {
+            LifeCountersPacket packet;
+            decode(packet);
+            break;
+        }
+        default: {
+            PressureOffsetsPacket packet;
+            decode(packet);
+            break;
+        }
+    }
+    std::string text;
+    bool known = false;
+    GetErrorText(received.GetCommand(), text, known);
+    return 0;
+}
