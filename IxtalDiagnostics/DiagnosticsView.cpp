@@ -197,7 +197,8 @@ void CVordelDiagnosticsView::OnWatchdogTick() {
 }
 
 void CVordelDiagnosticsView::EndProgram() {
-    m_watchdogTimer.reset();
+    // Stopped, not destroyed: this may run inside the timer's own callback.
+    if (m_watchdogTimer) m_watchdogTimer->Stop();
     m_app.RequestExit();
     m_poller.Stop();
     if (m_end) m_end();

@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     }
     tolk::UseClockOfEnvironment();
     QApplication application(argc, argv);
+    // The title of the program's message boxes.
+    QApplication::setApplicationName("Ixtal Diagnostics");
     if (!tolk::PrepareQtProgram()) {
         std::fprintf(stderr, "%s: the numeric locale cannot be set to C\n", ixtal::kProgramName);
         return 1;
