@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "IxtalDiagnostics/DiagnosticsResources.h"
 #include "IxtalDiagnostics/MainFrame.h"
@@ -79,13 +80,17 @@ int main(int argc, char** argv) {
         frame.show();
         frame.View().OnInitialUpdate();
         static_cast<QPushButton*>(frame.View().Control(ixtal::ids::kShowDetails))->click();
-        // Two cycles: the full refresh, then one with the details.
-        for (int i = 0; i < 200 && pump.Commands().size() < 5; ++i) {
+        // Two cycles: the full refresh, then one with the details. The
+        // poller's exchanges take real time; the shot gives it some between
+        // the moves of the clock (at most ten seconds).
+        auto step = [&] {
             clock.Advance(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             QCoreApplication::processEvents();
-        }
+        };
+        for (int i = 0; i < 500 && pump.Commands().size() < 5; ++i) step();
         // The view shows the last cycle once its change has been posted.
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (int i = 0; i < 5; ++i) step();
         if (pump.Commands().size() >= 5) {
             status = tolk::SaveShot(frame.grab(), output, "IxtalDiagnostics", kProgram);
         } else {
