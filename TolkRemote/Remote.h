@@ -160,12 +160,13 @@ public:
     // dialog. Returns the one it replaced.
     static SearchDialog SetSearchDialog(SearchDialog dialog);
 
-    // Scan 0: the number of instruments in the table. Otherwise the table is
-    // emptied and filled with the Ethernet instruments the instrument-scan
-    // service finds; then, with `showDialog` and a search dialog installed,
-    // the dialog runs with this Remote's settings and its answer becomes the
-    // selection. Without a dialog the call returns once the table is filled.
-    // 0 is returned.
+    // Scan 0: the number of instruments in the table. Otherwise the bus scan
+    // of an earlier search is stopped, the table is emptied and filled with
+    // the Ethernet instruments the instrument-scan service finds, and the bus
+    // scan starts on its own thread (ScanThread); then, with `showDialog` and
+    // a search dialog installed, the dialog runs with this Remote's settings
+    // and its answer becomes the selection. Without a dialog the call returns
+    // while the bus scan goes on. 0 is returned.
     int FindInstruments(int scan, int showDialog);
     int GetInstrumentCount() const;
     // The entry at `index`; an empty entry when there is none.
@@ -196,11 +197,27 @@ protected:
     // Copies `instrument` into the next free entry; without `force` an entry
     // with the same address text keeps it out. Instruments beyond the table
     // are dropped.
-    void AddInstrument(const InstrumentInfo& instrument, bool force);
+    static void AddInstrument(const InstrumentInfo& instrument, bool force);
     // Lists every instrument the instrument-scan service answers, each one
     // (same addresses included); the user action becomes OK when the table
     // then holds any. Without the service nothing is listed.
     void ScanEthernet();
+
+    // --- Bus scan (RemoteBusScan.cpp) -------------------------------------
+    // The bus scan thread's function: clears the interface, then probes each
+    // primary address 1 to 30 where a listener answers and lists what it
+    // identifies (a Pexin module with pumps A and B only a second time, as
+    // the Fennick pump). The interface clear and each listener check hold the
+    // bus mutex (10000 ms at most); when it is not obtained the scan logs
+    // "LOCK FAILED" and ends. `starter` is the Remote that started the scan;
+    // it is not used, as it may be gone before the scan ends. Returns 0.
+    static int ScanThread(void* starter);
+    // Stops the process's bus scan (it ends before its next address) and
+    // waits for its thread to end; nothing when none runs.
+    static void StopBusScan();
+    // Whether a bus scan is under way: its thread is at work and has not been
+    // asked to stop.
+    static bool BusScanRunning();
 
     // --- DHCP responder (dhcp/) ------------------------------------------
     // One local IPv4 address of this computer.
@@ -260,6 +277,8 @@ private:
     };
 
     void SetDefaults();
+    // Starts ScanThread on the process's one bus scan thread.
+    static void StartBusScan(Remote* starter);
     // The transport of this Remote's type: what Send answers, and the reply
     // bytes (none when no reply came).
     int SendPacket(std::span<const uint8_t> packet);

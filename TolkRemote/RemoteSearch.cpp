@@ -55,12 +55,15 @@ Remote::SearchDialog Remote::SetSearchDialog(SearchDialog dialog) {
 
 int Remote::FindInstruments(int scan, int showDialog) {
     if (scan == 0) return instrumentCount.load();
+    // The table has one writer at a time: the previous bus scan ends first.
+    StopBusScan();
     {
         // Every entry is written whole before the count includes it again.
         std::lock_guard lock(TableWriters());
         instrumentCount.store(0);
     }
     ScanEthernet();
+    StartBusScan(this);
     if (showDialog != 0) {
         // A process without dialogs (a server) searches as without one.
         if (SearchDialog dialog = InstalledSearchDialog()) {

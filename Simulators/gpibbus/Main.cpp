@@ -29,7 +29,10 @@ void PrintHelp() {
         "  tamber[:head=N,status=N,heater=yes|no]\n"
         "                       the Tamber controller: its head size (default 100), status\n"
         "                       type (default 0) and whether a heater is fitted (yes)\n"
-        "  corrin               the Corrin column heater\n");
+        "  corrin               the Corrin column heater\n"
+        "  detector[:name=Sethra|Varrow|Quillon,version=V]\n"
+        "                       a UV detector answering \"ID,DET<name>,<version>\" (default\n"
+        "                       Varrow, 5) and counting its triggers\n");
 }
 
 int BadArgument(const std::string& why) {

@@ -4,6 +4,7 @@
 
 #include "Simulators/gpibbus/ScriptedDevice.h"
 #include "Simulators/gpibbus/models/CorrinModel.h"
+#include "Simulators/gpibbus/models/DetectorModel.h"
 #include "Simulators/gpibbus/models/PexinModel.h"
 #include "Simulators/gpibbus/models/TamberModel.h"
 
@@ -25,10 +26,8 @@ struct Model {
 
 // One row per model.
 constexpr Model kModels[] = {
-    {"echo", MakeEcho},
-    {"pexin", MakePexinModel},
-    {"tamber", MakeTamberModel},
-    {"corrin", MakeCorrinModel},
+    {"echo", MakeEcho},          {"pexin", MakePexinModel},       {"tamber", MakeTamberModel},
+    {"corrin", MakeCorrinModel}, {"detector", MakeDetectorModel},
 };
 
 bool Fail(std::string* why, std::string reason) {

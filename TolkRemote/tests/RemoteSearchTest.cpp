@@ -14,6 +14,7 @@ namespace {
 class Search : public Remote {
 public:
     using Remote::AddInstrument;
+    using Remote::BusScanRunning;
 };
 
 InstrumentInfo Entry(const std::string& address, const char* name,
@@ -30,6 +31,8 @@ protected:
     void SetUp() override {
         TolkTest::SetUp();
         m_search.FindInstruments(1, 0);
+        // Its bus scan, on no bus, ends before a test puts one up.
+        AdvanceUntil([this] { return !m_search.BusScanRunning(); });
     }
 
     Search m_search;

@@ -11,6 +11,7 @@
 #include "Platform/testsupport/TolkTest.h"
 #include "Simulators/gpibbus/ModelTable.h"
 #include "Simulators/gpibbus/models/CorrinModel.h"
+#include "Simulators/gpibbus/models/DetectorModel.h"
 #include "Simulators/gpibbus/models/TamberModel.h"
 #include "Simulators/gpibbus/tests/GpibTestFixture.h"
 
@@ -109,15 +110,50 @@ TEST_F(ModelsTest, CorrinMovesTowardItsSetPointUnlessForced) {
     EXPECT_DOUBLE_EQ(corrin.SetPoint(), 30.0);
 }
 
-TEST_F(GpibBusTest, BusProgramHostsTheTamberAndCorrinModels) {
+TEST_F(ModelsTest, DetectorSettingsOfTheBusProgram) {
+    std::string why;
+    for (auto [settings, id] : {std::tuple{ModelSettings{}, "ID,DETVarrow,5"},
+                                std::tuple{ModelSettings{{"name", "Sethra"}}, "ID,DETSethra,5"},
+                                std::tuple{ModelSettings{{"name", "Quillon"}, {"version", "2.10"}},
+                                           "ID,DETQuillon,2.10"}}) {
+        auto detector = MakeModel("detector", settings, &why);
+        ASSERT_NE(detector, nullptr) << why;
+        EXPECT_EQ(Ask(*detector, "ID"), id);
+        EXPECT_EQ(Ask(*detector, "ZZ"), "(none)");
+        EXPECT_FALSE(detector->Listens(0));
+        EXPECT_TRUE(detector->Listens(kNoSecondary));
+    }
+    for (const ModelSettings& bad : std::vector<ModelSettings>{{{"name", "varrow"}},
+                                                               {{"name", ""}},
+                                                               {{"version", ""}},
+                                                               {{"version", "5,1"}},
+                                                               {{"head", "1"}}}) {
+        EXPECT_EQ(MakeModel("detector", bad, &why), nullptr) << bad.begin()->second;
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+// A device trigger and a group trigger are one count.
+TEST_F(GpibBusTest, DetectorCountsItsTriggers) {
+    auto detector = std::make_shared<DetectorModel>("Varrow", "5");
+    m_bus->Bus().Attach(9, detector);
+    EXPECT_EQ(ibtrg(OpenDevice(9)) & ERR, 0);
+    const Addr4882_t everyone[] = {MakeAddr(4, 0), MakeAddr(9, 0), NOADDR};
+    EXPECT_EQ(TriggerList(0, everyone) & ERR, 0);
+    EXPECT_EQ(detector->Triggers(), 2);
+}
+
+TEST_F(GpibBusTest, BusProgramHostsTheInstrumentModels) {
     std::string socket = HomePath("machine-bus.sock");
-    testing::ChildProcess bus(TOLK_GPIB_BUS_PROGRAM, {"--socket", socket, "--device",
-                                                      "5=tamber:head=250", "--device", "6=corrin"});
+    testing::ChildProcess bus(TOLK_GPIB_BUS_PROGRAM,
+                              {"--socket", socket, "--device", "5=tamber:head=250", "--device",
+                               "6=corrin", "--device", "7=detector:name=Varrow,version=4"});
     ASSERT_TRUE(bus.Started());
     EXPECT_EQ(bus.ReadLine(), "tolk-gpib-bus: serving " + socket);
     setenv("TOLK_GPIB_BUS", socket.c_str(), 1);
     for (auto [address, query, answer] :
-         {std::tuple{5, "PU,R,10", "PU,R,250"}, std::tuple{6, "ID", "ID,TMPKELDON,1.40"}}) {
+         {std::tuple{5, "PU,R,10", "PU,R,250"}, std::tuple{6, "ID", "ID,TMPKELDON,1.40"},
+          std::tuple{7, "ID", "ID,DETVarrow,4"}}) {
         int ud = OpenDevice(address);
         EXPECT_EQ(ibwrt(ud, query, static_cast<long>(std::strlen(query))) & ERR, 0);
         char buffer[32] = {};
