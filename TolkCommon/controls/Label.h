@@ -78,6 +78,7 @@ public:
     // The text's extent in the label's font, with the frame.
     QSize sizeHint() const override;
     uint32_t StaticStyle() const { return m_staticStyle; }
+    const QString& Text() const { return m_text; }
     int FlashType() const { return m_nFlashType; }
     bool FlashTimerRunning() const;
     int CharSet() const { return m_charSet; }

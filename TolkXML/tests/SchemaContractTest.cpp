@@ -441,7 +441,7 @@ TEST_F(SchemaContractTest, NumbersAndTextsTakeTheirLimitsThroughTheirLookups) {
         // and the choice's id as the alternate text's id.
         {"tGradientTime", F, 0, 600, 2, "Initial_0"},
         {"tGradientCurve", I, 1, 11, -1, "Initial_0"},
-        {"tRunTime", F, 0, 600, 2, ""},
+        {"tRunTime", F, 0, 999.99, 2, ""},
         {"tIxtalFlow", F, 0, 150, 2, ""},
         {"tComposition", F, 0, 100, 1, ""},
         {"tIxtalPressure", I, 0, 6000, -1, ""},
