@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <stdexcept>
 
 #include "Platform/ui/MessageBox.h"
@@ -121,9 +122,13 @@ void MethodEditorDialog::BuildWindow() {
     tolk::SetControlId(m_placeholder, kPlaceholder);
     pageLayout->addWidget(m_placeholder);
 
+    m_systemArea = new QWidget(this);
+    m_systemArea->setFixedHeight(0);
+
     auto* right = new QVBoxLayout;
     right->addWidget(m_title);
     right->addLayout(runTimeRow);
+    right->addWidget(m_systemArea);
     right->addWidget(m_pageArea, 1);
     auto* body = new QHBoxLayout;
     body->addWidget(column);
@@ -163,6 +168,18 @@ void MethodEditorDialog::BuildWindow() {
 }
 
 void MethodEditorDialog::OnCommand(unsigned int id) {
+    Report([this, id] { RunCommand(id); });
+}
+
+void MethodEditorDialog::Report(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        tolk::ShowMessageBox(error.what(), "", tolk::MessageBoxIcon::Error);
+    }
+}
+
+void MethodEditorDialog::RunCommand(unsigned int id) {
     switch (id) {
         case kOk:
             m_model->OnOK();
@@ -194,6 +211,10 @@ void MethodEditorDialog::reject() {
     OnCommand(kCancel);
 }
 
+void MethodEditorDialog::SetSystemControlsHeight(int pixels) {
+    m_systemArea->setFixedHeight(std::max(pixels, 0));
+}
+
 QMenu& MethodEditorDialog::SystemMenu() {
     FillSystemMenu();
     return *m_systemMenu;
@@ -206,11 +227,13 @@ void MethodEditorDialog::FillSystemMenu() {
 }
 
 void MethodEditorDialog::OnSysCommand(int command) {
-    if (command == kConfigurationCommand) {
-        m_model->OnSystemCommand(command);
-    } else if (EditorHooks().systemCommand) {
-        EditorHooks().systemCommand(*this, command);
-    }
+    Report([this, command] {
+        if (command == kConfigurationCommand) {
+            m_model->OnSystemCommand(command);
+        } else if (EditorHooks().systemCommand) {
+            EditorHooks().systemCommand(*this, command);
+        }
+    });
 }
 
 void MethodEditorDialog::SystemFieldChanged(unsigned int id) {
@@ -220,7 +243,7 @@ void MethodEditorDialog::SystemFieldChanged(unsigned int id) {
             m_systemControls->RecordChange(id);
             break;
         case EditorSystemControls::FieldKind::Choice:
-            m_model->OnChoiceChanged(id);
+            Report([this, id] { m_model->OnChoiceChanged(id); });
             break;
         case EditorSystemControls::FieldKind::None:
             break;

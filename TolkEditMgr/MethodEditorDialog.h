@@ -26,6 +26,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,10 @@ public:
     // The pages of a slot while they exist, in the order they were made.
     std::vector<EditorPage*> PagesOf(int slot) const;
     ChildSheet* Sheet() const { return m_sheet; }
+    // The area above the pages where the system controls stand; its height
+    // is what they reserve (0 until set).
+    QWidget* SystemControlsArea() const { return m_systemArea; }
+    void SetSystemControlsHeight(int pixels);
     // The system menu, filled for showing.
     QMenu& SystemMenu();
     // A command of the system menu: 420 opens the configuration dialog,
@@ -109,7 +114,11 @@ protected:
 
 private:
     void BuildWindow();
+    // A command of a control; an error of the editor (a sheet that cannot
+    // be made) is shown in a box.
     void OnCommand(unsigned int id);
+    void RunCommand(unsigned int id);
+    static void Report(const std::function<void()>& handler);
     void CheckSystemField(unsigned int id);
     void FillSystemMenu();
 
@@ -142,6 +151,7 @@ private:
     QLineEdit* m_runTime = nullptr;
     QWidget* m_placeholder = nullptr;
     QWidget* m_pageArea = nullptr;
+    QWidget* m_systemArea = nullptr;
     QPushButton* m_cancel = nullptr;
     QMenu* m_systemMenu = nullptr;
     std::array<CustomIconButton*, kSlotCount> m_buttons{};
