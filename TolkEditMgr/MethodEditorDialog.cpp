@@ -275,12 +275,13 @@ bool MethodEditorDialog::eventFilter(QObject* watched, QEvent* event) {
             QMetaObject::invokeMethod(
                 this, [this] { m_model->OnRunTimeFieldLeft(); }, Qt::QueuedConnection);
         }
-    } else if (watched == m_cancel) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+    } else if (watched == m_cancel && (event->type() == QEvent::MouseButtonPress ||
+                                       event->type() == QEvent::MouseButtonRelease)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        if (mouse->button() == Qt::LeftButton && press) {
             m_model->OnCancelPressed();
-        } else if (event->type() == QEvent::MouseButtonRelease &&
-                   mouse->button() == Qt::LeftButton &&
+        } else if (mouse->button() == Qt::LeftButton &&
                    !m_cancel->rect().contains(mouse->position().toPoint())) {
             m_model->OnCancelReleasedOutside();
         }

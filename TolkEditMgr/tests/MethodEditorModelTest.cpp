@@ -6,7 +6,6 @@
 #include <chrono>
 #include <map>
 
-#include "Platform/com/Bstr.h"
 #include "TolkEditMgr/MethodEditorModel.h"
 #include "TolkEditMgr/tests/EditorFixture.h"
 
@@ -165,7 +164,7 @@ TEST_F(MethodEditorModelTest, AMethodSavedWithTheLongestRunTimeValidatesAgainstI
     const std::string xml = model->GetMethodXml();
     EXPECT_NE(xml.find("<RunTime>999.99</RunTime>"), std::string::npos) << xml;
     ZolanMethod reloaded("Vordel_1", nullptr);
-    CComBSTR text(tolk::BstrFromUtf8(xml));
+    CComBSTR text(xml.c_str());
     EXPECT_TRUE(reloaded.Initialize(text));
     EXPECT_FLOAT_EQ(static_cast<float>(reloaded.RunTime), 999.99f);
 }
