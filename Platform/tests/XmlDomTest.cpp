@@ -160,6 +160,39 @@ TEST(XmlDom, NodesOfAnotherDocumentAreAppendedAsCopies) {
     EXPECT_EQ(appended.OwnerDocument(), target);
 }
 
+TEST(XmlDom, ReplaceChildPutsTheNodeInTheOldOnesPlace) {
+    XmlDocument target = Parse("<R><A>a</A><B>b</B><C>c</C></R>");
+    XmlNode root = target.DocumentElement();
+    XmlNode b = target.SelectSingleNode("//B");
+
+    // A node of another document is copied into the place; the old child
+    // stays usable without parent.
+    XmlDocument other = Parse("<S><B>new</B></S>");
+    XmlNode placed = root.ReplaceChild(other.SelectSingleNode("//B"), b);
+    EXPECT_EQ(root.Xml(), "<R><A>a</A><B>new</B><C>c</C></R>");
+    EXPECT_EQ(placed.OwnerDocument(), target);
+    EXPECT_EQ(other.DocumentElement().Xml(), "<S><B>new</B></S>");
+    EXPECT_FALSE(b.Parent());
+    EXPECT_EQ(b.Xml(), "<B>b</B>");
+
+    // A node of the tree moves into the place; the first and last child too.
+    root.ReplaceChild(target.SelectSingleNode("//C"), target.SelectSingleNode("//A"));
+    EXPECT_EQ(root.Xml(), "<R><C>c</C><B>new</B></R>");
+    root.ReplaceChild(b, placed);
+    EXPECT_EQ(root.Xml(), "<R><C>c</C><B>b</B></R>");
+    EXPECT_EQ(root.FirstChild().Xml(), "<C>c</C>");
+
+    // Only a child is replaced; a node cannot go below itself; the root may
+    // be replaced by another element.
+    EXPECT_THROW(root.ReplaceChild(target.CreateElement("X"), XmlNode()), XmlError);
+    EXPECT_THROW(root.ReplaceChild(target.CreateElement("X"), b.FirstChild()), XmlError);
+    EXPECT_THROW(b.ReplaceChild(root, b.FirstChild()), XmlError);
+    target.AsNode().ReplaceChild(target.CreateElement("New"), root);
+    EXPECT_EQ(target.DocumentElement().Xml(), "<New/>");
+    EXPECT_THROW(target.AsNode().ReplaceChild(target.CreateTextNode("t"), target.DocumentElement()),
+                 XmlError);
+}
+
 TEST(XmlDom, ElementsMadeInANamespaceAreDeclaredOnceWhereAppended) {
     XmlDocument doc = XmlDocument::Create();
     const char* uri = "urn:halvor";

@@ -99,6 +99,12 @@ public:
     // into this one and the copy is returned. Throws XmlError where the tree
     // does not allow the child.
     XmlNode AppendChild(const XmlNode& child) const;
+    // Puts `newChild` in the place of the child `oldChild` and returns the
+    // node now in that place; `newChild` moves or is copied as for
+    // AppendChild, and `oldChild` stays usable, without parent. Throws
+    // XmlError when `oldChild` is not a child of this node or where the tree
+    // does not allow `newChild`.
+    XmlNode ReplaceChild(const XmlNode& newChild, const XmlNode& oldChild) const;
     // Removes a child and returns it (it stays usable, without parent). Throws
     // XmlError when the node is not a child of this one.
     XmlNode RemoveChild(const XmlNode& child) const;
@@ -122,6 +128,11 @@ private:
     void RequireNode(const char* operation) const;
     XmlNode Wrap(_xmlNode* node) const;
     XmlNode AdoptChild(const XmlNode& child) const;
+    // Throws unless `child` may become a child of this node, in the place of
+    // `replaced` when that is not null.
+    void CheckNewChild(const XmlNode& child, const char* operation, _xmlNode* replaced) const;
+    // Throws unless `child` is a child of this node.
+    void RequireChild(const XmlNode& child, const char* what) const;
     XmlNodeList Evaluate(std::string_view xpath, bool firstOnly) const;
 
     std::shared_ptr<detail::XmlDocumentState> m_owner;

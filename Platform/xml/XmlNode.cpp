@@ -335,20 +335,22 @@ XmlNode XmlNode::AdoptChild(const XmlNode& child) const {
     return Wrap(copy);
 }
 
-XmlNode XmlNode::AppendChild(const XmlNode& child) const {
-    RequireNode("appendChild");
-    child.RequireNode("appendChild of a child");
+void XmlNode::CheckNewChild(const XmlNode& child, const char* operation,
+                            xmlNodePtr replaced) const {
+    RequireNode(operation);
+    child.RequireNode(operation);
     if (m_namespaceDeclaration != nullptr || !HasChildList(m_node)) {
         throw XmlError("a " + Name() + " node takes no children");
     }
     XmlNodeType type = child.Type();
     if (type == XmlNodeType::Attribute || type == XmlNodeType::Document ||
         type == XmlNodeType::DocumentType) {
-        throw XmlError("a " + child.Name() + " node cannot be appended as a child");
+        throw XmlError("a " + child.Name() + " node cannot be made a child");
     }
     if (m_node->type == XML_DOCUMENT_NODE) {
         xmlNodePtr root = xmlDocGetRootElement(m_tree->doc);
-        if (type == XmlNodeType::Element && root != nullptr && root != child.m_node) {
+        if (type == XmlNodeType::Element && root != nullptr && root != child.m_node &&
+            root != replaced) {
             throw XmlError("only one top level element is allowed");
         }
         if ((type == XmlNodeType::Text && !IsWhitespace(child.Text())) ||
@@ -356,21 +358,43 @@ XmlNode XmlNode::AppendChild(const XmlNode& child) const {
             throw XmlError("text is not allowed at the top level of a document");
         }
     }
+}
+
+void XmlNode::RequireChild(const XmlNode& child, const char* what) const {
+    if (!child || child.m_tree != m_tree || child.m_namespaceDeclaration != nullptr ||
+        child.m_node->type == XML_ATTRIBUTE_NODE || child.m_node->parent != m_node ||
+        m_namespaceDeclaration != nullptr) {
+        throw XmlError(std::string("the node to ") + what + " is not a child of this node");
+    }
+}
+
+XmlNode XmlNode::AppendChild(const XmlNode& child) const {
+    CheckNewChild(child, "appendChild", nullptr);
     XmlNode appended = AdoptChild(child);
     LinkLastChild(m_node, appended.m_node);
-    if (type == XmlNodeType::Element) {
+    if (appended.Type() == XmlNodeType::Element) {
         xmlDOMWrapReconcileNamespaces(nullptr, appended.m_node, 0);
     }
     return appended;
 }
 
+XmlNode XmlNode::ReplaceChild(const XmlNode& newChild, const XmlNode& oldChild) const {
+    RequireNode("replaceChild");
+    RequireChild(oldChild, "replace");
+    CheckNewChild(newChild, "replaceChild", oldChild.m_node);
+    if (newChild == oldChild) return oldChild;
+    XmlNode placed = AdoptChild(newChild);
+    xmlReplaceNode(oldChild.m_node, placed.m_node);
+    m_tree->detached.insert(oldChild.m_node);
+    if (placed.Type() == XmlNodeType::Element) {
+        xmlDOMWrapReconcileNamespaces(nullptr, placed.m_node, 0);
+    }
+    return placed;
+}
+
 XmlNode XmlNode::RemoveChild(const XmlNode& child) const {
     RequireNode("removeChild");
-    if (!child || child.m_tree != m_tree || child.m_namespaceDeclaration != nullptr ||
-        child.m_node->type == XML_ATTRIBUTE_NODE || child.m_node->parent != m_node ||
-        m_namespaceDeclaration != nullptr) {
-        throw XmlError("the node to remove is not a child of this node");
-    }
+    RequireChild(child, "remove");
     xmlDOMWrapRemoveNode(nullptr, m_tree->doc, child.m_node, 0);
     m_tree->detached.insert(child.m_node);
     return child;
