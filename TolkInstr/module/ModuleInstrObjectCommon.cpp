@@ -108,10 +108,26 @@ InstrumentObjectCommon& CModuleInstrObjectCommon::ErrorList() {
     return system ? static_cast<InstrumentObjectCommon&>(*system) : *this;
 }
 
-int CModuleInstrObjectCommon::PostCurrentAlarm() {
+float CModuleInstrObjectCommon::SystemRunTime() const {
+    return system ? system->runTime : 0.0f;
+}
+
+bool CModuleInstrObjectCommon::SystemIsRunning() const {
+    return system && system->GetInstrStatus() == INSTR_RUNNING;
+}
+
+int CModuleInstrObjectCommon::AppendAlarmEntry(int level, const char* alarmText) {
     InstrumentObjectCommon& list = ErrorList();
+    if (list.m_nAlarmCount >= kMaxAlarms) return list.m_nAlarmCount;
+    const std::string text = tolk::Format("%s (%s)", alarmText, moduleName.c_str());
+    const int count = AddErrorEntry(list, level, text.c_str());
+    DiagnosticLog(DiagServiceAlarm, AlarmLevelText(level), "%s", text.c_str());
+    return count;
+}
+
+int CModuleInstrObjectCommon::PostCurrentAlarm() {
     PeriodicAlarm* alarm = m_pInstrument ? m_pInstrument->CurrentAlarm() : nullptr;
-    if (!alarm || list.m_nAlarmCount >= kMaxAlarms) return list.m_nAlarmCount;
+    if (!alarm) return ErrorList().m_nAlarmCount;
     int level = 0;
     switch (alarm->Level()) {
         case 1:
@@ -126,10 +142,7 @@ int CModuleInstrObjectCommon::PostCurrentAlarm() {
         default:
             break;
     }
-    const std::string text = tolk::Format("%s (%s)", alarm->Text(), moduleName.c_str());
-    const int count = AddErrorEntry(list, level, text.c_str());
-    DiagnosticLog(DiagServiceAlarm, AlarmLevelText(level), "%s", text.c_str());
-    return count;
+    return AppendAlarmEntry(level, alarm->Text());
 }
 
 bool CModuleInstrObjectCommon::ReadPendingAlarms(const char* category) {

@@ -108,13 +108,19 @@ protected:
     CZolanSystemMethod* SystemMethod() const;
     // The system's run-enabled flag; false without a system.
     bool SystemRunWasEnabled() const;
+    // The system's run time (minutes); 0 without a system.
+    float SystemRunTime() const;
+    // Whether the system's state is RUNNING; false without a system.
+    bool SystemIsRunning() const;
     // The system's error list, or this adapter's own alarm list.
     InstrumentObjectCommon& ErrorList();
-    // Appends the instrument's current alarm to the error list as
-    // "<alarm text> (<moduleName>)" while it holds fewer than 30 entries:
-    // alarm level 1, 2, 3 give the entry level Error, Warning, Info, any
-    // other 0. The text reaches the diagnostic log as a service entry under
-    // the entry level's name. The number of entries in the list.
+    // Appends "<alarmText> (<moduleName>)" at `level` to the error list while
+    // it holds fewer than 30 entries; the text reaches the diagnostic log as
+    // a service entry under the level's name. The number of entries in the
+    // list.
+    int AppendAlarmEntry(int level, const char* alarmText);
+    // Appends the instrument's current alarm (AppendAlarmEntry): alarm level
+    // 1, 2, 3 give the entry level Error, Warning, Info, any other 0.
     int PostCurrentAlarm();
     // Runs `step` and answers its result. Out of memory leaves as
     // ComError(E_OUTOFMEMORY); a ComError is logged (level 1, "Exception")

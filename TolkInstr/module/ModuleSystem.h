@@ -1,8 +1,9 @@
 // CModuleSystem: the side of the pump-system object that its module adapters
 // call back into. The system object derives from it; its alarm list is the
 // system's error list. Adapters ask it whether a run was enabled (to tell
-// READYTOTRIGGER from IDLE), add entries to its error list, and take the
-// system method, whose transmitted methods they send.
+// READYTOTRIGGER from IDLE), add entries to its error list, take the
+// system method, whose transmitted methods they send, and read its run time
+// and its state (RUNNING while a run goes on).
 #pragma once
 
 #include "TolkCommon/instrument/InstrumentObjectCommon.h"
@@ -21,6 +22,10 @@ public:
     // "Warning", "Error"); a full list drops the entry without a log line,
     // an empty text adds nothing. The number of entries held.
     int AddError(int level, const char* text);
+
+    // The run time of the last EnableRun (minutes), 0 before one; the
+    // adapters start their runs with it.
+    float runTime = 0;
 };
 
 // Appends an entry with identifier 0 to `list`'s alarm list while it holds

@@ -1,0 +1,74 @@
+#include "TolkInstr/driver/DriverInstrObjectCommon.h"
+
+#include "TolkCommon/instrument/Instrument.h"
+#include "TolkCommon/services/DiagnosticLog.h"
+
+CDriverInstrObjectCommon::CDriverInstrObjectCommon(CModuleSystem* owner, int slot)
+    : CModuleInstrObjectCommon(owner, slot) {
+    m_strTypeName = kModelCode;
+}
+
+bool CDriverInstrObjectCommon::Identify(const std::string& configurationName, int options) {
+    online = true;
+    m_strConfigName = configurationName;
+    if ((options & kSimulatedFlag) != 0) {
+        m_nFlags = options;
+        return true;
+    }
+    SetUp(CommCustom, MakeConnection(configurationName), options);
+    return true;
+}
+
+bool CDriverInstrObjectCommon::StatusHasErrors() {
+    PeriodicStatus* status = m_pInstrument->CurrentStatus();
+    return status && status->HaveErrors();
+}
+
+bool CDriverInstrObjectCommon::ShortPoll(int*) {
+    return false;
+}
+
+bool CDriverInstrObjectCommon::GetStatus(int* state, bool* hasErrors) {
+    *state = 0;
+    *hasErrors = false;
+    try {
+        if (IsSimulated()) {
+            *state = GetInstrStatus();
+            return online;
+        }
+        if (!statusRead) {
+            online = BindAddress();
+            statusRead = true;
+        }
+        if (ShortPoll(state)) return true;
+        online = m_pInstrument->AcquireInstrumentStatus();
+        if (!online) {
+            *state = INSTR_UNKNOWN;
+            statusRead = false;
+            return false;
+        }
+        if (StatusHasErrors()) {
+            DiagnosticLog(DiagDebug, "DEBUG", "%s GetStatus indicates ERROR", LogName().c_str());
+            *hasErrors = true;
+        } else if (GetInstrStatus() == INSTR_FAILED) {
+            SetInstrStatus(INSTR_UNKNOWN);
+        }
+        UpdateState();
+        *state = GetInstrStatus();
+    } catch (...) {
+        DiagnosticLog(DiagError, "Exception", "%s GetStatus failed on generic EXCEPTION",
+                      LogName().c_str());
+    }
+    return online;
+}
+
+bool CDriverInstrObjectCommon::GetPendingAlarms() {
+    if (m_pInstrument->GetAlarm()) PostAlarm();
+    return true;
+}
+
+int CDriverInstrObjectCommon::PostAlarm() {
+    PeriodicAlarm* alarm = m_pInstrument->CurrentAlarm();
+    if (!alarm || alarm->Level() == 0) return ErrorList().m_nAlarmCount;
+    return AppendAlarmEntry(eInstrAlarmError, alarm->Text());
+}

@@ -1,0 +1,180 @@
+// What the four driver adapters share, each against the model of its
+// instrument on the test bus: simulation without any bus traffic, the
+// binding again after a failed read, their alarm entries.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "Simulators/gpibbus/models/CorrinModel.h"
+#include "Simulators/gpibbus/models/PexinModel.h"
+#include "Simulators/gpibbus/models/TamberModel.h"
+#include "TolkInstr/driver/CorrinInstrObjectCommon.h"
+#include "TolkInstr/driver/FennickInstrObjectCommon.h"
+#include "TolkInstr/driver/PexinInstrObjectCommon.h"
+#include "TolkInstr/driver/TamberInstrObjectCommon.h"
+#include "TolkInstr/tests/DriverFixture.h"
+
+namespace tolk::testing {
+namespace {
+
+using Maker = std::function<std::unique_ptr<CDriverInstrObjectCommon>(TestSystem*)>;
+
+struct AdapterCase {
+    const char* configuration;
+    int address;
+    Maker make;
+    const char* alarmEntry;  // of the alarm "Stuck"
+};
+
+const AdapterCase kAdapters[] = {
+    {"Tamber_1", 9,
+     [](TestSystem* system) {
+         return std::make_unique<CTamberInstrObjectCommon>(
+             system, 1, system ? &system->method.m_tamber[1] : nullptr);
+     },
+     "Stuck (Tamber-2)"},
+    {"Keldon_1", 11,
+     [](TestSystem* system) {
+         return std::make_unique<CCorrinInstrObjectCommon>(
+             system, CModuleInstrObjectCommon::kCorrinSlot,
+             system ? &system->method.m_corrin : nullptr);
+     },
+     "Stuck (Corrin)"},
+    {"Pexin_1", 5,
+     [](TestSystem* system) {
+         return std::make_unique<CPexinInstrObjectCommon>(
+             system, CModuleInstrObjectCommon::kPexinSlot,
+             system ? &system->method.m_pexin : nullptr);
+     },
+     "Stuck (Pexin)"},
+    {"Fennick_1", 6,
+     [](TestSystem* system) {
+         return std::make_unique<CFennickInstrObjectCommon>(
+             system, 0, system ? &system->method.m_fennick[0] : nullptr);
+     },
+     "Stuck (Fennick-1)"},
+};
+
+class DriverModulesTest : public DriverFixture {
+protected:
+    void SetUp() override {
+        DriverFixture::SetUp();
+        m_devices = {Attach(std::make_shared<sim::TamberModel>(), 9, "Tamber_1"),
+                     Attach(std::make_shared<sim::CorrinModel>(), 11, "Keldon_1"),
+                     Attach(std::make_shared<sim::PexinModel>("ABC"), 5, "Pexin_1"),
+                     Attach(std::make_shared<sim::PexinModel>("AB"), 6, "Fennick_1")};
+    }
+    static int Poll(CModuleInstrObjectCommon& adapter, bool* read = nullptr) {
+        int state = -1;
+        bool errors = false;
+        const bool wasRead = adapter.GetStatus(&state, &errors);
+        if (read) *read = wasRead;
+        return state;
+    }
+
+    std::vector<std::shared_ptr<sim::ScriptedDevice>> m_devices;
+};
+
+TEST_F(DriverModulesTest, InSimulationNothingIsConnectedOrSent) {
+    for (const AdapterCase& c : kAdapters) {
+        SCOPED_TRACE(c.configuration);
+        auto adapter = c.make(m_system.get());
+        ASSERT_TRUE(adapter->Identify(c.configuration, InstrumentObjectCommon::kSimulatedFlag));
+        EXPECT_TRUE(adapter->online);
+        EXPECT_EQ(adapter->m_pInstrument->GetConnection(), nullptr);
+        EXPECT_TRUE(adapter->SetMethod(true));
+        EXPECT_TRUE(adapter->TriggerMethod());
+        bool read = false;
+        EXPECT_EQ(Poll(*adapter, &read), INSTR_IDLE);
+        EXPECT_TRUE(read);
+    }
+    for (const auto& device : m_devices) EXPECT_TRUE(device->Received().empty());
+}
+
+// A failed read leaves the module UNKNOWN and the next poll binds the
+// address before it reads: the first message after the failure is the
+// binding's first.
+TEST_F(DriverModulesTest, AFailedReadBindsTheAddressAgainOnTheNextPoll) {
+    for (size_t i = 0; i < 3; ++i) {
+        const AdapterCase& c = kAdapters[i];
+        SCOPED_TRACE(c.configuration);
+        auto adapter = c.make(m_system.get());
+        ASSERT_TRUE(adapter->Identify(c.configuration, 0));
+        bool read = false;
+        Poll(*adapter, &read);
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(adapter->statusRead);
+
+        m_bus->Bus().Detach(c.address);
+        EXPECT_EQ(WhileTimeMoves([&] { return Poll(*adapter, &read); }), INSTR_UNKNOWN);
+        EXPECT_FALSE(read);
+        EXPECT_FALSE(adapter->online);
+        EXPECT_FALSE(adapter->statusRead);
+
+        m_bus->Bus().Attach(c.address, m_devices[i]);
+        const size_t before = m_devices[i]->Received().size();
+        WhileTimeMoves([&] { return Poll(*adapter, &read); });
+        EXPECT_TRUE(read);
+        EXPECT_TRUE(adapter->statusRead);
+        const auto sent = SentSince(*m_devices[i], before);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.front(), SentSince(*m_devices[i]).front());
+    }
+    EXPECT_EQ(LogCount("Tamber: ResetInstrument returned OK"), 2u);
+    EXPECT_EQ(LogCount("Pexin ResetInstrument returned OK"), 2u);
+}
+
+TEST_F(DriverModulesTest, AlarmsGoToTheSystemsErrorListAsArguments) {
+    for (const AdapterCase& c : kAdapters) {
+        SCOPED_TRACE(c.configuration);
+        for (TestSystem* system : {m_system.get(), static_cast<TestSystem*>(nullptr)}) {
+            auto adapter = c.make(system);
+            InstrumentObjectCommon& list =
+                system ? static_cast<InstrumentObjectCommon&>(*system) : *adapter;
+            list.m_nAlarmCount = 0;
+            adapter->m_pInstrument->CurrentAlarm()->Set(1, "Stuck", nullptr, -1.0f);
+            EXPECT_EQ(adapter->PostAlarm(), 1);
+            adapter->m_pInstrument->CurrentAlarm()->Set(1, "%s%n %d", nullptr, -1.0f);
+            EXPECT_EQ(adapter->PostAlarm(), 2);
+            const auto texts = EntryTexts(list);
+            ASSERT_EQ(texts.size(), 2u);
+            EXPECT_EQ(texts[0], c.alarmEntry);
+            EXPECT_EQ(texts[1].substr(0, 7), "%s%n %d");
+            EXPECT_EQ(list.m_AlarmList[0].level, eInstrAlarmError);
+            EXPECT_EQ(list.m_AlarmList[0].code, 0);
+            list.ClearAlarms();
+        }
+    }
+    EXPECT_TRUE(LogHas("Stuck (Fennick-1)"));
+}
+
+// A level-0 alarm is not posted by the pumps; the heater posts any level,
+// as Error only for level 1.
+TEST_F(DriverModulesTest, AlarmLevelsOtherThanOne) {
+    for (const AdapterCase& c : kAdapters) {
+        SCOPED_TRACE(c.configuration);
+        auto adapter = c.make(m_system.get());
+        adapter->m_pInstrument->CurrentAlarm()->Set(0, "Quiet", nullptr, -1.0f);
+        adapter->PostAlarm();
+        adapter->m_pInstrument->CurrentAlarm()->Set(2, "Loud", nullptr, -1.0f);
+        adapter->PostAlarm();
+        const bool heater = adapter->slotIndex == CModuleInstrObjectCommon::kCorrinSlot;
+        ASSERT_EQ(m_system->m_nAlarmCount, heater ? 2 : 1);
+        for (int i = 0; i < m_system->m_nAlarmCount; ++i)
+            EXPECT_EQ(m_system->m_AlarmList[i].level, heater ? 0 : eInstrAlarmError);
+        m_system->ClearAlarms();
+    }
+}
+
+TEST_F(DriverModulesTest, ThirtyEntriesFillTheList) {
+    CTamberInstrObjectCommon adapter(m_system.get(), 0, &m_system->method.m_tamber[0]);
+    adapter.m_pInstrument->CurrentAlarm()->Set(1, "Stuck", nullptr, -1.0f);
+    for (int i = 0; i < 29; ++i) adapter.PostAlarm();
+    EXPECT_EQ(adapter.PostAlarm(), 30);
+    EXPECT_EQ(adapter.PostAlarm(), 30);
+    m_system->ClearAlarms();
+}
+
+}  // namespace
+}  // namespace tolk::testing
