@@ -10,6 +10,11 @@
 #include "Platform/text/Format.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/RegistryAccess.h"
+#include "TolkInstr/driver/CorrinInstrObjectCommon.h"
+#include "TolkInstr/driver/FennickInstrObjectCommon.h"
+#include "TolkInstr/driver/PexinInstrObjectCommon.h"
+#include "TolkInstr/driver/TamberInstrObjectCommon.h"
+#include "TolkInstr/generic/GenericInstrObjectCommon.h"
 #include "TolkInstr/ixtal/IxtalInstrObjectCommon.h"
 #include "TolkInstr/method/ZolanSystemMethod.h"
 #include "TolkInstr/rivok/RivokInstrObjectCommon.h"
@@ -87,16 +92,27 @@ CZolanSystem::ModuleKind CZolanSystem::PumpKind(const std::string& name) {
 
 std::unique_ptr<CModuleInstrObjectCommon> CZolanSystem::MakeAdapter(CZolanSystem& system,
                                                                     ModuleKind kind, int slot,
-                                                                    const std::string&) {
+                                                                    const std::string& name) {
     CZolanSystemMethod& method = *system.SystemMethod();
     switch (kind) {
         case ModuleKind::Ixtal:
             return std::make_unique<CIxtalInstrObjectCommon>(&system, slot, &method.m_ixtal[slot]);
+        case ModuleKind::Tamber:
+            return std::make_unique<CTamberInstrObjectCommon>(&system, slot,
+                                                              &method.m_tamber[slot]);
+        case ModuleKind::Fennick:
+            return std::make_unique<CFennickInstrObjectCommon>(&system, slot,
+                                                               &method.m_fennick[slot]);
+        case ModuleKind::Generic:
+            return std::make_unique<CGenericInstrObjectCommon>(&system, slot, name);
         case ModuleKind::Rivok:
             return std::make_unique<CRivokInstrObjectCommon>(&system, slot, &method.m_rivok);
-        default:
-            return nullptr;
+        case ModuleKind::Pexin:
+            return std::make_unique<CPexinInstrObjectCommon>(&system, slot, &method.m_pexin);
+        case ModuleKind::Corrin:
+            return std::make_unique<CCorrinInstrObjectCommon>(&system, slot, &method.m_corrin);
     }
+    return nullptr;
 }
 
 bool CZolanSystem::Identify(BSTR configuration, int options) {

@@ -22,10 +22,10 @@ constexpr uint32_t kTriggerPauseMs = 1000;
 
 bool CZolanSystem::EnableRun(bool waitForWireTrigger, float runTimeMinutes) {
     try {
-        m_runTime = runTimeMinutes;
-        if (m_runTime <= 0) {
-            m_runTime = m_method->RunTime();
-            DiagnosticLog(DiagDebug, "DEBUG", "Resetting runtime to %.2f", m_runTime);
+        runTime = runTimeMinutes;
+        if (runTime <= 0) {
+            runTime = m_method->RunTime();
+            DiagnosticLog(DiagDebug, "DEBUG", "Resetting runtime to %.2f", runTime);
         }
         ModuleListLock lock(m_moduleListMutex.get(), "EnableRun");
         for (Module& module : m_modules) {
@@ -33,17 +33,17 @@ bool CZolanSystem::EnableRun(bool waitForWireTrigger, float runTimeMinutes) {
             if (!lock.Held()) break;
             if (!adapter.online) continue;
             if (!adapter.proxied) {
-                adapter.EnableRun(waitForWireTrigger, m_runTime);
+                adapter.EnableRun(waitForWireTrigger, runTime);
                 CInstrument* instrument = adapter.m_pInstrument;
                 if (!instrument) continue;
                 if (CConnection* connection = instrument->GetConnection())
-                    connection->SetRuntime(m_runTime);
+                    connection->SetRuntime(runTime);
                 DiagnosticLog(DiagDebug, "DEBUG", "%s Setting runtime to %.2f",
-                              instrument->InstrumentType(), m_runTime);
+                              instrument->InstrumentType(), runTime);
             } else if (!m_runEnabledSinceSetup && GenericMethodFor(adapter)) {
                 adapter.EnableRunPassThrough(waitForWireTrigger, runTimeMinutes);
                 DiagnosticLog(DiagDebug, "DEBUG", "%s  Setting runtime to %.2f",
-                              adapter.m_strShortName.c_str(), m_runTime);
+                              adapter.m_strShortName.c_str(), runTime);
             }
         }
     } catch (...) {

@@ -64,8 +64,8 @@ public:
     CZolanSystem(const CZolanSystem&) = delete;
     CZolanSystem& operator=(const CZolanSystem&) = delete;
 
-    // The adapters that this library serves: Ixtal pumps and the Rivok
-    // organizer.
+    // The adapter of each module kind: Ixtal, Tamber, Fennick and generic
+    // pumps, the Rivok organizer, the Pexin module and the Corrin heater.
     static std::unique_ptr<CModuleInstrObjectCommon> MakeAdapter(CZolanSystem& system,
                                                                  ModuleKind kind, int slot,
                                                                  const std::string& name);
@@ -178,7 +178,6 @@ private:
     std::vector<Module> m_modules;
     bool m_anyModule = false;
     std::unique_ptr<CZolanSystemMethod> m_method;
-    float m_runTime = 0;
     bool m_stopFlowDone = false;
     bool m_runEnabledSinceSetup = false;
     std::unique_ptr<tolk::NamedMutex> m_moduleListMutex;

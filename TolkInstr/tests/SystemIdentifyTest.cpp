@@ -73,6 +73,29 @@ TEST_F(SystemObjectTest, KindsFollowTheStartOfTheSlotName) {
     EXPECT_EQ(*m_registrations, Journal{kRegistration});
 }
 
+TEST_F(SystemObjectTest, EveryModuleKindHasItsAdapter) {
+    CZolanSystem system("Vordel_1");
+    const struct {
+        Kind kind;
+        int slot;
+        const char* name;
+        const char* moduleName;
+    } cases[] = {
+        {Kind::Ixtal, 0, "Drevin_1", "Ixtal-1"},      {Kind::Tamber, 1, "Tamber_2", "Tamber-2"},
+        {Kind::Fennick, 2, "Fennick_3", "Fennick-3"}, {Kind::Generic, 3, "Acme#77", "Acme-4"},
+        {Kind::Rivok, 4, "Rivok_1", "Rivok"},         {Kind::Pexin, 5, "Pexin_1", "Pexin"},
+        {Kind::Corrin, 6, "Corrin_1", "Corrin"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto adapter = CZolanSystem::MakeAdapter(system, c.kind, c.slot, c.name);
+        ASSERT_TRUE(adapter);
+        EXPECT_EQ(adapter->moduleName, c.moduleName);
+        EXPECT_EQ(adapter->slotIndex, c.slot);
+        EXPECT_EQ(adapter->system, &system);
+        EXPECT_EQ(adapter->proxied, c.kind == Kind::Generic);
+    }
+}
+
 TEST_F(SystemObjectTest, GenericPumpsAreIdentifiedOnlyWithASerialNumber) {
     FillSlot("Vordel1", "Acme_1");   // serial number from its configuration
     FillSlot("Vordel2", "Acme#55");  // serial number in the name
