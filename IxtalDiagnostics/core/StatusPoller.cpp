@@ -73,6 +73,7 @@ void StatusPoller::Run() {
 }
 
 void StatusPoller::PollOnce() {
+    FollowCurrentPump();
     if (m_refreshAll) {
         if (m_app.LockCurrent()) {
             if (m_app.PollingEnabled()) m_refreshAll = false;
@@ -88,7 +89,6 @@ void StatusPoller::PollOnce() {
         m_app.UnlockCurrent();
     }
     ServeMailbox();
-    FollowCurrentPump();
     Changed();
 }
 
@@ -149,6 +149,9 @@ bool StatusPoller::Read(int command, DiagPacket& reply) {
 void StatusPoller::ServeMailbox() {
     std::optional<CommandMailbox::Request> request = m_mailbox.Take();
     if (!request) return;
+    // A request goes to the pump chosen when it was queued, also when the
+    // choice changed since this cycle began.
+    FollowCurrentPump();
     const int result =
         request->send
             ? m_app.Transfer(kSend, request->command, request->request.get(), nullptr, kLocking)

@@ -165,6 +165,7 @@ TEST_F(MainFrameTest, SealWashPrimeKeepsItsMarkPerPump) {
     Trigger(ids::kSealWashPrime);
     RunUntil([&] { return m_pump1.model.ManualControls().size() == 2; });
     const auto controls = m_pump1.model.ManualControls();
+    ASSERT_EQ(controls.size(), 2u);
     EXPECT_EQ(controls[0].selector, ManualControlSelector::SealWash);
     EXPECT_EQ(controls[0].values[0], 1.0f);
     EXPECT_EQ(controls[1].values[0], 0.0f);

@@ -179,12 +179,22 @@ TEST_F(StatusPollerTest, DisabledPollingSendsNothing) {
 TEST_F(StatusPollerTest, SwitchingPumpsReaddressesTheConnection) {
     m_poller->PollOnce();
     m_app.SetCurrentPump(2);
-    m_poller->PollOnce();  // the switch happens at the end of a cycle
+    m_poller->PollOnce();  // the next cycle follows the switch and reads everything
     EXPECT_EQ(m_app.CurrentMutex(), m_app.PumpMutex(2));
     EXPECT_EQ(m_poller->Fields().statusLine, m_app.PumpMutex(2)->Name());
-    m_poller->PollOnce();
     EXPECT_EQ(m_pump2.Commands(), (Commands{6, 21, 1001}));
     EXPECT_EQ(m_app.GetRemote().GetAddress(), m_pump2.Address());
+}
+
+// A command queued right after a switch goes to the pump just chosen, not to
+// the one the poller addressed before.
+TEST_F(StatusPollerTest, QueuedCommandFollowsTheSwitch) {
+    m_poller->PollOnce();
+    m_app.SetCurrentPump(2);
+    SendManualControl(m_mailbox, 1, 1.0f, 0.0f, 0.0f);
+    m_poller->PollOnce();
+    EXPECT_EQ(m_pump2.Commands(), (Commands{6, 21, 1001, IxtalCommand::ManualControl}));
+    EXPECT_EQ(m_pump1.Commands().size(), 3u);
 }
 
 // The thread beats once a cycle, ends once the program's exit is asked for,
