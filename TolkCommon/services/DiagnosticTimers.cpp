@@ -28,6 +28,7 @@ std::atomic<int64_t> g_stopwatchStartNs{0};
 std::atomic<int64_t> g_dumpStart{0};
 
 const tolk::ProcessStateReset g_forgetTimers([] {
+    PerfThresholdMsec = -1;
     g_stopwatchStarted = false;
     g_stopwatchStartNs = 0;
     g_dumpStart = 0;
