@@ -1,0 +1,158 @@
+// CVordelInstr: the pump-system server's COM object, class "Halvor.ZolanDLL.1"
+// (in process, threading model "Both"). One object drives one pump system:
+// it answers the host's IInstrument and IInstrumentData and the library's
+// dual IZolan, and owns the system object and the system status document of
+// the configuration it was identified with (both made by the first
+// Identify, made anew when the configuration changed).
+//
+// QueryInterface answers ISupportErrorInfo, IMarshal (the free-threaded
+// marshaler made at creation), IDispatch (IZolan's), IInstrument,
+// IInstrumentData and IZolan; nothing else (not IInstrument2).
+//
+// The call frame of every IInstrument and IInstrumentData operation: the
+// call timer (MethodTimer) holds the object lock for the whole call; the log
+// category becomes "CVordelInstr <instance>" and the log name "oVordel:<op>"
+// is logged at level 2; the work runs under the handlers of CallFrame.h;
+// a negative result code enters the system's error list (ReportMethodResult).
+// Every operation answers S_OK, also after a refusal or a failure, except
+// Identify (S_FALSE when it handled an option bit) and EnableRun (S_FALSE
+// when refused). A null out-pointer is logged as an E_POINTER failure.
+//
+// The object counts itself into the shared status area of "Vordel_1" at
+// construction (its instance number) and opens the valve-state area of the
+// Brannock sample manager. Destroying an identified object whose system is
+// not TERMINATED runs Terminate first.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Platform/com/ComObject.h"
+#include "Platform/com/ErrorInfo.h"
+#include "Platform/ipc/NamedMutex.h"
+#include "Platform/thread/RecursiveMutex.h"
+#include "TolkCommon/instrument/HostInterfaces.h"
+#include "TolkCommon/instrument/ScriptingInterfaces.h"
+#include "TolkInstr/server/CallFrame.h"
+#include "TolkInstr/server/VordelInstrStatusArea.h"
+
+class CSharedMemory;
+class CZolanSystem;
+class CZolanStatusDocument;
+
+// Identify's option bits.
+inline constexpr LONG kResetCommsBit = 0x40000000;
+inline constexpr LONG kSuspendCommsBit = 0x20000000;
+inline constexpr LONG kResumeCommsBit = 0x10000000;
+inline constexpr LONG kSimulateBit = 2;
+
+class CVordelInstr final : public tolk::ComObject<ISupportErrorInfo, IInstrument, IInstrumentData,
+                                                  tolk::TableDispatch<IZolan>> {
+public:
+    // Makes an object and sets *object to its interface `iid`; fails with
+    // the marshaler's error when the free-threaded marshaler cannot be made.
+    static HRESULT Create(REFIID iid, void** object);
+
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+
+    // ISupportErrorInfo: S_OK for IZolan only.
+    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
+
+    // IInstrument: run control.
+    HRESULT Identify(BSTR configurationName, LONG options) override;
+    HRESULT SetupMethod(BSTR methodXml, bool goToInitialConditions, bool flag, LONG value) override;
+    HRESULT AtMethodConditions(bool* atConditions) override;
+    HRESULT EnableRun(bool waitForWireTrigger, float runTimeMinutes) override;
+    HRESULT TriggerMethod() override;
+    HRESULT Stop(LONG reserved) override;
+    HRESULT Terminate() override;
+    HRESULT RequestExclusive(LONG value1, bool* granted, LONG value2) override;
+    HRESULT ReleaseExclusive() override;
+    // IInstrument: status.
+    HRESULT GetStatusDetail(_InstrStatus* state, bool* hasErrors, BSTR* statusDetail) override;
+    HRESULT GetStatus(_InstrStatus* state, bool* hasErrors) override;
+    HRESULT GetErrorInfo(LONG* count, _InstrErrorInfo** entries) override;
+    // IInstrument: method, print and describe operations, not served yet:
+    // each answers E_NOTIMPL.
+    HRESULT RetrieveMethod(BSTR* methodXml) override;
+    HRESULT PrintMethod(BSTR methodXml, LONG reserved, _InstrPrintType printType,
+                        BSTR* printedText) override;
+    HRESULT SupplyMethodParameters(LONG value) override;
+    HRESULT PrintMethodParameters(LONG value1, LONG value2, BSTR* text) override;
+    HRESULT PrintFunction(LONG value1, LONG value2, LONG value3, BSTR* text) override;
+    HRESULT RunFunctions(BSTR functionXml) override;
+    HRESULT Describe(_InstrDescription* description, SHORT* count, IID** interfaces) override;
+    HRESULT ShowControlPanel(LONG reserved) override;
+    HRESULT GetPostRunReport(BSTR* report) override;
+    HRESULT PrintPostRunReport(LONG reserved1, LONG reserved2, BSTR* text) override;
+    HRESULT GetConfiguration(LONG reserved) override;
+    HRESULT PrintConfiguration(LONG reserved, BSTR* text) override;
+    HRESULT GetFunctions(LONG* count, _InstrFunction** functions) override;
+    HRESULT GetInstrumentImages(LONG reserved, LONG* count, BSTR** images) override;
+
+    // IInstrumentData, not served yet: E_NOTIMPL.
+    HRESULT GetChannels(BSTR methodXml, LONG* count, _InstrChannelInfo** channels) override;
+    HRESULT SpecifyChannels(LONG value1, LONG value2) override;
+    HRESULT GetData(LONG channel, VARIANT* data, bool* more) override;
+    HRESULT SetDataFormat(_InstrDataFormat format) override;
+
+    // IZolan: statusDetail and identify go through the object's own
+    // GetStatusDetail and Identify; the diagnostics starts are not served
+    // yet (E_NOTIMPL).
+    HRESULT get_statusDetail(BSTR* statusDetail) override;
+    HRESULT startRivokDiagnostics() override;
+    HRESULT startIxtalDiagnostics(LONG m) override;
+    HRESULT getInactivitySeconds(LONG* seconds) override;
+    HRESULT identify(BSTR configurationName, LONG desiredOptions) override;
+
+    // The number this object took from the shared status area (0 when the
+    // area's mutex stayed busy).
+    uint32_t InstanceNumber() const { return m_instance; }
+
+private:
+    CVordelInstr();
+    ~CVordelInstr() override;
+    // The final construction step: aggregates the free-threaded marshaler.
+    HRESULT MakeMarshaler();
+
+    // Runs `work` in the call frame of the operation `operation` (its log
+    // name is "oVordel:" and the operation); the outcome of the work.
+    CallOutcome Call(const char* operation, Refusals refusals, const CallWork& work);
+    // Enters a negative `code` into the system's error list (level 3) and
+    // logs it; S_OK whatever the code.
+    HRESULT ReportMethodResult(HRESULT code, const std::string& logName, const std::string& text);
+
+    // Identify's steps.
+    // Whether `options` held an option bit, handled here.
+    bool HandleOptionBits(const std::string& logName, LONG options);
+    void RebuildWhenConfigChanged();
+
+    // The state guards: refuse without a system and in the listed states.
+    CZolanSystem& SystemOrRefuse();
+    void RunGuard();
+    void StopGuard();
+    void SetupGuard();
+
+    // GetStatusDetail's steps.
+    void ReadStatusFlags(const std::string& logName, bool& resetComms);
+    bool BuildStatusDetail(BSTR* statusXml);
+    bool MakeDocumentCurrent(bool multiPumps);
+    void WriteStatusFile(BSTR statusXml);
+    // Moves the first `count` entries of the error list into a new task
+    // array; false when it cannot be allocated.
+    bool HandOutErrors(const std::string& logName, LONG count, _InstrErrorInfo** entries);
+
+    tolk::RecursiveMutex m_lock;
+    CComPtr<IUnknown> m_marshaler;
+    std::unique_ptr<CZolanSystem> m_system;
+    std::unique_ptr<CZolanStatusDocument> m_statusDocument;
+    float m_pressureFactor = 1.0f;
+    std::string m_category;
+    std::unique_ptr<CSharedMemory> m_valveStates;
+    uint32_t m_instance = 0;
+    std::string m_configuration;
+    int m_pumpIndex = -1;
+    std::unique_ptr<tolk::NamedMutex> m_statusFileMutex;
+    bool m_hasErrors = false;
+    CVordelInstrStatusArea m_statusArea;
+};

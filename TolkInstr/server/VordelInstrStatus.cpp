@@ -1,0 +1,184 @@
+// The host's status operations: GetStatus (stored state), GetStatusDetail
+// (the status poll, which writes the status-detail file) and GetErrorInfo.
+//
+// The status-detail file "Zolan-StatusDetail-~Current.xml" lies in the XML
+// folder below "HTMLDirectory"; it is replaced whole (a new file beside it,
+// renamed over it) under the machine-wide mutex "ZOLANSTATUSFILELOCK"
+// (3000 ms), which also covers the reading of the file for the merge of
+// several pump configurations. A busy mutex or an empty "HTMLDirectory"
+// leaves the file as it is.
+#include <cstring>
+
+#include "Platform/com/ComError.h"
+#include "Platform/com/TaskMemory.h"
+#include "Platform/paths/Paths.h"
+#include "Platform/text/Utf.h"
+#include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkCommon/services/Folders.h"
+#include "TolkCommon/services/RegistryAccess.h"
+#include "TolkInstr/server/ValveStateArea.h"
+#include "TolkInstr/server/VordelInstr.h"
+#include "TolkInstr/status/ZolanStatusDocument.h"
+#include "TolkInstr/system/ZolanSystem.h"
+
+namespace {
+
+constexpr const char* kStatusFileName = "Zolan-StatusDetail-~Current.xml";
+constexpr uint32_t kStatusFileLockMs = 3000;
+
+int MultiPumps() {
+    return GetRegistryInt("Software\\Dunmere\\Vozodo", "MultiPumps", 1, 0);
+}
+
+}  // namespace
+
+HRESULT CVordelInstr::GetStatus(_InstrStatus* state, bool* hasErrors) {
+    Call("GetStatus", Refusals::Logged, [&](std::string&) -> HRESULT {
+        if (!state || !hasErrors) throw ComError(E_POINTER);
+        *state = INSTR_UNKNOWN;
+        *hasErrors = false;
+        if (m_system) *state = m_system->GetInstrStatus();
+        *hasErrors = m_hasErrors;
+        return S_OK;
+    });
+    return S_OK;
+}
+
+void CVordelInstr::ReadStatusFlags(const std::string& logName, bool& resetComms) {
+    const bool took = m_statusArea.Lock(true);
+    resetComms = m_statusArea.IsResetComms(nullptr);
+    const bool suspended = m_statusArea.IsSuspended(nullptr);
+    if (took) m_statusArea.Unlock(false);
+    if (suspended)
+        DiagnosticLog(DiagEvent, m_category.c_str(), "%s%s", logName.c_str(), "(suspended)");
+}
+
+HRESULT CVordelInstr::GetStatusDetail(_InstrStatus* state, bool* hasErrors, BSTR* statusDetail) {
+    Call("GetStatusDetail", Refusals::Logged, [&](std::string&) -> HRESULT {
+        const char* logName = "oVordel:GetStatusDetail";
+        bool resetComms = false;
+        ReadStatusFlags(logName, resetComms);
+        if (!state || !hasErrors || !statusDetail) throw ComError(E_POINTER);
+        *state = INSTR_UNKNOWN;
+        *hasErrors = false;
+        *statusDetail = nullptr;
+        if (resetComms) {
+            *state = INSTR_NOTFOUND;
+            m_hasErrors = true;
+            *hasErrors = true;
+            m_statusArea.SetResetComms(false, nullptr);
+            Refuse("Reset Comms");
+        }
+        if (m_system) {
+            *state = m_system->GetInstrStatus();
+            if (*state == INSTR_FAILED) {
+                DiagnosticLog(DiagDebug, logName, "Called with system in FAILED state");
+                *hasErrors = true;
+            } else {
+                bool errors = false;
+                *state = m_system->GetStatus(&errors);
+                m_hasErrors = errors;
+                *hasErrors = errors;
+            }
+        }
+        HRESULT result = S_OK;
+        if (!BuildStatusDetail(statusDetail)) {
+            SysFreeString(*statusDetail);
+            *statusDetail = nullptr;
+            result = E_FAIL;
+            DiagnosticLog(DiagDebug, "Error", "GetStatusDetail failed on XML");
+        }
+        DiagnosticLog(DiagDebug, "StatusDetail",
+                      "GetStatusDetail() returning bHasErrors=%s, state=%s",
+                      *hasErrors ? "yes" : "no", InstrumentObjectCommon::StrInstrStatus(*state));
+        return result;
+    });
+    return S_OK;
+}
+
+bool CVordelInstr::BuildStatusDetail(BSTR* statusXml) {
+    if (!m_statusDocument) return false;
+    try {
+        DiagnosticLog(DiagDebug, "DEBUG", "GetStatusDetailAsXML: %s, muxIndex=%d",
+                      m_configuration.c_str(), m_pumpIndex);
+        m_statusDocument->SetPumpIndex(m_configuration.c_str(), m_pumpIndex);
+        const bool multiPumps = MultiPumps() > 1;
+        if (!MakeDocumentCurrent(multiPumps)) return false;
+        m_statusDocument->SetPressureUnits(m_pressureFactor);
+        if (!multiPumps) {
+            for (int slot : {0, 1}) {
+                const int headSize = m_system->GetHeadSize(slot);
+                if (headSize > 0) m_statusDocument->SetFennickHeadSize(slot, headSize);
+            }
+        } else if (const int headSize = m_system->GetHeadSize(0); headSize > 0) {
+            m_statusDocument->SetFennickHeadSize(m_pumpIndex, headSize);
+        }
+        // The walk has read the modules: the records come from what it read.
+        m_system->GetSystemDetailedStatus(*m_statusDocument, false);
+        if (m_valveStates) CopyValveStates(*m_valveStates, *m_statusDocument);
+        m_statusDocument->CopyIntoXML();
+        m_statusDocument->GenerateXML(statusXml, m_statusDocument->GetDomPtr());
+        m_system->AppendGenericInstrumentStatusXML(statusXml);
+        WriteStatusFile(*statusXml);
+        return true;
+    } catch (...) {
+        DiagnosticLog(DiagDebug, "Error", "Exception in GetStatusDetailAsXML");
+        return false;
+    }
+}
+
+bool CVordelInstr::MakeDocumentCurrent(bool multiPumps) {
+    if (!m_system) return false;
+    auto loadFile = [this] {
+        tolk::NamedMutexHold hold(m_statusFileMutex.get(), kStatusFileLockMs);
+        return hold.Held() && m_statusDocument->LoadFromXML(kStatusFileName);
+    };
+    if (multiPumps && loadFile()) return true;
+    if (m_statusDocument->GetDomPtr()) return true;
+    return loadFile();
+}
+
+void CVordelInstr::WriteStatusFile(BSTR statusXml) {
+    if (GetRegistryString(kInstrumentsRegistryKey, "HTMLDirectory", "", 0).empty()) return;
+    tolk::NamedMutexHold hold(m_statusFileMutex.get(), kStatusFileLockMs);
+    std::string folder;
+    if (!hold.Held() || !GetXMLPath(folder)) return;
+    const std::string path = tolk::JoinPath(folder, kStatusFileName);
+    InstrumentDocument::WriteXMLFile(folder.c_str(), path.c_str(), statusXml);
+}
+
+HRESULT CVordelInstr::GetErrorInfo(LONG* count, _InstrErrorInfo** entries) {
+    Call("GetErrorInfo", Refusals::Unhandled, [&](std::string&) -> HRESULT {
+        if (!count || !entries) throw ComError(E_POINTER);
+        *entries = nullptr;
+        *count = 0;
+        int held = 0;
+        if (m_system) m_system->GetErrorInfo(&held);
+        if (held > 0 && !HandOutErrors("oVordel:GetErrorInfo", held, entries)) return S_OK;
+        *count = held;
+        return S_OK;
+    });
+    return S_OK;
+}
+
+bool CVordelInstr::HandOutErrors(const std::string& logName, LONG count,
+                                 _InstrErrorInfo** entries) {
+    auto* records = static_cast<_InstrErrorInfo*>(CoTaskMemAlloc(sizeof(_InstrErrorInfo) * count));
+    if (!records) return false;
+    _InstrErrorInfo* list = m_system->m_AlarmList;
+    for (LONG i = 0; i < count; ++i) {
+        DiagnosticLog(DiagDebug, logName.c_str(), "Returning %d. \"%.80s\" (id=%d,level=%d)", i,
+                      tolk::BstrToUtf8(list[i].text).c_str(), list[i].code, list[i].level);
+        records[i] = list[i];
+        list[i].text = nullptr;
+    }
+    const int left = m_system->m_nAlarmCount - count;
+    for (int i = 0; i < left; ++i) {
+        list[i] = list[count + i];
+        list[count + i].text = nullptr;
+    }
+    m_system->m_nAlarmCount = left;
+    m_system->m_nFirstNewAlarm = 0;
+    *entries = records;
+    return true;
+}

@@ -1,0 +1,47 @@
+// The exports of the TolkInstr library as the in-process COM server of the
+// class Zolan (ZolanClass.h).
+#include <dlfcn.h>
+
+#include "Platform/com/ClassFactory.h"
+#include "Platform/com/ClassRegistration.h"
+#include "TolkInstr/server/VordelInstr.h"
+#include "TolkInstr/server/ZolanClass.h"
+
+#define TOLKINSTR_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// The class as this library registers it, served from the library's own path.
+tolk::ClassRegistration Registration() {
+    Dl_info self{};
+    dladdr(reinterpret_cast<void*>(&Registration), &self);
+    tolk::ClassRegistration registration;
+    registration.clsid = CLSID_Zolan;
+    registration.description = "Halvor Zolan DLL";
+    registration.progId = "Halvor.ZolanDLL.1";
+    registration.versionIndependentProgId = "Halvor.ZolanDLL";
+    registration.inprocServer = self.dli_fname != nullptr ? self.dli_fname : "";
+    registration.threadingModel = "Both";
+    registration.programmable = true;
+    registration.typeLib = LIBID_ZolanLib;
+    return registration;
+}
+
+}  // namespace
+
+TOLKINSTR_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (clsid != CLSID_Zolan) return CLASS_E_CLASSNOTAVAILABLE;
+    static IClassFactory* const factory =
+        CComPtr<IClassFactory>(new tolk::ClassFactory(&CVordelInstr::Create)).Detach();
+    return factory->QueryInterface(iid, object);
+}
+
+TOLKINSTR_EXPORT HRESULT DllRegisterServer() {
+    return tolk::RegisterClassServer(Registration());
+}
+
+TOLKINSTR_EXPORT HRESULT DllUnregisterServer() {
+    return tolk::UnregisterClassServer(Registration());
+}

@@ -1,0 +1,126 @@
+// The pump-system object's status poll, the status-detail file and the
+// error list, against the Ixtal pump model.
+#include <filesystem>
+
+#include "Platform/testsupport/ChildProcess.h"
+#include "TolkCommon/services/RegistryAccess.h"
+#include "TolkInstr/tests/VordelInstrFixture.h"
+
+namespace tolk::testing {
+namespace {
+
+class VordelStatusTest : public VordelInstrTest {
+protected:
+    void SetUp() override {
+        VordelInstrTest::SetUp();
+        ConfigurePump();
+    }
+    CComPtr<IInstrument> Identified() {
+        CComPtr<IInstrument> object = Create();
+        EXPECT_EQ(Identify(object), S_OK);
+        return object;
+    }
+};
+
+TEST_F(VordelStatusTest, PollWritesTheFileAsItAnswers) {
+    // The display name reaches the file as written, "%" included.
+    PutRegistry(ZolanModuleKey("Drevin_1"), "Name", RegistryValue::FromString("Pump 100%d %s"));
+    CComPtr<IInstrument> object = Identified();
+    const Poll poll = PollOnce(object);
+    EXPECT_EQ(poll.hr, S_OK);
+    EXPECT_EQ(poll.state, INSTR_IDLE);
+    EXPECT_FALSE(poll.errors);
+    ASSERT_FALSE(poll.nullXml);
+    EXPECT_NE(poll.xml.find("<Vordel1>"), std::string::npos);
+    EXPECT_NE(poll.xml.find("Pump 100%d %s"), std::string::npos);
+    EXPECT_EQ(ReadFile(StatusFile()), poll.xml);
+    EXPECT_TRUE(LogHas("GetStatusDetail() returning bHasErrors=no, state=IDLE"));
+    EXPECT_TRUE(TakeErrors(object).empty());
+}
+
+TEST_F(VordelStatusTest, FailedSystemAnswersFailedAndStillWritesTheFile) {
+    CComPtr<IInstrument> object = Identified();
+    ASSERT_EQ(Setup(object, ""), S_OK);
+    const Poll reset = PollOnce(object);  // the failed setup asked for a reset
+    EXPECT_EQ(reset.state, INSTR_NOTFOUND);
+    EXPECT_TRUE(reset.errors);
+    EXPECT_TRUE(reset.nullXml);
+    EXPECT_EQ(ReadFile(StatusFile()), DefaultStatusFile());
+
+    const size_t sent = m_model.Commands().size();
+    const Poll failed = PollOnce(object);
+    EXPECT_EQ(failed.state, INSTR_FAILED);
+    EXPECT_TRUE(failed.errors);
+    ASSERT_FALSE(failed.nullXml);
+    EXPECT_EQ(ReadFile(StatusFile()), failed.xml);
+    EXPECT_EQ(m_model.Commands().size(), sent);  // no module walk
+    EXPECT_TRUE(LogHas("Called with system in FAILED state"));
+}
+
+TEST_F(VordelStatusTest, EmptyHtmlDirectoryWritesNoFile) {
+    CComPtr<IInstrument> object = Identified();
+    ASSERT_FALSE(PollOnce(object).nullXml);
+    ASSERT_TRUE(std::filesystem::remove(StatusFile()));
+    SetRegistryString(kInstrumentsRegistryKey, "HTMLDirectory", "");
+    const Poll poll = PollOnce(object);
+    EXPECT_FALSE(poll.nullXml);
+    EXPECT_FALSE(std::filesystem::exists(StatusFile()));
+}
+
+TEST_F(VordelStatusTest, BusyFileMutexLeavesTheFileAsItWas) {
+    CComPtr<IInstrument> object = Identified();
+    ASSERT_FALSE(PollOnce(object).nullXml);
+    WriteFile(StatusFile(), "<earlier/>");
+    ChildProcess holder(CommonTestChild_PATH, {"mutex", "ZOLANSTATUSFILELOCK"});
+    ASSERT_EQ(holder.ReadLine(), "held");
+    const Poll poll = WhileTimeMoves([&] { return PollOnce(object); });
+    EXPECT_FALSE(poll.nullXml);
+    EXPECT_EQ(ReadFile(StatusFile()), "<earlier/>");
+}
+
+TEST_F(VordelStatusTest, ErrorInfoHandsOutTheListOnce) {
+    CComPtr<IInstrument> object = Identified();
+    m_model.PushAlarm(3, "Pressure high");
+    m_model.PushAlarm(2, "Seal wash low");
+    m_model.PushAlarm(1, "Service due");
+    EXPECT_TRUE(PollOnce(object).errors);
+    EXPECT_EQ(TakeErrors(object),
+              (std::vector<std::string>{"Pressure high (Ixtal-1)", "Seal wash low (Ixtal-1)",
+                                        "Service due (Ixtal-1)"}));
+    EXPECT_TRUE(TakeErrors(object).empty());
+    EXPECT_TRUE(LogHas("Returning 2. \"Service due (Ixtal-1)\" (id=0,level="));
+}
+
+// The text of module `name` in a status-detail text.
+std::string ModuleText(const std::string& xml, const std::string& name) {
+    const size_t begin = xml.find("<" + name + ">");
+    const size_t end = xml.find("</" + name + ">");
+    return begin == std::string::npos || end == std::string::npos ? ""
+                                                                  : xml.substr(begin, end - begin);
+}
+
+// With several pump configurations each object reloads the file, fills in
+// its own modules and writes it back: the file holds both pumps' values.
+TEST_F(VordelStatusTest, TwoInstancesMergeTheirModulesIntoOneFile) {
+    PutRegistry("Software\\Dunmere\\Vozodo", "MultiPumps", RegistryValue::FromDword(2));
+    sim::IxtalPumpModel secondModel;
+    sim::EthernetInstrument secondPump;
+    secondModel.Serve(secondPump);
+    ConfigurePump("Vordel_2", "Vordel2", "Drevin_2", "1002", secondPump.Address());
+    m_model.SetPressure(500);
+    secondModel.SetPressure(1234);
+    CComPtr<IInstrument> first = Identified();
+    CComPtr<IInstrument> second = Create();
+    ASSERT_EQ(Identify(second, 0, "Vordel_2"), S_OK);
+    ASSERT_FALSE(PollOnce(first).nullXml);
+    ASSERT_FALSE(PollOnce(second).nullXml);
+    ASSERT_FALSE(PollOnce(first).nullXml);
+    const std::string merged = ReadFile(StatusFile());
+    EXPECT_NE(ModuleText(merged, "Vordel1").find("<Pressure>500</Pressure>"), std::string::npos)
+        << merged;
+    EXPECT_NE(ModuleText(merged, "Vordel2").find("<Pressure>1234</Pressure>"), std::string::npos)
+        << merged;
+}
+
+}  // namespace
+}  // namespace tolk::testing
