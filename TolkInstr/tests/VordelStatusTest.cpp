@@ -61,8 +61,13 @@ TEST_F(VordelStatusTest, EmptyHtmlDirectoryWritesNoFile) {
     CComPtr<IInstrument> object = Identified();
     ASSERT_FALSE(PollOnce(object).nullXml);
     ASSERT_TRUE(std::filesystem::remove(StatusFile()));
+    const std::string root = GetRegistryString(kInstrumentsRegistryKey, "HTMLDirectory", "", 0);
+    // Without a root the log folder would be the working directory.
+    SetDiagnosticLevel(DiagOff);
     SetRegistryString(kInstrumentsRegistryKey, "HTMLDirectory", "");
     const Poll poll = PollOnce(object);
+    SetRegistryString(kInstrumentsRegistryKey, "HTMLDirectory", root);
+    SetDiagnosticLevel(DiagDebug);
     EXPECT_FALSE(poll.nullXml);
     EXPECT_FALSE(std::filesystem::exists(StatusFile()));
 }
