@@ -18,7 +18,7 @@
 #include "TolkCommon/controls/QtDialogControls.h"
 #include "TolkRemote/Packets.h"
 #include "TolkRemote/Remote.h"
-#include "TolkRemoteDialogs/DialogButtons.h"
+#include "TolkCommon/controls/DialogButtons.h"
 #include "TolkRemoteDialogs/InstrumentCommands.h"
 #include "TolkRemoteDialogs/RemoteResources.h"
 #include "TolkRemoteDialogs/SerialNumberDialog.h"

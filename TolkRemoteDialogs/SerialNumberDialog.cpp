@@ -6,7 +6,7 @@
 #include "TolkCommon/controls/DialogUnits.h"
 #include "TolkCommon/controls/QtDialogControls.h"
 #include "TolkRemote/Packets.h"
-#include "TolkRemoteDialogs/DialogButtons.h"
+#include "TolkCommon/controls/DialogButtons.h"
 #include "TolkRemoteDialogs/InstrumentCommands.h"
 #include "TolkRemoteDialogs/RemoteResources.h"
 

@@ -7,7 +7,7 @@
 #include "Platform/ui/MessageBox.h"
 #include "TolkCommon/controls/DialogUnits.h"
 #include "TolkCommon/controls/QtDialogControls.h"
-#include "TolkRemoteDialogs/DialogButtons.h"
+#include "TolkCommon/controls/DialogButtons.h"
 #include "TolkRemoteDialogs/InstrumentCommands.h"
 #include "TolkRemoteDialogs/RemoteResources.h"
 

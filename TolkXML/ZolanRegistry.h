@@ -27,6 +27,12 @@ class RegistryKey;
 inline constexpr const char* kZolanConfigurationsKey =
     "Software\\Halvor\\Instruments\\Zolan\\Configurations";
 
+// The pump system's own key, and its value that tells the pump-system server
+// at its next Identify that the configuration changed since it last read it
+// (DWORD, 1 when changed; the server writes it back as 0).
+inline constexpr const char* kZolanKey = "Software\\Halvor\\Instruments\\Zolan";
+inline constexpr const char* kConfigChangedValue = "ConfigChanged";
+
 // The module configuration that fills `slot` ("Vordel2", "Rivok", ...) of
 // the system configuration `configuration`: the default value of its slot
 // key. Empty when there is none, and when it is not a single key name (it

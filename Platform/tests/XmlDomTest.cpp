@@ -1,5 +1,7 @@
+#include <filesystem>
 #include <string>
 
+#include "Platform/files/Files.h"
 #include "Platform/testsupport/TolkTest.h"
 #include "Platform/text/Utf.h"
 #include "Platform/xml/XmlDom.h"
@@ -299,6 +301,25 @@ TEST_F(XmlDomTest, FilesLoadInTheEncodingTheyDeclare) {
     XmlDocument missing = XmlDocument::Create();
     EXPECT_FALSE(missing.Load(HomePath("missing.xml")));
     EXPECT_FALSE(missing.ParseError().reason.empty());
+}
+
+TEST_F(XmlDomTest, SaveReplacesTheFileWithTheDocument) {
+    const std::string path = HomePath("saved.xml");
+    WriteFile(path, "<?xml version='1.0' encoding='ISO-8859-1'?><R><A>caf\xE9</A><B/></R>");
+    XmlDocument doc = XmlDocument::Create();
+    ASSERT_TRUE(doc.Load(path));
+    doc.DocumentElement().RemoveChild(doc.SelectSingleNode("/R/B"));
+    ASSERT_TRUE(doc.Save(path));
+
+    std::string bytes;
+    ASSERT_TRUE(tolk::ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes, "<?xml version=\"1.0\"?>\n<R><A>caf\xC3\xA9</A></R>\n");
+    // No temporary file is left beside it; a folder that is not there takes
+    // no file.
+    for (const auto& entry : std::filesystem::directory_iterator(HomePath(""))) {
+        EXPECT_EQ(entry.path().filename().string().rfind("saved.xml.", 0), std::string::npos);
+    }
+    EXPECT_FALSE(doc.Save(HomePath("missing/saved.xml")));
 }
 
 // Documents carry no document type declaration: one that has it is refused

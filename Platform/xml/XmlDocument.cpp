@@ -1,4 +1,9 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Platform/files/Files.h"
 #include "Platform/xml/XmlLibrary.h"
@@ -92,6 +97,18 @@ bool XmlDocument::Load(const std::string& path) {
     ParseRequest request{.bytes = bytes, .url = path.c_str()};
     xmlDocPtr parsed = detail::ParseSafely(request, error);
     return Replace(parsed, std::move(error));
+}
+
+bool XmlDocument::Save(const std::string& path) const {
+    const std::string text = Xml();
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, text.data(), text.size());
+    const bool closed = ::close(fd) == 0;
+    if (written && closed && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    ::unlink(temporary.c_str());
+    return false;
 }
 
 const XmlParseError& XmlDocument::ParseError() const {

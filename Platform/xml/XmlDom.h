@@ -160,6 +160,10 @@ public:
     // declaration. Failure as for LoadXml.
     bool Load(const std::string& path);
     const XmlParseError& ParseError() const;
+    // Writes the document (Xml(), UTF-8) to the file in place of what it
+    // held: through a temporary file beside it that is renamed over it, so a
+    // failed write leaves the old file whole. False when it cannot be written.
+    bool Save(const std::string& path) const;
 
     // "SelectionLanguage" (only "XPath") and "SelectionNamespaces" (a list of
     // xmlns:prefix='uri', separated by blanks); false for anything else.

@@ -53,6 +53,13 @@ struct _InstrChannelInfo {
     uint32_t words[14];
 };
 
+// Option bits of IInstrument::Identify that only pass a request to the
+// pump-system server's shared status area: reset the communication at the
+// next status poll, mark it suspended, or no longer suspended.
+inline constexpr LONG kIdentifyResetComms = 0x40000000;
+inline constexpr LONG kIdentifySuspendComms = 0x20000000;
+inline constexpr LONG kIdentifyResumeComms = 0x10000000;
+
 struct IInstrument : IUnknown {
     // 1. Identifies the instrument by its configuration name; `options` are
     // the option bits (ResetComms 0x40000000, SuspendComms 0x20000000,

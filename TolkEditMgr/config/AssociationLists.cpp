@@ -67,6 +67,18 @@ std::vector<std::string> ValueNames(const RegistryKey& key) {
 
 const std::string kGap(kHiddenTailGap, ' ');
 
+// The module configuration of a bus instrument with a serial number: the
+// one registering found for it (by serial number; by address for an empty
+// one). The instrument's number in the Active tree names it only when there
+// is none: after a new scan that number may belong to another instrument's
+// configuration.
+std::string BusConfiguration(const std::string& type, const std::string& serial, int address,
+                             const std::string& number) {
+    std::string configuration =
+        serial.empty() ? FindConfigByAddress(type, address) : FindConfigBySerial(type, serial);
+    return configuration.empty() ? type + "_" + number : configuration;
+}
+
 }  // namespace
 
 void AssociationLists::FillAssociationLists(const FoundInstruments& found) {
@@ -164,12 +176,12 @@ void AssociationLists::AddBusEntries(ComboBoxControl& list, const RegistryKey& k
         if (!address) continue;
         const std::string number = valueName.substr(sizeof("Address") - 1);
         const auto serial = ReadText(key, "SN" + number, kBusValueLength + 1);
+        const int bus = static_cast<int>(*address);
         if (serial && serial->rfind('?', 0) != 0) {
-            AddOnce(list, tolk::Format("%s SN %s%s%s_%s", type.c_str(), serial->c_str(),
-                                       kGap.c_str(), type.c_str(), number.c_str()));
+            AddOnce(list, tolk::Format("%s SN %s%s%s", type.c_str(), serial->c_str(), kGap.c_str(),
+                                       BusConfiguration(type, *serial, bus, number).c_str()));
             continue;
         }
-        const int bus = static_cast<int>(*address);
         const std::string configuration = FindConfigByAddress(type, bus);
         if (!configuration.empty()) {
             AddOnce(list, tolk::Format("%s @ %d%s%s", type.c_str(), bus, kGap.c_str(),

@@ -2,15 +2,16 @@
 // organizer, column heater, Pexin module) and how they are filled from the
 // Active tree (ActiveTree.h). Entries have the forms of AssociationText.h:
 //
-//   bus instrument with a serial number   "<type> SN <serial><100 blanks><type>_<n>"
+//   bus instrument with a serial number   "<type> SN <serial><100 blanks><configuration>"
 //   bus instrument without one            "<type> @ <address><100 blanks><configuration>"
 //   network instrument                    "<type> SN <serial><100 blanks><configuration>"
 //   empty list                            "<Not Found>"
 //
-// where n is the number of the instrument's Address<n> and <configuration>
-// its module configuration (ModuleConfigurations.h); an instrument without a
-// configuration gets no entry. Filling first registers every recorded
-// instrument as a module configuration.
+// where <configuration> is the instrument's module configuration
+// (ModuleConfigurations.h); an instrument without one gets no entry, except
+// a bus instrument with a serial number, which then names <type>_<n>, n
+// being the number of its Address<n>. Filling first registers every
+// recorded instrument as a module configuration.
 //
 // The lists are the dialog's combo boxes (not owned). The model keeps one
 // saved selection text for all lists and the network configuration names met

@@ -1,6 +1,5 @@
 // The Active tree that a confirmed scan writes, the module configurations
 // of recorded instruments and the six association lists filled from them.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,44 +14,14 @@
 namespace {
 
 using config_testing::Cfg;
+using config_testing::Found;
+using config_testing::FoundList;
 using config_testing::kGap;
+using config_testing::OnBus;
+using config_testing::OnNetwork;
 using tolk::RegistryValue;
 
 const std::string kActive = kActiveKey;
-
-InstrumentInfo Found(CommunicationType type, const char* name, const char* serial,
-                     const std::string& address, const std::string& typeText = "",
-                     const std::string& extra = "") {
-    InstrumentInfo entry;
-    entry.communicationType = type;
-    std::snprintf(entry.name, sizeof entry.name, "%s", name);
-    std::snprintf(entry.serialNumber, sizeof entry.serialNumber, "%s", serial);
-    entry.address = address;
-    entry.shortName = typeText;
-    entry.extraInformation = extra;
-    return entry;
-}
-InstrumentInfo OnBus(const char* name, const char* serial, int address,
-                     const std::string& extra = "") {
-    return Found(CommunicationType::Gpib, name, serial, std::to_string(address), "", extra);
-}
-InstrumentInfo OnNetwork(const char* name, const char* type, const char* serial,
-                         const std::string& url) {
-    return Found(CommunicationType::Ethernet, name, serial, url, type);
-}
-
-// Found instruments fed by the test.
-class FoundList final : public FoundInstruments {
-public:
-    explicit FoundList(std::vector<InstrumentInfo> entries) : m_entries(std::move(entries)) {}
-    int Count() const override { return static_cast<int>(m_entries.size()); }
-    const InstrumentInfo& Entry(int index) const override {
-        return m_entries.at(static_cast<size_t>(index));
-    }
-
-private:
-    std::vector<InstrumentInfo> m_entries;
-};
 
 class InstrumentScanTest : public config_testing::ConfigFixture {
 protected:
@@ -172,6 +141,26 @@ TEST_F(InstrumentScanTest, FillingRegistersInstrumentsAndListsThemByRow) {
     EXPECT_EQ(Selected(AssociationLists::Pump2), tamber);
     EXPECT_EQ(Items(AssociationLists::Pump2).size(), 3u);
     EXPECT_EQ(Selected(AssociationLists::Heater), "Corrin SN C-1" + kGap + "Corrin_1");
+}
+
+// Guards against an entry that names another instrument's configuration:
+// the hidden tail of a bus instrument once was the number of its Address<n>
+// in the Active tree, which a later scan in another order gives to another
+// instrument, so choosing T-2 stored T-1's configuration.
+TEST_F(InstrumentScanTest, ARescanInAnotherOrderKeepsEachInstrumentsConfiguration) {
+    RebuildActiveTree(FoundList({OnBus("Tamber Pump", "T-1", 4), OnBus("Tamber Pump", "T-2", 6)}));
+    m_lists.FillAssociationLists(FoundList({}));
+    const std::string t1 = "Tamber SN T-1" + kGap + "Tamber_1";
+    const std::string t2 = "Tamber SN T-2" + kGap + "Tamber_2";
+    EXPECT_EQ(Items(AssociationLists::Pump1), (std::vector<std::string>{t1, t2}));
+
+    // T-1 is gone, T-2 answers first, a new T-3 second.
+    RebuildActiveTree(FoundList({OnBus("Tamber Pump", "T-2", 6), OnBus("Tamber Pump", "T-3", 7)}));
+    m_lists.FillAssociationLists(FoundList({}));
+    EXPECT_EQ(Items(AssociationLists::Pump1),
+              (std::vector<std::string>{t2, "Tamber SN T-3" + kGap + "Tamber_3"}));
+    EXPECT_EQ(Text(Cfg("Tamber_3"), "SN"), "T-3");
+    EXPECT_EQ(Text(Cfg("Tamber_1"), "SN"), "T-1");
 }
 
 TEST_F(InstrumentScanTest, ABusInstrumentWithoutSerialIsListedByItsConfiguredAddress) {

@@ -1,13 +1,18 @@
-#include "TolkRemoteDialogs/DialogButtons.h"
+#include "TolkCommon/controls/DialogButtons.h"
 
 #include <QDialog>
 #include <QPushButton>
 
 #include "TolkCommon/controls/DialogUnits.h"
 #include "TolkCommon/controls/QtDialogControls.h"
-#include "TolkRemoteDialogs/RemoteResources.h"
 
-namespace res = remote_resources;
+namespace {
+
+// The identifiers every dialog gives its OK and Cancel buttons.
+constexpr unsigned kOk = 1;
+constexpr unsigned kCancel = 2;
+
+}  // namespace
 
 QPushButton* AddButton(QDialog* dialog, const tolk::DialogUnits& units, const char* text,
                        unsigned id, int x, int y) {
@@ -19,8 +24,8 @@ QPushButton* AddButton(QDialog* dialog, const tolk::DialogUnits& units, const ch
 
 DialogButtons AddOkCancel(QDialog* dialog, const tolk::DialogUnits& units, int okX, int cancelX,
                           int y) {
-    DialogButtons buttons{AddButton(dialog, units, "OK", res::kOk, okX, y),
-                          AddButton(dialog, units, "Cancel", res::kCancel, cancelX, y)};
+    DialogButtons buttons{AddButton(dialog, units, "OK", kOk, okX, y),
+                          AddButton(dialog, units, "Cancel", kCancel, cancelX, y)};
     buttons.ok->setDefault(true);
     QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return buttons;

@@ -1,5 +1,5 @@
-// The OK and Cancel buttons of the remote library's dialogs: 50 x 14 dialog
-// units on one line, OK the default button, Cancel wired to the dialog's
+// The OK (1) and Cancel (2) buttons of a dialog: 50 x 14 dialog units on
+// one line, OK the default button, Cancel wired to the dialog's
 // reject (which a dialog may override). OK is left for the dialog to wire.
 #pragma once
 
