@@ -22,7 +22,7 @@ while (($#)); do
 done
 
 shots=(ChildSheetShot TableGridShot EditorWidgetsShot GradientGridShot RemoteDialogsShot EventGridShot
-       IxtalDiagnosticsShot MethodEditorShot)
+       IxtalDiagnosticsShot MethodEditorShot ConfigDialogsShot)
 output="$build_dir/screenshots"
 mkdir -p "$output"
 status=0

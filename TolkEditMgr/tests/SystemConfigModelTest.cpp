@@ -8,13 +8,11 @@
 
 #include "Platform/files/Files.h"
 #include "Platform/paths/Paths.h"
-#include "Platform/ui/MessageBox.h"
 #include "TolkCommon/tests/FakeDialogControls.h"
 #include "TolkCommon/tests/FakeScanService.h"
-#include "TolkEditMgr/config/ActiveTree.h"
 #include "TolkEditMgr/config/PexinModuleForm.h"
 #include "TolkEditMgr/config/SystemConfigModel.h"
-#include "TolkEditMgr/tests/ConfigFixture.h"
+#include "TolkEditMgr/tests/ConfigDialogFixture.h"
 
 namespace {
 
@@ -30,21 +28,11 @@ const std::string kResetMessage = "Please RESET COMMUNICATIONS for changes to ta
 const std::string kT1 = "Tamber SN T-1" + kGap + "Tamber_1";
 const std::string kT2 = "Tamber SN T-2" + kGap + "Tamber_2";
 
-class SystemConfigModelTest : public config_testing::ConfigFixture {
+class SystemConfigModelTest : public config_testing::ConfigDialogFixture {
 protected:
-    void SetUp() override {
-        ConfigFixture::SetUp();
-        m_previousHook = tolk::SetMessageBoxHook(
-            [this](tolk::MessageBoxRequest& request) { messages.push_back(request.text); });
-        RebuildActiveTree(
-            FoundList({OnBus("Tamber Pump", "T-1", 4), OnBus("Tamber Pump", "T-2", 6),
-                       OnBus("Fennick Binary HPLC Pump", "F-1", 7), OnBus("Sallevo", "S-1", 10),
-                       OnBus("Corrin Column Heater", "C-1", 8), OnBus("Pexin", "P-1", 9)}));
-    }
     void TearDown() override {
         m_model.reset();
-        tolk::SetMessageBoxHook(m_previousHook);
-        ConfigFixture::TearDown();
+        ConfigDialogFixture::TearDown();
     }
 
     Model& Open(int systemCount, int clientOptions = kNoSearchDialog) {
@@ -79,11 +67,9 @@ protected:
     }
 
     std::array<FakeComboBox, AssociationLists::kListCount> boxes;
-    std::vector<std::string> messages;
 
 private:
     std::unique_ptr<Model> m_model;
-    tolk::MessageBoxHook m_previousHook;
 };
 
 TEST_F(SystemConfigModelTest, OneSystemShowsSystemOneYetLoadsAllFourAndWritesOne) {

@@ -46,24 +46,13 @@ void Usage(FILE* out) {
                  "Needs TOLK_HOME (a scratch folder: its registry is read).\n");
 }
 
-// Shows the dialog, lets it lay out and writes its picture; the exit code.
-int Save(QWidget& dialog, const std::string& output, const char* name) {
-    dialog.show();
-    QCoreApplication::processEvents();
-    return tolk::SaveShot(dialog.grab(), output, name, kProgram);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string output;
     const int exitCode = tolk::ReadShotArguments(argc, argv, kProgram, Usage, output);
     if (exitCode >= 0) return exitCode;
-    const char* home = std::getenv("TOLK_HOME");
-    if (!home || !*home) {
-        std::fprintf(stderr, "%s: TOLK_HOME is not set (see --help)\n", kProgram);
-        return 2;
-    }
+    if (!tolk::HasShotHome(kProgram)) return 2;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     if (!tolk::PrepareShotProgram(kProgram)) return 1;
@@ -83,7 +72,8 @@ int main(int argc, char** argv) {
     for (auto [dialog, name] : {std::pair<QWidget*, const char*>{&scan, "ScanDialog"},
                                 {&serial, "SerialNumberDialog"},
                                 {&visual, "VisualIdentifyDialog"}}) {
-        if (const int code = Save(*dialog, output, name); code != 0) return code;
+        if (const int code = tolk::ShowAndSaveShot(*dialog, output, name, kProgram); code != 0)
+            return code;
     }
     return 0;
 }

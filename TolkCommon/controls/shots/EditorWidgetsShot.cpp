@@ -79,13 +79,6 @@ void Usage(FILE* out) {
                  "ChannelDescription.png into <folder> (default: screenshots).\n");
 }
 
-// Shows the widget, lets it lay out and writes its picture; the exit code.
-int Save(QWidget& widget, const std::string& output, const char* name) {
-    widget.show();
-    QCoreApplication::processEvents();
-    return tolk::SaveShot(widget.grab(), output, name, kProgram);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,7 +97,9 @@ int main(int argc, char** argv) {
     ChannelDescription comment;
     comment.Setup("Comment", "Channel A: water, 0.1% formic acid<cr>degassed daily", 250);
     comment.resize(320, 200);
-    if (const int failed = Save(*buttons, output, "IconButtons")) return failed;
-    if (const int failed = Save(list, output, "EditMruList")) return failed;
-    return Save(comment, output, "ChannelDescription");
+    if (const int failed = tolk::ShowAndSaveShot(*buttons, output, "IconButtons", kProgram))
+        return failed;
+    if (const int failed = tolk::ShowAndSaveShot(list, output, "EditMruList", kProgram))
+        return failed;
+    return tolk::ShowAndSaveShot(comment, output, "ChannelDescription", kProgram);
 }

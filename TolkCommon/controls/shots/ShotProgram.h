@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "TolkCommon/controls/QtProgram.h"
@@ -59,6 +61,24 @@ inline int SaveShot(const QPixmap& picture, const std::string& output, const cha
     }
     std::printf("%s\n", file.c_str());
     return 0;
+}
+
+// Shows the widget, lets it lay out and writes <output>/<name>.png; the
+// exit code.
+inline int ShowAndSaveShot(QWidget& widget, const std::string& output, const char* name,
+                           const char* program) {
+    widget.show();
+    QCoreApplication::processEvents();
+    return SaveShot(widget.grab(), output, name, program);
+}
+
+// Whether TOLK_HOME names the shot's scratch folder; a line on stderr when
+// it does not.
+inline bool HasShotHome(const char* program) {
+    const char* home = std::getenv("TOLK_HOME");
+    if (home && *home) return true;
+    std::fprintf(stderr, "%s: TOLK_HOME is not set (see --help)\n", program);
+    return false;
 }
 
 }  // namespace tolk
