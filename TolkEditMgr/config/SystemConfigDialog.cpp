@@ -12,6 +12,7 @@
 #include "TolkCommon/controls/DialogRunner.h"
 #include "TolkCommon/controls/DialogUnits.h"
 #include "TolkCommon/controls/QtDialogControls.h"
+#include "TolkEditMgr/MethodEditorHooks.h"
 #include "TolkEditMgr/config/ConfigDialogWidgets.h"
 #include "TolkEditMgr/config/PexinModuleDialog.h"
 #include "TolkEditMgr/config/PumpModelDialog.h"
@@ -42,6 +43,14 @@ constexpr unsigned kScan = 439;
 // The model's lists in AssociationLists order: pumps 1 to 3, organizer,
 // heater, Pexin (rows 0 to 5).
 constexpr int kRowsWithLists = AssociationLists::kListCount;
+
+// The method editor runs the dialog from Config and from its system menu,
+// without a parent, as it always has.
+bool RunForEditor(QWidget& /*editor*/, int clientOptions, int pumpCount) {
+    return RunSystemConfigDialog(clientOptions, pumpCount);
+}
+[[maybe_unused]] const bool registered =
+    (EditorHooks().runSystemConfiguration = RunForEditor, true);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "TolkCommon/controls/ChildSheet.h"
+#include "TolkCommon/controls/DialogRunner.h"
 #include "TolkCommon/controls/Label.h"
 #include "TolkCommon/controls/QtDialogControls.h"
 #include "TolkEditMgr/MethodEditorDialog.h"
@@ -185,6 +186,23 @@ TEST_F(MethodEditorDialogTest, ConfigAndCommand420RunTheConfigurationHookAndRebu
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(dialog->Profile(), 0);
     EXPECT_EQ(dialog->SystemConfiguration(), "Vordel_1");
+}
+
+// The hook the configuration dialog installs: Config and command 420 run it
+// modally through the dialog runner.
+TEST_F(MethodEditorDialogTest, ConfigAndCommand420OpenTheConfigurationDialog) {
+    std::vector<std::string> shown;
+    tolk::ScopedDialogRunner runner([&](QDialog& opened) {
+        shown.push_back(opened.windowTitle().toStdString());
+        return static_cast<int>(QDialog::Rejected);
+    });
+    Open();
+    Click(MethodEditorDialog::kConfig);
+    QMenu& menu = dialog->SystemMenu();
+    ASSERT_FALSE(menu.actions().isEmpty());
+    menu.actions()[0]->trigger();
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Tolkware Configuration", "Tolkware Configuration"}));
 }
 
 }  // namespace
