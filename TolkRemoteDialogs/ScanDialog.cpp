@@ -13,12 +13,12 @@
 
 #include "Platform/ui/MessageBox.h"
 #include "Platform/ui/UiTimer.h"
+#include "TolkCommon/controls/DialogButtons.h"
 #include "TolkCommon/controls/DialogRunner.h"
 #include "TolkCommon/controls/DialogUnits.h"
 #include "TolkCommon/controls/QtDialogControls.h"
 #include "TolkRemote/Packets.h"
 #include "TolkRemote/Remote.h"
-#include "TolkCommon/controls/DialogButtons.h"
 #include "TolkRemoteDialogs/InstrumentCommands.h"
 #include "TolkRemoteDialogs/RemoteResources.h"
 #include "TolkRemoteDialogs/SerialNumberDialog.h"

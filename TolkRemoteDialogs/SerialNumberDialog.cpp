@@ -3,10 +3,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "TolkCommon/controls/DialogButtons.h"
 #include "TolkCommon/controls/DialogUnits.h"
 #include "TolkCommon/controls/QtDialogControls.h"
 #include "TolkRemote/Packets.h"
-#include "TolkCommon/controls/DialogButtons.h"
 #include "TolkRemoteDialogs/InstrumentCommands.h"
 #include "TolkRemoteDialogs/RemoteResources.h"
 

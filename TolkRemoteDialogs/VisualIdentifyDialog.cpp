@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "Platform/ui/MessageBox.h"
+#include "TolkCommon/controls/DialogButtons.h"
 #include "TolkCommon/controls/DialogUnits.h"
 #include "TolkCommon/controls/QtDialogControls.h"
-#include "TolkCommon/controls/DialogButtons.h"
 #include "TolkRemoteDialogs/InstrumentCommands.h"
 #include "TolkRemoteDialogs/RemoteResources.h"
 
