@@ -40,10 +40,10 @@ class CSharedMemory;
 class CZolanSystem;
 class CZolanStatusDocument;
 
-// Identify's option bits.
-inline constexpr LONG kResetCommsBit = 0x40000000;
-inline constexpr LONG kSuspendCommsBit = 0x20000000;
-inline constexpr LONG kResumeCommsBit = 0x10000000;
+// Identify's option bits (those of the host interface, HostInterfaces.h).
+inline constexpr LONG kResetCommsBit = kIdentifyResetComms;
+inline constexpr LONG kSuspendCommsBit = kIdentifySuspendComms;
+inline constexpr LONG kResumeCommsBit = kIdentifyResumeComms;
 inline constexpr LONG kSimulateBit = 2;
 
 class CVordelInstr final : public tolk::ComObject<ISupportErrorInfo, IInstrument, IInstrumentData,

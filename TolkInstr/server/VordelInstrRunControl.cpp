@@ -13,12 +13,6 @@
 #include "TolkInstr/system/ZolanSystem.h"
 #include "TolkXML/ZolanRegistry.h"
 
-namespace {
-
-constexpr const char* kZolanKey = "Software\\Halvor\\Instruments\\Zolan";
-
-}  // namespace
-
 HRESULT CVordelInstr::Identify(BSTR configurationName, LONG options) {
     bool optionHandled = false;
     Call("Identify", Refusals::Logged, [&](std::string&) -> HRESULT {
@@ -66,10 +60,10 @@ bool CVordelInstr::HandleOptionBits(const std::string& logName, LONG options) {
 }
 
 void CVordelInstr::RebuildWhenConfigChanged() {
-    if (GetRegistryInt(kZolanKey, "ConfigChanged", 0, 0) == 0 || !m_system) return;
+    if (GetRegistryInt(kZolanKey, kConfigChangedValue, 0, 0) == 0 || !m_system) return;
     m_system.reset();
     m_statusDocument.reset();
-    SetRegistryInt(kZolanKey, "ConfigChanged", 0);
+    SetRegistryInt(kZolanKey, kConfigChangedValue, 0);
 }
 
 HRESULT CVordelInstr::SetupMethod(BSTR methodXml, bool goToInitialConditions, bool flag,
