@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/com/ClassRegistration.h"
 #include "Platform/files/Files.h"
 #include "Platform/paths/Paths.h"
 #include "TolkCommon/tests/FakeDialogControls.h"
@@ -13,6 +14,8 @@
 #include "TolkEditMgr/config/PexinModuleForm.h"
 #include "TolkEditMgr/config/SystemConfigModel.h"
 #include "TolkEditMgr/tests/ConfigDialogFixture.h"
+#include "TolkInstr/server/VordelInstrStatusArea.h"
+#include "TolkInstr/server/ZolanClass.h"
 
 namespace {
 
@@ -31,9 +34,11 @@ const std::string kT2 = "Tamber SN T-2" + kGap + "Tamber_2";
 class SystemConfigModelTest : public config_testing::ConfigDialogFixture {
 protected:
     void TearDown() override {
-        m_model.reset();
+        Close();
         ConfigDialogFixture::TearDown();
     }
+    // Destroys the model, as the dialog's end does.
+    void Close() { m_model.reset(); }
 
     Model& Open(int systemCount, int clientOptions = kNoSearchDialog) {
         m_model = std::make_unique<Model>(
@@ -341,6 +346,37 @@ TEST_F(SystemConfigModelTest, TwoPumpsOnOneInstrumentMoveToTheirNamedNetworkModu
     Open(1, 0);
     EXPECT_EQ(Selected(Model::Pump1), kT1);
     EXPECT_EQ(Selected(Model::Pump2), kT2);
+}
+
+// The option bits reach the pump-system server's own class, registered in
+// the test's IPC namespace: the servers are suspended while the dialog is
+// open and reset once, by the first Scan. The objects share the status area
+// of Vordel_1, which the test holds open so that it outlives them.
+TEST_F(SystemConfigModelTest, TheServersAreSuspendedWhileOpenAndResetOnce) {
+    ASSERT_EQ(tolk::RegisterInprocServer(CLSID_Zolan, "Halvor.ZolanDLL.1", TolkInstr_PATH), S_OK);
+    CVordelInstrStatusArea area;
+    area.Open("Vordel_1");
+    auto resetSeen = [&area] {
+        const bool reset = area.IsResetComms(nullptr);
+        area.SetResetComms(false, nullptr);
+        return reset;
+    };
+    {
+        Model& model = Open(1);
+        EXPECT_TRUE(area.IsSuspended(nullptr));
+        EXPECT_FALSE(resetSeen());
+        model.OnScan();
+        EXPECT_TRUE(resetSeen());
+        model.OnScan();
+        EXPECT_FALSE(resetSeen());
+        model.SetName(Model::Pump1, "Main");
+        EXPECT_TRUE(model.OnOK());
+        EXPECT_FALSE(resetSeen());
+        EXPECT_TRUE(area.IsSuspended(nullptr));
+        Close();
+    }
+    EXPECT_FALSE(area.IsSuspended(nullptr));
+    EXPECT_FALSE(resetSeen());
 }
 
 }  // namespace
