@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <future>
 #include <optional>
 #include <stdexcept>
 
@@ -58,13 +57,7 @@ VirtualClock::VirtualClock(Sharing sharing)
       m_start(m_time ? m_time->Elapsed() : 0) {
     if (!m_time) throw std::runtime_error("no virtual time could be made");
     m_member = m_time->Enter(VirtualTime::Entry::Member);
-    std::promise<pid_t> watcherId;
-    auto started = watcherId.get_future();
-    m_watcher = std::thread([this, &watcherId] {
-        watcherId.set_value(gettid());
-        WatchTime();
-    });
-    m_watcherId = started.get();
+    m_watcher = std::thread([this] { WatchTime(); });
 }
 
 VirtualClock::~VirtualClock() {
@@ -187,8 +180,7 @@ ThreadWork VirtualClock::MembersWork(const std::vector<int32_t>& members) const 
     const pid_t self = getpid();
     ThreadWork all;
     for (int32_t pid : members) {
-        const ThreadWork work =
-            pid == self ? ReadThreadWork(pid, {gettid(), m_watcherId}) : ReadThreadWork(pid);
+        const ThreadWork work = pid == self ? ReadThreadWork(pid, {gettid()}) : ReadThreadWork(pid);
         all.busy = all.busy || work.busy;
         all.used += work.used;
     }

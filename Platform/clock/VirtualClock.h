@@ -84,7 +84,8 @@ private:
     void WatchTime();
     void WakeDue(int64_t now);
     // What the threads of the processes that share the time are doing,
-    // this process's advancing thread and watcher left out.
+    // this process's advancing thread left out. The watcher counts: a wait
+    // that is entering its deadline may be held up behind it.
     ThreadWork MembersWork(const std::vector<int32_t>& members) const;
     // Tells the observer that this process moved time.
     void Moved();
@@ -102,7 +103,6 @@ private:
     std::list<Waiter*> m_waiters;
     std::atomic<bool> m_stopping{false};
     std::thread m_watcher;
-    pid_t m_watcherId = 0;
 };
 
 }  // namespace tolk
