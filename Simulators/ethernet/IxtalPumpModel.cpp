@@ -43,6 +43,33 @@ void IxtalPumpModel::SetDetail(const Detail& detail) {
     m_detail = detail;
 }
 
+void IxtalPumpModel::SetVentValve(uint8_t position) {
+    std::lock_guard guard(m_lock);
+    m_ventValve = position;
+}
+
+void IxtalPumpModel::SetSolventValves(uint8_t solventA, uint8_t solventB) {
+    std::lock_guard guard(m_lock);
+    m_method.m_flowSourceA = solventA;
+    m_method.m_flowSourceB = solventB;
+}
+
+void IxtalPumpModel::SetPrimeParameters(float flow, float minutes) {
+    std::lock_guard guard(m_lock);
+    m_primeFlow = flow;
+    m_primeMinutes = minutes;
+}
+
+void IxtalPumpModel::SetLeakTestProgress(const LeakTestProgress& progress) {
+    std::lock_guard guard(m_lock);
+    m_leakProgress = progress;
+}
+
+void IxtalPumpModel::SetLeakTestResult(const LeakTestResult& result) {
+    std::lock_guard guard(m_lock);
+    m_leakResult = result;
+}
+
 void IxtalPumpModel::SetSerialNumber(const std::string& serialNumber) {
     std::lock_guard guard(m_lock);
     m_serialNumber = serialNumber;
@@ -114,6 +141,7 @@ std::string IxtalPumpModel::Status() {
     status.m_pressure = m_pressure;
     status.m_flowSourceA = m_method.m_flowSourceA;
     status.m_flowSourceB = m_method.m_flowSourceB;
+    status.m_ventValve = m_ventValve;
     float flow = 0;
     float compositionB = 0;
     if (Running() || m_pumpOn) GradientAt(status.m_runTime, &flow, &compositionB);

@@ -19,11 +19,14 @@
 //   2 serial        takes the new serial number
 //   3 reset         back to idle
 //   40, 41          identify on (for the seconds sent), off
-//   1000 manual     the selector and three values, kept in order
+//   1000 manual     the selector and three values, kept in order; the
+//                   vent valve (2) and solvent valves (3) move, prime flow
+//                   and time (10) are kept, prime start/stop (11) turns
+//                   priming (state 6) on, or off back to idle
 //   1001 detail     the detail record a test sets
-//   20, 1002, 1003, 1004, 1007
-//                   prime parameters, leak-test progress and result, life
-//                   counters, pressure offsets: fixed plausible values
+//   20              the prime flow and time
+//   1002, 1003      the leak-test progress and result a test sets
+//   1004, 1007      life counters, pressure offsets: fixed plausible values
 //
 // A test makes any command answer an error code with SetErrorReply.
 //
@@ -63,6 +66,28 @@ public:
         float values[3] = {};
     };
 
+    // The leak-test progress of command 1002.
+    struct LeakTestProgress {
+        int32_t state = 1;  // 0 while a test runs; 2 ended without results
+        float leftPressure = 0;
+        float rightPressure = 0;
+        std::string status = "Idle";
+    };
+    // The leak-test result of command 1003.
+    struct LeakTestResult {
+        int32_t result = 1;  // 1 passed, 2 failed with measurements, 0 failed
+        float compressedVolume = 0.125f;
+        float compressedPercent = 12.5f;
+        int32_t decayValid = 1;
+        float decayRate = 3.0f;
+        float finalPressure = 4900.0f;
+        float otherMaxPressure = 120.0f;
+        int32_t leakValid = 1;
+        float leakRate = 0.5f;
+        float capacitance = 2.25f;
+        std::string diagnosis = "No leak found";
+    };
+
     IxtalPumpModel();
 
     void SetState(uint8_t state);
@@ -73,6 +98,12 @@ public:
     bool PumpOn() const;
 
     void SetDetail(const Detail& detail);
+    // 0 vent, 1 closed, 2 system.
+    void SetVentValve(uint8_t position);
+    void SetSolventValves(uint8_t solventA, uint8_t solventB);
+    void SetPrimeParameters(float flow, float minutes);
+    void SetLeakTestProgress(const LeakTestProgress& progress);
+    void SetLeakTestResult(const LeakTestResult& result);
     void SetSerialNumber(const std::string& serialNumber);
     std::string SerialNumber() const;
     // `command` is answered with reply code `code` and no payload from now
@@ -92,6 +123,8 @@ private:
     // when `command` is none (IxtalPumpService.cpp).
     std::string ServiceAnswer(int command, CInstrMsg& request);
     std::string SystemInfo();
+    // What a manual-control request changes in the pump.
+    void ApplyManualControl(const ManualControl& control);
     // Flow and composition B of the gradient at `minutes`, linear between
     // rows.
     void GradientAt(float minutes, float* flow, float* compositionB) const;
@@ -102,6 +135,11 @@ private:
     bool m_methodLoaded = false;
     CIxtalTransmittedMethod m_method;
     Detail m_detail;
+    uint8_t m_ventValve = 2;
+    float m_primeFlow = 5.0f;
+    float m_primeMinutes = 2.0f;
+    LeakTestProgress m_leakProgress;
+    LeakTestResult m_leakResult;
     std::string m_serialNumber = "IX-0001";
     std::map<int, uint16_t> m_errorReplies;
     uint32_t m_identifySeconds = 0;

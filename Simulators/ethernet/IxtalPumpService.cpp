@@ -15,7 +15,9 @@ constexpr int kSetSerialNumber = 2, kResetPump = 3, kSystemInfo = 6, kPrimeParam
               kIdentifyOn = 40, kIdentifyOff = 41, kManualControl = 1000, kPumpDetail = 1001,
               kLeakTestProgress = 1002, kLeakTestResult = 1003, kLifeCounters = 1004,
               kPressureOffsets = 1007;
-constexpr uint8_t kIdle = 1;
+constexpr uint8_t kIdle = 1, kPriming = 6;
+// The manual-control selectors that change the pump.
+constexpr int32_t kVentValve = 2, kSolventValve = 3, kPrimeFlowTime = 10, kPrimeStartStop = 11;
 // The leak-test texts are fixed fields of this many bytes.
 constexpr unsigned kLeakTextBytes = 128;
 
@@ -76,6 +78,7 @@ std::string IxtalPumpModel::ServiceAnswer(int command, CInstrMsg& request) {
             for (float& value : control.values) in += value;
             if (in.Failed()) return ReplyPacket(kRefused);
             m_manualControls.push_back(control);
+            ApplyManualControl(control);
             return ReplyPacket(kAcknowledge);
         }
         case kPumpDetail:
@@ -94,32 +97,29 @@ std::string IxtalPumpModel::ServiceAnswer(int command, CInstrMsg& request) {
                 out += d.pumpBRipple;
             });
         case kPrimeParameters:
-            return ValuesReply(5.0f, 2.0f);
+            return ValuesReply(m_primeFlow, m_primeMinutes);
         case kLeakTestProgress:
-            return ReplyPacket(kAcknowledge, [](HStream& out) {
-                int32_t ended = 1;
-                float left = 0, right = 0;
-                out += ended;
-                out += left;
-                out += right;
-                PutFixedText(out, "Idle");
+            return ReplyPacket(kAcknowledge, [this](HStream& out) {
+                LeakTestProgress p = m_leakProgress;
+                out += p.state;
+                out += p.leftPressure;
+                out += p.rightPressure;
+                PutFixedText(out, p.status);
             });
         case kLeakTestResult:
-            return ReplyPacket(kAcknowledge, [](HStream& out) {
-                int32_t result = 1, decayValid = 1, leakValid = 1;
-                float volume = 0.125f, percent = 12.5f, decay = 3.0f, finalPressure = 4900.0f,
-                      otherMax = 120.0f, leak = 0.5f, capacitance = 2.25f;
-                out += result;
-                out += volume;
-                out += percent;
-                out += decayValid;
-                out += decay;
-                out += finalPressure;
-                out += otherMax;
-                out += leakValid;
-                out += leak;
-                out += capacitance;
-                PutFixedText(out, "No leak found");
+            return ReplyPacket(kAcknowledge, [this](HStream& out) {
+                LeakTestResult r = m_leakResult;
+                out += r.result;
+                out += r.compressedVolume;
+                out += r.compressedPercent;
+                out += r.decayValid;
+                out += r.decayRate;
+                out += r.finalPressure;
+                out += r.otherMaxPressure;
+                out += r.leakValid;
+                out += r.leakRate;
+                out += r.capacitance;
+                PutFixedText(out, r.diagnosis);
             });
         case kLifeCounters:
             return ValuesReply(int32_t{5400}, int32_t{210}, int32_t{830}, int32_t{120000},
@@ -128,6 +128,29 @@ std::string IxtalPumpModel::ServiceAnswer(int command, CInstrMsg& request) {
             return ValuesReply(0.25f, -0.125f, 0.0f, 0.5f);
         default:
             return {};
+    }
+}
+
+void IxtalPumpModel::ApplyManualControl(const ManualControl& control) {
+    const float* v = control.values;
+    switch (control.selector) {
+        case kVentValve:
+            if (v[0] >= 0 && v[0] <= 2) m_ventValve = static_cast<uint8_t>(v[0]);
+            break;
+        case kSolventValve:
+            if (v[0] != 1 && v[0] != 2) break;
+            (v[1] == 2 ? m_method.m_flowSourceB : m_method.m_flowSourceA) =
+                static_cast<uint8_t>(v[0]);
+            break;
+        case kPrimeFlowTime:
+            m_primeFlow = v[0];
+            m_primeMinutes = v[1];
+            break;
+        case kPrimeStartStop:
+            m_state = m_state == kPriming ? kIdle : kPriming;
+            break;
+        default:
+            break;
     }
 }
 
