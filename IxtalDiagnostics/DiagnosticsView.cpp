@@ -28,11 +28,11 @@ struct Row {
 }  // namespace
 
 CVordelDiagnosticsView::CVordelDiagnosticsView(CVordelDiagnosticsApp& app, QWidget* parent)
-    : QWidget(parent),
-      m_app(app),
-      m_poller(app, m_mailbox),
-      m_end([] { QCoreApplication::exit(0); }) {
+    : QWidget(parent), m_app(app), m_leakTest(app, m_mailbox), m_poller(app, m_mailbox), m_end([] {
+          QCoreApplication::exit(0);
+      }) {
     BuildForm();
+    m_poller.SetLeakTest(&m_leakTest);
     m_mailbox.SetPoster([this](std::function<void()> call) {
         QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
     });

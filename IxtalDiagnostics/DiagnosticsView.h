@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "IxtalDiagnostics/core/CommandMailbox.h"
+#include "IxtalDiagnostics/core/LeakTest.h"
 #include "IxtalDiagnostics/core/StatusPoller.h"
 #include "IxtalDiagnostics/core/Watchdog.h"
 
@@ -45,6 +46,8 @@ public:
 
     CommandMailbox& Mailbox() { return m_mailbox; }
     StatusPoller& Poller() { return m_poller; }
+    // The leak test, which the poller steps while it runs.
+    LeakTest& GetLeakTest() { return m_leakTest; }
 
     // What ends the program once the watchdog says so; by default the
     // application's event loop ends with 0.
@@ -67,6 +70,7 @@ private:
 
     CVordelDiagnosticsApp& m_app;
     CommandMailbox m_mailbox;
+    LeakTest m_leakTest;
     StatusPoller m_poller;
     Watchdog m_watchdog;
     std::unique_ptr<tolk::UiTimer> m_watchdogTimer;

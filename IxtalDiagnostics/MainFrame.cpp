@@ -6,9 +6,18 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <chrono>
+#include <functional>
+#include <utility>
 
 #include "IxtalDiagnostics/DiagnosticsResources.h"
 #include "IxtalDiagnostics/core/DiagnosticsApp.h"
+#include "IxtalDiagnostics/dialogs/AlarmLogDlg.h"
+#include "IxtalDiagnostics/dialogs/InformationDlgs.h"
+#include "IxtalDiagnostics/dialogs/LeakTestDlg.h"
+#include "IxtalDiagnostics/dialogs/ManualControlsDlg.h"
+#include "IxtalDiagnostics/dialogs/PlungerControlDlg.h"
+#include "IxtalDiagnostics/dialogs/SerialNumberDlg.h"
+#include "IxtalDiagnostics/dialogs/WetPrimeDlg.h"
 #include "Platform/ui/MessageBox.h"
 #include "Platform/ui/UiTimer.h"
 
@@ -27,10 +36,41 @@ CMainFrame::CMainFrame(CVordelDiagnosticsApp& app)
     : m_app(app), m_view(new CVordelDiagnosticsView(app)) {
     setCentralWidget(m_view);
     BuildMenu();
+    MakeDialogs();
     statusBar()->showMessage("Ready");
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // The leak test's step posts to its dialog from the poller's thread.
+    m_view->Poller().Stop();
+}
+
+void CMainFrame::MakeDialogs() {
+    CVordelDiagnosticsView& view = *m_view;
+    m_manualControls = std::make_unique<CManualControlsDlg>(view, this);
+    m_plungerControl = std::make_unique<CPlungerControlDlg>(view, *m_manualControls, this);
+    m_wetPrime = std::make_unique<CWetPrimeDlg>(view, this);
+    m_leakTest = std::make_unique<CLeakTestDlg>(view.GetLeakTest(), this);
+    m_lifeCounters = std::make_unique<CLifeCountersDlg>(view, this);
+    m_pressureOffsets = std::make_unique<CPressureOffsetsDlg>(view, this);
+    m_systemInfo = std::make_unique<CSystemInfoDlg>(view, this);
+    m_serialNumber = std::make_unique<CSerialNumberDlg>(m_app, view, this);
+    m_alarmLog = std::make_unique<CAlarmLogDlg>(this);
+    const std::pair<int, std::function<int()>> openers[] = {
+        {ids::kManualControls, [this] { return m_manualControls->Open(); }},
+        {ids::kPlungerControl, [this] { return m_plungerControl->Open(); }},
+        {ids::kWetPrime, [this] { return m_wetPrime->Open(); }},
+        {ids::kLeakTest, [this] { return m_leakTest->Open(); }},
+        {ids::kLifeCounters, [this] { return m_lifeCounters->Open(); }},
+        {ids::kPressureOffsets, [this] { return m_pressureOffsets->Open(); }},
+        {ids::kSystemInformation, [this] { return m_systemInfo->Open(); }},
+        {ids::kSetSerialNumber, [this] { return m_serialNumber->Open(); }},
+        {ids::kAlarmsLog, [this] { return m_alarmLog->Open(); }},
+    };
+    for (const auto& [id, open] : openers) {
+        connect(Action(id), &QAction::triggered, this, [open] { open(); });
+    }
+}
 
 QAction* CMainFrame::AddCommand(QMenu* menu, int id, const char* text, const char* prompt) {
     QAction* action = menu->addAction(text);
@@ -155,8 +195,8 @@ void CMainFrame::OnSealWashPrime() {
     const int n = m_app.CurrentPump();
     if (n == 0) return;
     m_sealWashOn[n - 1] = !m_sealWashOn[n - 1];
-    SendManualControl(m_view->Mailbox(), ManualControlSelector::SealWash,
-                      m_sealWashOn[n - 1] ? 1.0f : 0.0f, 0.0f, 0.0f);
+    m_manualControls->SendManualControl(ManualControlSelector::SealWash,
+                                        m_sealWashOn[n - 1] ? 1.0f : 0.0f, 0.0f, 0.0f, true);
     ShowPumpChecks();
 }
 

@@ -6,6 +6,9 @@
 // was switched on here, and shows them as check marks. It sends nothing
 // itself: every exchange goes through the view's mailbox.
 //
+// The service dialogs live as long as the frame and open modally from their
+// menu items.
+//
 // Exit and closing the window only ask the program to end: the status view's
 // watchdog ends it on its second tick (at once when no pump polls).
 #pragma once
@@ -28,6 +31,15 @@ class UiTimer;
 namespace ixtal {
 
 class CVordelDiagnosticsApp;
+class CAlarmLogDlg;
+class CLeakTestDlg;
+class CLifeCountersDlg;
+class CManualControlsDlg;
+class CPlungerControlDlg;
+class CPressureOffsetsDlg;
+class CSerialNumberDlg;
+class CSystemInfoDlg;
+class CWetPrimeDlg;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -35,6 +47,7 @@ public:
     static constexpr int kIdentifySeconds = 120;
 
     explicit CMainFrame(CVordelDiagnosticsApp& app);
+    // Stops the poller before the dialogs go.
     ~CMainFrame() override;
 
     CVordelDiagnosticsView& View() { return *m_view; }
@@ -61,6 +74,8 @@ private:
     // Any identify period ended: the current pump no longer identifies.
     void OnIdentifyTimer();
     void ShowPumpChecks();
+    // Makes the service dialogs and opens each from its menu item.
+    void MakeDialogs();
 
     CVordelDiagnosticsApp& m_app;
     CVordelDiagnosticsView* m_view;
@@ -69,6 +84,15 @@ private:
     std::array<bool, kPumpCount> m_identifyOn{};
     std::array<std::unique_ptr<tolk::UiTimer>, kPumpCount> m_identifyTimers;
     std::array<bool, kPumpCount> m_sealWashOn{};
+    std::unique_ptr<CManualControlsDlg> m_manualControls;
+    std::unique_ptr<CPlungerControlDlg> m_plungerControl;
+    std::unique_ptr<CWetPrimeDlg> m_wetPrime;
+    std::unique_ptr<CLeakTestDlg> m_leakTest;
+    std::unique_ptr<CLifeCountersDlg> m_lifeCounters;
+    std::unique_ptr<CPressureOffsetsDlg> m_pressureOffsets;
+    std::unique_ptr<CSystemInfoDlg> m_systemInfo;
+    std::unique_ptr<CSerialNumberDlg> m_serialNumber;
+    std::unique_ptr<CAlarmLogDlg> m_alarmLog;
 };
 
 }  // namespace ixtal

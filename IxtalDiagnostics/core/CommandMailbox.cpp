@@ -66,9 +66,10 @@ void CommandMailbox::Complete(Request& request, bool failed) {
 }
 
 void SendManualControl(CommandMailbox& mailbox, int selector, float value1, float value2,
-                       float value3) {
+                       float value3, CommandMailbox::Completion done) {
     mailbox.SendRequest(IxtalCommand::ManualControl,
-                        std::make_unique<ManualControlPacket>(selector, value1, value2, value3));
+                        std::make_unique<ManualControlPacket>(selector, value1, value2, value3),
+                        std::move(done));
 }
 
 }  // namespace ixtal

@@ -73,8 +73,9 @@ private:
 };
 
 // Queues ManualControl with the selector and values, at once (the frame's
-// Seal Wash Prime and the service dialogs send through it).
+// Seal Wash Prime and the service dialogs send through it); `done` runs once
+// it has been served.
 void SendManualControl(CommandMailbox& mailbox, int selector, float value1, float value2,
-                       float value3);
+                       float value3, CommandMailbox::Completion done = {});
 
 }  // namespace ixtal

@@ -39,7 +39,10 @@ public:
 class SerialNumberPacket : public DiagPacket {
 public:
     static constexpr int kCapacity = 84;
-    // The dialog hands over at most 84 characters.
+    // The longest text that fits: the capacity less the length word and
+    // the zero byte.
+    static constexpr int kMaxChars = kCapacity - 3;
+    // A caller may hand over a longer text; it overflows and is not sent.
     static constexpr size_t kTextSize = 85;
     explicit SerialNumberPacket(const char* serialNumber);
     void EncodeDecode() override;

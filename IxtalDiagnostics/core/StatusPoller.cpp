@@ -7,6 +7,7 @@
 #include "IxtalDiagnostics/core/CodeTables.h"
 #include "IxtalDiagnostics/core/CommandMailbox.h"
 #include "IxtalDiagnostics/core/DiagnosticsApp.h"
+#include "IxtalDiagnostics/core/LeakTest.h"
 #include "Platform/clock/Clock.h"
 #include "Platform/text/Format.h"
 #include "Platform/ui/MessageBox.h"
@@ -89,6 +90,7 @@ void StatusPoller::PollOnce() {
         m_app.UnlockCurrent();
     }
     ServeMailbox();
+    if (m_leakTest && m_leakTest->TestRunning()) m_leakTest->Step();
     Changed();
 }
 

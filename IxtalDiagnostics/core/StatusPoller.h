@@ -8,8 +8,9 @@
 // full refresh reads the system information, the status and the details;
 // otherwise, with no request queued, the status, and the details while they
 // are shown. These reads hold the current pump's mutex for the whole cycle
-// step. Then a queued request is served (Transfer with locking), and a
-// switch of the current pump re-addresses the Remote. A failed read leaves
+// step. Then a queued request is served (Transfer with locking), a running
+// leak test takes its step, and a switch of the current pump re-addresses
+// the Remote. A failed read leaves
 // the shown values as they were; a reply's error code that has a text is
 // shown as a message (posted, never waited for).
 //
@@ -32,6 +33,7 @@ namespace ixtal {
 
 class CVordelDiagnosticsApp;
 class CommandMailbox;
+class LeakTest;
 
 // What form 101 shows, as texts.
 struct StatusFields {
@@ -92,6 +94,9 @@ public:
     StatusFields Fields() const;
     PumpStatus Status() const;
     PumpDetail Detail() const;
+    // The leak test whose step each cycle runs while a test runs (none:
+    // no leak test); set before Start.
+    void SetLeakTest(LeakTest* test) { m_leakTest = test; }
     // Called on the poller's thread after the fields changed.
     void SetChangeListener(std::function<void()> listener);
 
@@ -112,6 +117,7 @@ private:
 
     CVordelDiagnosticsApp& m_app;
     CommandMailbox& m_mailbox;
+    LeakTest* m_leakTest = nullptr;
     int m_lastPump;
     std::atomic<bool> m_refreshAll{true};
     std::atomic<bool> m_detailsShown{false};

@@ -1,111 +1,19 @@
 // The main window offscreen against Ixtal pump models on loopback: the
 // menu, the pump commands, the watchdog and the end of the program.
-#include <QAction>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
 
-#include "IxtalDiagnostics/DiagnosticsResources.h"
-#include "IxtalDiagnostics/MainFrame.h"
-#include "IxtalDiagnostics/core/DiagnosticsApp.h"
-#include "IxtalDiagnostics/testsupport/DiagnosticsFixture.h"
+#include "IxtalDiagnostics/tests/FrameFixture.h"
 #include "TolkCommon/connections/EthernetProtocol.h"
-#include "TolkCommon/controls/testsupport/QtWidgetTest.h"
-#include "TolkRemote/tests/RemoteFixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using namespace ixtal;
+using diag_testing::Contains;
+using diag_testing::SecondBySecond;
 
-bool Contains(const std::vector<int>& commands, int command) {
-    return std::find(commands.begin(), commands.end(), command) != commands.end();
-}
-
-// A thread that waits a second at a time on the suite's clock, so that
-// virtual time moves second by second, as it does for the window's timers
-// while an exchange waits for its time-out (the virtual clock otherwise
-// moves straight to the time-out, and a timer fires once per move).
-class SecondBySecond {
-public:
-    SecondBySecond()
-        : m_thread([this] {
-              std::unique_lock lock(m_lock);
-              while (!tolk::GetClock().WaitFor(lock, m_wake, 1s, [this] { return m_stop; })) {
-              }
-          }) {}
-    ~SecondBySecond() {
-        {
-            std::lock_guard guard(m_lock);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_stop = false;
-    std::thread m_thread;
-};
-
-// Pumps 1 and 3 present; pump 1 selected.
-class MainFrameTest : public tolk::testing::QtWidgetTest {
-protected:
-    void SetUp() override {
-        QtWidgetTest::SetUp();
-        diag_testing::ConfigurePump(1, m_pump1.Address());
-        diag_testing::ConfigurePump(3, m_pump3.Address());
-        m_boxes = std::make_unique<remote_testing::ShownBoxes>();
-        ASSERT_TRUE(m_app.InitApplication(""));
-        m_frame = std::make_unique<CMainFrame>(m_app);
-        m_frame->View().SetProgramEnd([this] { m_ended = true; });
-    }
-    void TearDown() override {
-        m_app.RequestExit();
-        m_frame.reset();
-        m_boxes.reset();
-        QtWidgetTest::TearDown();
-    }
-    // The first update with the poller and the watchdog.
-    void StartPolling() {
-        ShowActive(m_frame.get());
-        m_frame->View().OnInitialUpdate();
-    }
-    void Trigger(int id) { m_frame->Action(id)->trigger(); }
-    // Moves time until `done` holds, letting the window take what the poller
-    // posted.
-    void RunUntil(const std::function<bool()>& done, tolk::Clock::Duration limit = 5min) {
-        AdvanceUntil(
-            [&] {
-                ProcessEvents();
-                return done();
-            },
-            limit);
-    }
-    void OpenMenus() {
-        for (QAction* menu : m_frame->menuBar()->actions()) emit menu->menu()->aboutToShow();
-    }
-    int FailureBoxes() const {
-        std::vector<std::string> texts = m_boxes->Texts();
-        return static_cast<int>(std::count(texts.begin(), texts.end(), Watchdog::kFailureText));
-    }
-
-    diag_testing::SimulatedPump m_pump1;
-    diag_testing::SimulatedPump m_pump3;
-    std::unique_ptr<remote_testing::ShownBoxes> m_boxes;
-    CVordelDiagnosticsApp m_app;
-    std::unique_ptr<CMainFrame> m_frame;
-    bool m_ended = false;
-};
+class MainFrameTest : public diag_testing::FrameTest {};
 
 TEST_F(MainFrameTest, FileMenuNamesThePresentPumps) {
     OpenMenus();
