@@ -1,11 +1,10 @@
 // The exports of the Pexin library as an in-process COM server of the class
 // PumpLuskControlServer ("PumpLusk.PumpLuskControlServer.1", threading model
 // "Apartment").
-#include <dlfcn.h>
-
 #include "Pexin/PumpLuskControlServer.h"
 #include "Platform/com/ClassFactory.h"
 #include "Platform/com/ClassRegistration.h"
+#include "Platform/paths/Paths.h"
 
 #define PEXIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -13,14 +12,12 @@ namespace {
 
 // The class as this library registers it, served from the library's own path.
 tolk::ClassRegistration Registration() {
-    Dl_info self{};
-    dladdr(reinterpret_cast<void*>(&Registration), &self);
     tolk::ClassRegistration registration;
     registration.clsid = CLSID_PumpLuskControlServer;
     registration.description = "PumpLuskControlServer Class";
     registration.progId = "PumpLusk.PumpLuskControlServer.1";
     registration.versionIndependentProgId = "PumpLusk.PumpLuskControlServer";
-    registration.inprocServer = self.dli_fname != nullptr ? self.dli_fname : "";
+    registration.inprocServer = tolk::ModuleFileOf(reinterpret_cast<const void*>(&Registration));
     registration.threadingModel = "Apartment";
     registration.typeLib = LIBID_PUMPLuskLib;
     return registration;

@@ -1,5 +1,7 @@
 #include "Platform/paths/Paths.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 
 #include "Platform/text/Format.h"
@@ -32,6 +34,12 @@ std::string RegistryFilePath() {
 
 std::string IpcNamespace() {
     return Env("TOLK_IPC_NAMESPACE");
+}
+
+std::string ModuleFileOf(const void* address) {
+    Dl_info module{};
+    if (::dladdr(address, &module) == 0 || module.dli_fname == nullptr) return {};
+    return module.dli_fname;
 }
 
 std::string JoinPath(const std::string& a, const std::string& b) {

@@ -12,6 +12,11 @@ std::string RegistryFilePath();
 // $TOLK_IPC_NAMESPACE, or empty: the prefix of every named object.
 std::string IpcNamespace();
 
+// The file of the shared library or program that holds `address`, as it was
+// loaded (empty when none does): how a library finds the programs installed
+// beside it.
+std::string ModuleFileOf(const void* address);
+
 // Joins two path parts with exactly one '/' between them.
 std::string JoinPath(const std::string& a, const std::string& b);
 

@@ -35,13 +35,43 @@ TEST_F(StartProgramTest, CommandLineSplitsAtBlanksOutsideQuotes) {
     }
 }
 
-TEST_F(StartProgramTest, ProgramThatCannotRunIsReported) {
-    EXPECT_FALSE(StartDetachedProgram({}));
-    EXPECT_FALSE(StartDetachedProgram({""}));
-    EXPECT_FALSE(StartDetachedProgram({HomePath("missing"), "x"}));
-    // No path search: a bare name is not looked up.
-    EXPECT_FALSE(StartDetachedProgram({"true"}));
-    EXPECT_TRUE(StartDetachedProgram({"/bin/true"}));
+// Writes a file with `mode`.
+std::string FileWithMode(const std::string& path, const std::string& text, mode_t mode) {
+    std::ofstream(path) << text;
+    ::chmod(path.c_str(), mode);
+    return path;
+}
+
+TEST_F(StartProgramTest, ProgramThatCannotRunIsReportedWithTheReason) {
+    const std::string notExecutable = FileWithMode(HomePath("plain"), "data\n", 0600);
+    const std::string noFormat = FileWithMode(HomePath("garbage"), "\x01\x02\x03\x04", 0700);
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        int error;
+    };
+    const Case cases[] = {
+        {"no arguments", {}, EINVAL},
+        {"empty path", {""}, ENOENT},
+        {"missing file", {HomePath("missing"), "x"}, ENOENT},
+        // No path search: a bare name is not looked up.
+        {"bare name", {"true"}, ENOENT},
+        {"no execute right", {notExecutable}, EACCES},
+        {"no executable format", {noFormat}, ENOEXEC},
+        {"argument too long", {"/bin/true", std::string(200 * 1024, 'x')}, E2BIG},
+        {"started", {"/bin/true"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code error = std::make_error_code(std::errc::interrupted);
+        EXPECT_EQ(StartDetachedProgram(c.arguments, {}, &error), c.error == 0);
+        if (c.error == 0)
+            EXPECT_FALSE(error) << error.message();
+        else
+            EXPECT_EQ(error, std::error_code(c.error, std::generic_category()));
+        // Callers that do not ask for the reason get the same answer.
+        EXPECT_EQ(StartDetachedProgram(c.arguments), c.error == 0);
+    }
 }
 
 // Everything a writer puts into the named pipe until it closes it; the open
@@ -86,6 +116,25 @@ TEST_F(StartProgramTest, AScopedStarterAnswersWhileItLives) {
     }
     EXPECT_EQ(seen, (std::vector<std::string>{HomePath("missing"), "x", "/x"}));
     EXPECT_FALSE(StartDetachedProgram({HomePath("missing"), "x"}));
+}
+
+TEST_F(StartProgramTest, AScopedStarterHandsOutItsReasonOrAGeneralOne) {
+    std::error_code error;
+    {
+        ScopedProgramStarter starter([](const std::vector<std::string>&, const std::string&) {
+            return std::make_error_code(std::errc::executable_format_error);
+        });
+        EXPECT_FALSE(StartDetachedProgram({"/bin/true"}, {}, &error));
+        EXPECT_EQ(error, std::errc::executable_format_error);
+    }
+    {
+        ScopedProgramStarter starter(
+            [](const std::vector<std::string>&, const std::string&) { return false; });
+        EXPECT_FALSE(StartDetachedProgram({"/bin/true"}, {}, &error));
+        EXPECT_EQ(error, std::errc::io_error);
+    }
+    EXPECT_TRUE(StartDetachedProgram({"/bin/true"}, {}, &error));
+    EXPECT_FALSE(error);
 }
 
 }  // namespace

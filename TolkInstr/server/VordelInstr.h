@@ -97,8 +97,10 @@ public:
     HRESULT SetDataFormat(_InstrDataFormat format) override;
 
     // IZolan: statusDetail and identify go through the object's own
-    // GetStatusDetail and Identify; the diagnostics starts are not served
-    // yet (E_NOTIMPL).
+    // GetStatusDetail and Identify (answering S_OK whatever those answer);
+    // the diagnostics starts run the programs beside this library and show
+    // a box when one cannot start; getInactivitySeconds is obsolete and
+    // answers 0. All answer S_OK.
     HRESULT get_statusDetail(BSTR* statusDetail) override;
     HRESULT startRivokDiagnostics() override;
     HRESULT startIxtalDiagnostics(LONG m) override;

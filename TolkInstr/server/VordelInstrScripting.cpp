@@ -1,16 +1,15 @@
 // IZolan, the library's dual interface for scripting clients and the local
 // server: the status detail and identify through the object's own host
-// operations. The host operations of method, print and describe, the data
-// channels and the diagnostics starts are not served by this object yet:
-// they answer E_NOTIMPL.
+// operations (the diagnostics starts are in VordelInstrDiagnostics.cpp). The
+// host operations of method, print and describe and the data channels are
+// not served by this object yet: they answer E_NOTIMPL.
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkInstr/server/VordelInstr.h"
 
 HRESULT CVordelInstr::get_statusDetail(BSTR* statusDetail) {
-    if (!statusDetail) return E_POINTER;
     _InstrStatus state = INSTR_UNKNOWN;
     bool hasErrors = false;
-    *statusDetail = nullptr;
+    // A null out-pointer is GetStatusDetail's to log.
     GetStatusDetail(&state, &hasErrors, statusDetail);
     return S_OK;
 }
@@ -25,14 +24,6 @@ HRESULT CVordelInstr::getInactivitySeconds(LONG* seconds) {
                   "Obsolete CVordelInstr::getInactivitySeconds() was called");
     if (seconds) *seconds = 0;
     return S_OK;
-}
-
-HRESULT CVordelInstr::startRivokDiagnostics() {
-    return E_NOTIMPL;
-}
-
-HRESULT CVordelInstr::startIxtalDiagnostics(LONG) {
-    return E_NOTIMPL;
 }
 
 HRESULT CVordelInstr::RetrieveMethod(BSTR*) {

@@ -1,9 +1,8 @@
 // The exports of the TolkInstr library as the in-process COM server of the
 // class Zolan (ZolanClass.h).
-#include <dlfcn.h>
-
 #include "Platform/com/ClassFactory.h"
 #include "Platform/com/ClassRegistration.h"
+#include "Platform/paths/Paths.h"
 #include "TolkInstr/server/VordelInstr.h"
 #include "TolkInstr/server/ZolanClass.h"
 
@@ -13,14 +12,12 @@ namespace {
 
 // The class as this library registers it, served from the library's own path.
 tolk::ClassRegistration Registration() {
-    Dl_info self{};
-    dladdr(reinterpret_cast<void*>(&Registration), &self);
     tolk::ClassRegistration registration;
     registration.clsid = CLSID_Zolan;
     registration.description = "Halvor Zolan DLL";
     registration.progId = "Halvor.ZolanDLL.1";
     registration.versionIndependentProgId = "Halvor.ZolanDLL";
-    registration.inprocServer = self.dli_fname != nullptr ? self.dli_fname : "";
+    registration.inprocServer = tolk::ModuleFileOf(reinterpret_cast<const void*>(&Registration));
     registration.threadingModel = "Both";
     registration.programmable = true;
     registration.typeLib = LIBID_ZolanLib;

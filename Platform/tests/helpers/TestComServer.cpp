@@ -1,10 +1,9 @@
 // An in-process COM server for the tests: serves CLSID_TestGreeter.
 #include "Platform/tests/helpers/TestComServer.h"
 
-#include <dlfcn.h>
-
 #include "Platform/com/ClassFactory.h"
 #include "Platform/com/ClassRegistration.h"
+#include "Platform/paths/Paths.h"
 
 namespace {
 
@@ -33,14 +32,12 @@ namespace {
 
 // The class as this library registers it, from the library's own path.
 tolk::ClassRegistration Registration() {
-    Dl_info self{};
-    dladdr(reinterpret_cast<void*>(&Registration), &self);
     tolk::ClassRegistration registration;
     registration.clsid = CLSID_TestGreeter;
     registration.description = "Test Greeter";
     registration.progId = "Tolk.TestGreeter.1";
     registration.versionIndependentProgId = "Tolk.TestGreeter";
-    registration.inprocServer = self.dli_fname ? self.dli_fname : "";
+    registration.inprocServer = tolk::ModuleFileOf(reinterpret_cast<const void*>(&Registration));
     registration.threadingModel = "Both";
     return registration;
 }
