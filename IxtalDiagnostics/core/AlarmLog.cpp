@@ -1,9 +1,11 @@
 #include "IxtalDiagnostics/core/AlarmLog.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
 #include "Platform/paths/Paths.h"
+#include "Platform/process/StartProgram.h"
 #include "Platform/registry/RegistryKey.h"
 #include "TolkCommon/services/Folders.h"
 #include "TolkCommon/services/LogData.h"
@@ -26,6 +28,34 @@ std::optional<std::string> ReadAlarmLog(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string EditorStartFailureText(int error, const std::string& editor) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return "File or path is not found: " + editor;
+        case E2BIG:
+            return "Argument list exceeds 1024 bytes";
+        case ENOEXEC:
+        case EACCES:
+            return "Specified file is not executable or has invalid executable-file format";
+        case ENOMEM:
+        case EAGAIN:
+            return "Not enough memory is available to execute new process";
+        case EINVAL:
+            return "Mode argument is invalid";
+        default:
+            return std::generic_category().message(error);
+    }
+}
+
+std::optional<std::string> OpenInTextEditor(const std::string& file) {
+    const std::string editor = tolk::FindOnPath("xdg-open");
+    if (editor.empty()) return EditorStartFailureText(ENOENT, file);
+    std::error_code error;
+    if (tolk::StartDetachedProgram({editor, file}, {}, &error)) return std::nullopt;
+    return EditorStartFailureText(error.value(), editor);
 }
 
 }  // namespace ixtal

@@ -24,12 +24,21 @@ CAlarmLogDlg::CAlarmLogDlg(QWidget* parent) : QDialog(parent), m_text(new QPlain
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_text);
     auto* buttons = new QHBoxLayout;
+    QPushButton* wordpad = MakeButton("Wordpad...", ids::alarms::kWordpad);
     QPushButton* done = MakeButton("Done", ids::kDone);
+    buttons->addWidget(wordpad);
     buttons->addStretch();
     buttons->addWidget(done);
+    connect(wordpad, &QPushButton::clicked, this, [this] { OnWordpad(); });
     layout->addLayout(buttons);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     resize(600, 400);
+}
+
+void CAlarmLogDlg::OnWordpad() {
+    if (std::optional<std::string> failure = OpenInTextEditor(m_fileName)) {
+        tolk::ShowMessageBox(*failure, "", tolk::MessageBoxIcon::Default);
+    }
 }
 
 int CAlarmLogDlg::Open() {

@@ -1,6 +1,7 @@
 // Instruments Alarm Log (template 146): the suite's alarm log shown whole,
 // scrolled to its end. A file that cannot be opened gives "Invalid File!"
-// and no dialog.
+// and no dialog. "Wordpad..." opens the file in the desktop's own viewer
+// (xdg-open), not waited for; a failed start is told in a box.
 #pragma once
 
 #include <QDialog>
@@ -21,6 +22,8 @@ public:
     const std::string& FileName() const { return m_fileName; }
 
 private:
+    void OnWordpad();
+
     std::string m_fileName;
     QPlainTextEdit* m_text;
 };

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdlib>
 
 #include "IxtalDiagnostics/core/AlarmLog.h"
 #include "IxtalDiagnostics/dialogs/DialogIds.h"
@@ -168,6 +169,21 @@ TEST_F(ServiceDialogsTest, AlarmLogShowsTheWholeFileOrRefuses) {
         EXPECT_GT(bar->maximum(), 0);
         EXPECT_EQ(bar->value(), bar->maximum());
     }));
+}
+
+// Without xdg-open on PATH the button names the log file as not found, and
+// the dialog stays open.
+TEST_F(ServiceDialogsTest, WordpadWithoutXdgOpenNamesTheFile) {
+    const std::string path = AlarmLogFileName();
+    WriteFile(path, "alarm\n");
+    const std::string before = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", Home().c_str(), 1);
+    ASSERT_TRUE(OpenDialog(ids::kAlarmsLog, [&](QDialog& dialog) {
+        Find<QPushButton>(dialog, ids::alarms::kWordpad)->click();
+        EXPECT_TRUE(dialog.isVisible());
+    }));
+    ::setenv("PATH", before.c_str(), 1);
+    EXPECT_EQ(m_boxes->Texts(), std::vector<std::string>{"File or path is not found: " + path});
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "Platform/paths/Paths.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include "Platform/text/Format.h"
 
@@ -40,6 +42,17 @@ std::string ModuleFileOf(const void* address) {
     Dl_info module{};
     if (::dladdr(address, &module) == 0 || module.dli_fname == nullptr) return {};
     return module.dli_fname;
+}
+
+std::string FindOnPath(const std::string& name) {
+    std::stringstream folders(Env("PATH"));
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (folder.empty() || folder[0] != '/') continue;
+        std::string file = JoinPath(folder, name);
+        if (::access(file.c_str(), X_OK) == 0) return file;
+    }
+    return {};
 }
 
 std::string JoinPath(const std::string& a, const std::string& b) {

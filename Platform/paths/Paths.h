@@ -20,6 +20,11 @@ std::string ModuleFileOf(const void* address);
 // Joins two path parts with exactly one '/' between them.
 std::string JoinPath(const std::string& a, const std::string& b);
 
+// The program file `name` as an absolute path: the first folder of PATH
+// that holds it executable (relative folders of PATH are passed over);
+// empty when none does.
+std::string FindOnPath(const std::string& name);
+
 // Where a path names its "HTML" folder: the offset of the '/' before the
 // last component named html in any case ("/opt/Tolk/HTML/Zolan" gives 9),
 // or npos when no component is named so or it has no '/' before it.

@@ -1,4 +1,10 @@
 #include "Platform/paths/Paths.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include "Platform/testsupport/TolkTest.h"
 
 namespace tolk {
@@ -10,6 +16,21 @@ TEST_F(PathsTest, FixtureGivesEachTestItsOwnHomeAndRegistry) {
     EXPECT_EQ(TolkHome(), Home());
     EXPECT_EQ(RegistryFilePath(), Home() + "/registry.reg");
     EXPECT_FALSE(IpcNamespace().empty());
+}
+
+// The first folder that holds the program executable; a relative folder
+// and a file that cannot be run are passed over.
+TEST_F(PathsTest, FindOnPathTakesTheFirstExecutableFile) {
+    for (const char* folder : {"a", "b", "c"})
+        std::filesystem::create_directories(HomePath(folder));
+    WriteFile(HomePath("a/tool"), "not executable");
+    WriteFile(HomePath("c/tool"), "#!/bin/sh\n");
+    ::chmod(HomePath("c/tool").c_str(), 0755);
+    const std::string before = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", ("c:" + HomePath("a") + ":" + HomePath("b") + ":" + HomePath("c")).c_str(), 1);
+    EXPECT_EQ(FindOnPath("tool"), HomePath("c/tool"));
+    EXPECT_EQ(FindOnPath("missing"), "");
+    ::setenv("PATH", before.c_str(), 1);
 }
 
 TEST(Paths, JoinPutsExactlyOneSeparator) {

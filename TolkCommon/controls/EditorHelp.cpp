@@ -1,10 +1,7 @@
 #include "TolkCommon/controls/EditorHelp.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -22,16 +19,9 @@ HelpLauncher g_launcher;
 
 // The first of the viewers that PATH holds, as an absolute file.
 std::string FindViewer() {
-    const char* path = std::getenv("PATH");
-    if (!path) return {};
     for (const char* viewer : {"kchmviewer", "xchm"}) {
-        std::stringstream folders(path);
-        std::string folder;
-        while (std::getline(folders, folder, ':')) {
-            if (folder.empty() || folder[0] != '/') continue;
-            std::string file = folder + "/" + viewer;
-            if (access(file.c_str(), X_OK) == 0) return file;
-        }
+        std::string file = FindOnPath(viewer);
+        if (!file.empty()) return file;
     }
     return {};
 }

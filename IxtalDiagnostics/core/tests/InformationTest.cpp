@@ -1,6 +1,12 @@
 // The information dialogs' texts, read from the pump model through the
 // mailbox, and the reading pattern's failure; the alarm log's file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "IxtalDiagnostics/core/AlarmLog.h"
 #include "IxtalDiagnostics/core/InformationTexts.h"
@@ -63,7 +69,28 @@ TEST_F(InformationTest, NewSerialNumberIsReadBackAfterTheRefresh) {
     EXPECT_EQ(m_app.SerialNumber(), "IX-4242");
 }
 
-class AlarmLogTest : public tolk::testing::TolkTest {};
+class AlarmLogTest : public tolk::testing::TolkTest {
+protected:
+    void SetUp() override {
+        TolkTest::SetUp();
+        const char* path = std::getenv("PATH");
+        m_path = path ? path : "";
+        std::filesystem::create_directories(HomePath("bin"));
+        // Only the test's own folder: no xdg-open of the machine is found.
+        ::setenv("PATH", HomePath("bin").c_str(), 1);
+    }
+    void TearDown() override {
+        ::setenv("PATH", m_path.c_str(), 1);
+        TolkTest::TearDown();
+    }
+    // A program "xdg-open" in the test's PATH with `text` as its file.
+    void PutEditor(const std::string& text) {
+        WriteFile(HomePath("bin/xdg-open"), text);
+        ::chmod(HomePath("bin/xdg-open").c_str(), 0755);
+    }
+
+    std::string m_path;
+};
 
 TEST_F(AlarmLogTest, DefaultNameIsWrittenAtTheFirstReading) {
     std::string folder;
@@ -88,6 +115,50 @@ TEST_F(AlarmLogTest, FileIsReadWholeOrNotAtAll) {
     const std::string text = "line 1\r\nline 2\n\0binary"s;
     WriteFile(HomePath("alarm.txt"), text);
     EXPECT_EQ(ReadAlarmLog(HomePath("alarm.txt")), text);
+}
+
+TEST_F(AlarmLogTest, WithoutXdgOpenTheFileIsNamedAsNotFound) {
+    EXPECT_EQ(OpenInTextEditor("/var/log/alarm.txt"),
+              "File or path is not found: /var/log/alarm.txt");
+}
+
+// The file reaches the editor as one argument, whatever it holds.
+TEST_F(AlarmLogTest, XdgOpenReceivesTheLogFile) {
+    const std::string pipe = HomePath("opened");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    PutEditor("#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" > '" + pipe + "'\n");
+    const std::string file = HomePath("alarm log; $(id).txt");
+    EXPECT_EQ(OpenInTextEditor(file), std::nullopt);
+    // Opening the pipe waits for the editor to write: no test time passes.
+    std::ifstream in(pipe);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "1|" + file);
+}
+
+// A real start that fails on the exec: its errno picks the message.
+TEST_F(AlarmLogTest, AnEditorThatCannotRunPicksItsMessage) {
+    PutEditor(
+        std::string("\x7f"
+                    "ELF garbage",
+                    11));
+    EXPECT_EQ(OpenInTextEditor(HomePath("alarm.txt")),
+              "Specified file is not executable or has invalid executable-file format");
+}
+
+TEST(AlarmLogMessagesTest, EachStartFailureHasItsText) {
+    struct Case {
+        int error;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{ENOENT, "File or path is not found: /usr/bin/xdg-open"},
+          Case{E2BIG, "Argument list exceeds 1024 bytes"},
+          Case{ENOEXEC, "Specified file is not executable or has invalid executable-file format"},
+          Case{ENOMEM, "Not enough memory is available to execute new process"},
+          Case{EINVAL, "Mode argument is invalid"}}) {
+        EXPECT_EQ(EditorStartFailureText(c.error, "/usr/bin/xdg-open"), c.text) << c.error;
+    }
 }
 
 }  // namespace
