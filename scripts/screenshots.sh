@@ -22,7 +22,7 @@ while (($#)); do
 done
 
 shots=(ChildSheetShot TableGridShot EditorWidgetsShot GradientGridShot RemoteDialogsShot EventGridShot
-       IxtalDiagnosticsShot MethodEditorShot ConfigDialogsShot)
+       IxtalDiagnosticsShot MethodEditorShot ConfigDialogsShot HtmlPanelShot)
 output="$build_dir/screenshots"
 mkdir -p "$output"
 status=0

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <optional>
 #include <stdexcept>
 
 namespace tolk {
@@ -133,11 +132,12 @@ bool VirtualClock::AdvanceUntil(const std::function<bool()>& done, Duration limi
     const int64_t end = m_time->Elapsed() + limit.count();
     auto lastChange = RealClock::now();
     // The processor time the members' threads had used when a look after
-    // the last change first found one of them at work.
-    std::optional<std::chrono::nanoseconds> usedAtChange;
+    // the last change first found one of them at work; negative until then.
+    constexpr std::chrono::nanoseconds kNotYet{-1};
+    std::chrono::nanoseconds usedAtChange = kNotYet;
     const auto changed = [&] {
         lastChange = RealClock::now();
-        usedAtChange.reset();
+        usedAtChange = kNotYet;
     };
     for (;;) {
         if (done()) return true;
@@ -154,11 +154,11 @@ bool VirtualClock::AdvanceUntil(const std::function<bool()>& done, Duration limi
             continue;
         }
         const ThreadWork work = MembersWork(pending.members);
-        if (work.busy && !usedAtChange) usedAtChange = work.used;
+        if (work.busy && usedAtChange == kNotYet) usedAtChange = work.used;
         // Work done since the change; a thread that ended takes its share away.
-        const auto worked = usedAtChange
-                                ? std::max(work.used - *usedAtChange, std::chrono::nanoseconds{})
-                                : std::chrono::nanoseconds{};
+        const auto worked = usedAtChange == kNotYet
+                                ? std::chrono::nanoseconds{}
+                                : std::max(work.used - usedAtChange, std::chrono::nanoseconds{});
         // A thread that never gets a processor must not hold time back forever.
         const bool busy = work.busy && unchanged < kStall;
         if (busy && worked < kBusyLimit) continue;

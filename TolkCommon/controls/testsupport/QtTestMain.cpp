@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     // without CTest's environment.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
+    tolk::testing::BeforeApplication::RunAll();
     QApplication application(argc, argv);
     if (!tolk::RestoreNumericLocale()) {
         std::fprintf(stderr, "cannot put LC_NUMERIC back to \"C\"\n");

@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
+#include <vector>
 
 namespace tolk::testing {
 
@@ -15,6 +16,23 @@ void UseFixedLook(QApplication& application) {
     font.setHintingPreference(QFont::PreferFullHinting);
     application.setFont(font);
     application.setPalette(application.style()->standardPalette());
+}
+
+namespace {
+
+std::vector<void (*)()>& StepsBeforeApplication() {
+    static std::vector<void (*)()> steps;
+    return steps;
+}
+
+}  // namespace
+
+BeforeApplication::BeforeApplication(void (*step)()) {
+    StepsBeforeApplication().push_back(step);
+}
+
+void BeforeApplication::RunAll() {
+    for (auto* step : StepsBeforeApplication()) step();
 }
 
 void QtWidgetTest::SetUp() {

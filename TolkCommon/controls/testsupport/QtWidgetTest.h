@@ -16,6 +16,16 @@ namespace tolk::testing {
 // Fusion style, the DejaVu Sans font at 9 points and Fusion's palette.
 void UseFixedLook(QApplication& application);
 
+// A step that the test main runs before it constructs the QApplication (Qt
+// wants some settings made before). A test program declares it as a static:
+//     const tolk::testing::BeforeApplication prepare(&Prepare);
+class BeforeApplication {
+public:
+    explicit BeforeApplication(void (*step)());
+    // Runs the declared steps, in the order of their construction.
+    static void RunAll();
+};
+
 class QtWidgetTest : public TolkTest {
 public:
     // Shows the window of `widget`, makes it active and lets Qt process the
