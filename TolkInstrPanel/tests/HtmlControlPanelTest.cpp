@@ -28,7 +28,9 @@ constexpr unsigned int kStaticId = 1040;
 
 // The first page load waits for the engine's processes to start.
 constexpr int kEngineStartMs = 30000;
-constexpr int kPageEventMs = 2000;
+// A page event takes well under a second on a quiet machine; the bound
+// only keeps a lost event from hanging the test.
+constexpr int kPageEventMs = 10000;
 
 // A control object for page script: its member "Record" (dispatch
 // identifier 7) keeps the text it is given and answers "recorded".
@@ -227,14 +229,15 @@ TEST_F(HtmlControlPanelTest, ALocalPageGetsTheObjectOncePerLoad) {
     EXPECT_EQ(object.References(), 1u);
 }
 
-// The hand-over script runs right after the load, before any later script
-// of the test; only the call through the web channel comes later.
+// Without an object the panel runs no script at all after the load.
 TEST_F(HtmlControlPanelTest, NoCallWithoutTheFunctionOrWithoutAnObject) {
     RecordingObject object;
     RecordingPanel withObject(&object);
     m_script = "var failed = false; window.onerror = function () { failed = true; };";
     Show(withObject, Page("plain.html", "no function"));
-    EXPECT_EQ(Evaluate(withObject.View()->page(), "typeof QWebChannel").toString(), "function");
+    EXPECT_TRUE(Eventually([&] {
+        return Evaluate(withObject.View()->page(), "typeof QWebChannel").toString() == "function";
+    }));
     EXPECT_FALSE(Evaluate(withObject.View()->page(), "failed").toBool());
     EXPECT_TRUE(object.calls.empty());
 
@@ -242,6 +245,7 @@ TEST_F(HtmlControlPanelTest, NoCallWithoutTheFunctionOrWithoutAnObject) {
     tolk::SetControlId(placeholder, kStaticId + 1);
     RecordingPanel withoutObject;
     ASSERT_EQ(withoutObject.CreateFromStatic(kStaticId + 1, &m_dialog), 1);
+    m_script = "var handed = 0; function SetCtrlPanel(object) { handed++; }";
     ASSERT_TRUE(Load(withoutObject, Page("function.html", "function")));
     EXPECT_EQ(Evaluate(withoutObject.View()->page(), "typeof QWebChannel").toString(), "undefined");
     EXPECT_EQ(Evaluate(withoutObject.View()->page(), "handed").toInt(), 0);

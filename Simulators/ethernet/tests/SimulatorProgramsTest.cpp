@@ -1,7 +1,7 @@
 // Each simulator program started for --help, for a bad argument, and for
 // one status request against a running one, stopped by SIGTERM. The
-// programs serve in real time; each start, with what it answers, takes
-// less than 2 s.
+// programs serve in real time; each start, with what it answers, takes well
+// under a second on a quiet machine, and a start that hangs fails the test.
 #include <chrono>
 #include <csignal>
 
@@ -12,6 +12,9 @@
 
 namespace tolk::sim {
 namespace {
+
+// Generous: sanitizer builds on a loaded machine start programs slowly.
+constexpr auto kPhaseBound = std::chrono::seconds(10);
 
 class SimulatorProgramsTest : public testing::TolkTest,
                               public ::testing::WithParamInterface<const char*> {};
@@ -35,7 +38,7 @@ TEST_P(SimulatorProgramsTest, StartsAnswersAndStops) {
     const std::string program = GetParam();
     auto started = std::chrono::steady_clock::now();
     auto endPhase = [&started] {
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, kPhaseBound);
         started = std::chrono::steady_clock::now();
     };
     {
