@@ -9,8 +9,8 @@
 #include "Platform/text/Utf.h"
 #include "Platform/xml/XmlDom.h"
 #include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkCommon/services/GitInterfaceHolder.h"
 #include "TolkCommon/services/RegistryAccess.h"
-#include "TolkInstr/generic/GitInterfaceHolder.h"
 #include "TolkInstr/module/ModuleSystem.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "TolkInstr/generic/GitInterfaceHolder.h"
+#include "TolkCommon/services/GitInterfaceHolder.h"
 
 #include <map>
 #include <memory>

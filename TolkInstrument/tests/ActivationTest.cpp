@@ -1,0 +1,105 @@
+// The program TolkInstrument started through activation, on the shared
+// virtual clock: it serves its clients and ends once nothing holds it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "Platform/com/ClassObjects.h"
+#include "Platform/paths/Paths.h"
+#include "Platform/process/ProcessList.h"
+#include "Platform/testsupport/ChildProcess.h"
+#include "TolkInstrument/VordelServerClass.h"
+#include "TolkInstrument/tests/LocalServerFixture.h"
+
+namespace tolk::testing {
+namespace {
+
+class ActivationTest : public LocalServerTest {
+protected:
+    void SetUp() override {
+        LocalServerTest::SetUp();
+        ASSERT_EQ(RegisterClassServer(VordelServerRegistration(TolkInstrument_PATH)), S_OK);
+    }
+    void TearDown() override {
+        if (const pid_t server = ServerPid()) ::kill(server, SIGKILL);
+        LocalServerTest::TearDown();
+    }
+
+    // The server program of this test's namespace, 0 when none runs.
+    static pid_t ServerPid() {
+        const std::string mark = "TOLK_IPC_NAMESPACE=" + IpcNamespace();
+        for (const ProcessInfo& process : ListProcesses()) {
+            if (process.executable != TolkInstrument_PATH || !ProcessRunning(process.pid)) continue;
+            std::ifstream file("/proc/" + std::to_string(process.pid) + "/environ");
+            const std::string environment{std::istreambuf_iterator<char>(file), {}};
+            if (environment.find(mark + '\0') != std::string::npos) return process.pid;
+        }
+        return 0;
+    }
+    // A new object of the program, started for it in bounded time.
+    static CComPtr<IVordelServer> NewRemoteServer() {
+        const auto before = std::chrono::steady_clock::now();
+        CComPtr<IVordelServer> server;
+        EXPECT_EQ(CoCreateInstance(CLSID_VordelServer, nullptr, CLSCTX_LOCAL_SERVER,
+                                   IID_IVordelServer, reinterpret_cast<void**>(&server)),
+                  S_OK);
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+        return server;
+    }
+    // Moves the clock until the program `pid` has ended; the virtual time
+    // that took.
+    Clock::Duration UntilEnded(pid_t pid) {
+        const auto start = Clock().Now();
+        AdvanceUntil([&] { return !ProcessRunning(pid); }, std::chrono::seconds(30));
+        return Clock().Now() - start;
+    }
+};
+
+TEST_F(ActivationTest, ServesTwoObjectsAndEndsOneSecondAfterTheLastRelease) {
+    CComPtr<IVordelServer> first = NewRemoteServer();
+    CComPtr<IVordelServer> second = NewRemoteServer();
+    const pid_t server = ServerPid();
+    ASSERT_NE(server, 0);
+    CComPtr<IInstrument> host;
+    ASSERT_EQ(first->QueryInterface(IID_IInstrument, reinterpret_cast<void**>(&host)), S_OK);
+    EXPECT_EQ(WhileTimeMoves([&] { return HostIdentify(host, "Vordel_1", 2); }), S_OK);
+    EXPECT_EQ(ScriptIdentify(second, "Vordel_1"), S_OK);
+    EXPECT_TRUE(ProcessRunning(server));
+
+    host.Release();
+    first.Release();
+    EXPECT_TRUE(ProcessRunning(server));
+    second.Release();
+    const Clock::Duration ending = UntilEnded(server);
+    EXPECT_GE(ending, std::chrono::milliseconds(1000));
+    EXPECT_LT(ending, std::chrono::milliseconds(1200));
+    // Each object's pump-system object is gone; the registered one, which
+    // the interface table held until the program left COM, ended its system.
+    EXPECT_EQ(LogCount("CVordelInstr destructor called"), 2u);
+    EXPECT_EQ(LogCount("oVordel:Terminate"), 1u);
+}
+
+TEST_F(ActivationTest, ServesTwoClientsAndReleasesTheObjectsOfAKilledOne) {
+    ChildProcess client(LocalServerClient_PATH, {});
+    ASSERT_EQ(client.ReadLine(), "ready 0x00000000");
+    const pid_t server = ServerPid();
+    ASSERT_NE(server, 0);
+    CComPtr<IVordelServer> mine = NewRemoteServer();
+    EXPECT_EQ(ServerPid(), server);
+
+    client.Kill();
+    client.Wait();
+    AdvanceUntil([&] { return LogCount("FinalRelease(0)") == 1; }, std::chrono::seconds(30));
+    EXPECT_TRUE(ProcessRunning(server));
+    CComBSTR detail;
+    EXPECT_EQ(mine->get_statusDetail(&detail), S_OK);
+
+    mine.Release();
+    UntilEnded(server);
+}
+
+}  // namespace
+}  // namespace tolk::testing
