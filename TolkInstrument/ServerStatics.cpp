@@ -59,6 +59,7 @@ void InitializeStatics() {
         std::lock_guard guard(statics.statusLock);
         entry.ready = false;
         entry.cookie = 0;
+        entry.users = 0;
         if (i >= total) continue;
         entry.cachedStatusDetail.Empty();
         entry.cachedState = INSTR_UNKNOWN;

@@ -114,13 +114,19 @@ CVordelServer::Attached CVordelServer::AttachInstance(int instance, Attach how,
         if (entry->cookie == 0) return Attached::No;
         attached = Attached::Registered;
     }
+    UseInstance(instance, how);
+    return attached;
+}
+
+void CVordelServer::UseInstance(int instance, Attach how) {
+    InstanceEntry* entry = InstanceAt(instance);
+    if (!entry) return;
     if (m_usedInstance != instance) {
         DetachInstance();
         ++entry->users;
         m_usedInstance = instance;
     }
     if (how == Attach::Script) m_scripting = true;
-    return attached;
 }
 
 HRESULT CVordelServer::ForwardIdentify(BSTR configurationName, LONG options) {

@@ -119,6 +119,9 @@ private:
     // instance's users. No when the instance is not 0 to 3, the object has
     // no pump-system object or the registration failed (nothing counted).
     Attached AttachInstance(int instance, Attach how, const char* captureFormat);
+    // Under the status lock: counts this object among the users of
+    // `instance` (once; moved from an instance it used before).
+    void UseInstance(int instance, Attach how);
     // Lowers the users of the instance this object counted in; true when
     // this was the last one.
     bool DetachInstance();

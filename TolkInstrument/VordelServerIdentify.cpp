@@ -41,7 +41,14 @@ HRESULT CVordelServer::Identify(BSTR configurationName, LONG options) {
     DiagnosticLog(DiagDebug, kCategory, "Identify(%s) - non script", name.c_str());
     m_instance = InstanceNumberOf(name);
     ServerStatics& statics = Statics();
-    if (WithinDebounce(statics)) return S_OK;
+    if (WithinDebounce(statics)) {
+        // Within the debounce the object works through the registration that
+        // is there, and so uses the instance.
+        std::lock_guard guard(statics.statusLock);
+        const InstanceEntry* entry = InstanceAt(m_instance);
+        if (entry && entry->cookie != 0) UseInstance(m_instance, Attach::Host);
+        return S_OK;
+    }
     if (m_instance == 0) {
         tolk::NamedMutexHold hold(m_statusFileMutex.get(), kStatusFileLockMs);
         if (hold.Held()) WriteDefaultStatusDetailFile();

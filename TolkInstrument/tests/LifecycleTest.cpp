@@ -65,6 +65,8 @@ TEST_F(LifecycleTest, TheLastHostObjectThatUsesTheInstanceGivesItUpOnce) {
 
     // A second host object within the debounce still uses instance 0; one
     // after it borrows the registration.
+    CComPtr<IVordelServer> debounced = NewServer();
+    EXPECT_EQ(HostIdentify(HostSide(debounced), "Vordel_1", 2), S_OK);
     CComPtr<IVordelServer> borrower = NewServer();
     Clock().Advance(std::chrono::seconds(8));
     EXPECT_EQ(WhileTimeMoves([&] { return HostIdentify(HostSide(borrower), "Vordel_1", 2); }),
@@ -73,9 +75,10 @@ TEST_F(LifecycleTest, TheLastHostObjectThatUsesTheInstanceGivesItUpOnce) {
     EXPECT_EQ(CookieOf(0), cookie);
 
     owner.Release();
+    borrower.Release();
     EXPECT_EQ(CookieOf(0), cookie);
     EXPECT_FALSE(Statics().resetComms);
-    borrower.Release();
+    debounced.Release();
     EXPECT_EQ(CookieOf(0), 0u);
     EXPECT_TRUE(Statics().resetComms);
     EXPECT_EQ(LogCount("SETTING flag Reset Comms"), 1u);
