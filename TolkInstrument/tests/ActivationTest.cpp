@@ -49,12 +49,9 @@ protected:
         EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
         return server;
     }
-    // Moves the clock until the program `pid` has ended; the virtual time
-    // that took.
-    Clock::Duration UntilEnded(pid_t pid) {
-        const auto start = Clock().Now();
+    // Moves the clock until the program `pid` has ended.
+    void UntilEnded(pid_t pid) {
         AdvanceUntil([&] { return !ProcessRunning(pid); }, std::chrono::seconds(30));
-        return Clock().Now() - start;
     }
 };
 
@@ -72,8 +69,12 @@ TEST_F(ActivationTest, ServesTwoObjectsAndEndsOneSecondAfterTheLastRelease) {
     host.Release();
     first.Release();
     EXPECT_TRUE(ProcessRunning(server));
+    // The program's last steps may run before this thread looks at the
+    // clock again: time is taken from before the release.
+    const auto released = Clock().Now();
     second.Release();
-    const Clock::Duration ending = UntilEnded(server);
+    UntilEnded(server);
+    const Clock::Duration ending = Clock().Now() - released;
     EXPECT_GE(ending, std::chrono::milliseconds(1000));
     EXPECT_LT(ending, std::chrono::milliseconds(1200));
     // Each object's pump-system object is gone; the registered one, which

@@ -7,6 +7,8 @@
 #include <future>
 
 #include "TolkCommon/services/DiagnosticTimers.h"
+#include "TolkInstrument/DefaultStatusDetail.h"
+#include "TolkInstrument/tests/FakePumpSystem.h"
 #include "TolkInstrument/tests/LocalServerFixture.h"
 
 namespace tolk::testing {
@@ -90,6 +92,21 @@ TEST_F(LifecycleTest, TheLastHostObjectThatUsesTheInstanceGivesItUpOnce) {
     EXPECT_NE(CookieOf(0), 0u);
     EXPECT_FALSE(Statics().resetComms);
     EXPECT_EQ(LogCount("CLEARING flag Reset Comms"), 1u);
+}
+
+TEST_F(LifecycleTest, TheHostIdentifiesOnlyVordel1AndLaysDownTheDefaultFileFirst) {
+    FakePumpRecord record;
+    FakePumpSystemClass fakes(record);
+    CComPtr<IVordelServer> server = NewServer();
+    CComPtr<IInstrument> host = HostSide(server);
+    EXPECT_EQ(HostIdentify(host, "Vordel_2"), S_OK);
+    EXPECT_EQ(CookieOf(1), 0u);
+    EXPECT_FALSE(std::filesystem::exists(StatusFile()));
+
+    EXPECT_EQ(HostIdentify(host, "Vordel_1", 2), S_OK);
+    EXPECT_NE(CookieOf(0), 0u);
+    EXPECT_EQ(ReadFile(StatusFile()), DefaultStatusDetailText());
+    EXPECT_EQ(record.calls, std::vector<std::string>{"Vordel_1 Identify 3"});
 }
 
 TEST_F(LifecycleTest, AnObjectWithoutItsPumpSystemObjectCannotIdentify) {

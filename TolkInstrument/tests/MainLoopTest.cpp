@@ -25,12 +25,16 @@ TEST_F(MainLoopTest, TheLoopRunsPostedCallsAndTestsTheRunFlagEvery100Ms) {
     PostThreadWork(id, [&] { ran.set_value(); });
     ran.get_future().get();
 
-    // Nothing wakes an idle loop but its 100-ms wait.
+    // An idle loop's only deadline is its 100-ms wait; the run flag is
+    // tested at the latest when that wait ends.
+    const auto idle = Clock().Now();
+    AdvanceUntil([&] { return Clock().Now() - idle >= std::chrono::milliseconds(100); });
+    EXPECT_EQ(Clock().Now() - idle, std::chrono::milliseconds(100));
     const auto cleared = Clock().Now();
     Statics().running = false;
     AdvanceUntil(
         [&] { return loop.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    EXPECT_EQ(Clock().Now() - cleared, std::chrono::milliseconds(100));
+    EXPECT_LE(Clock().Now() - cleared, std::chrono::milliseconds(100));
 }
 
 TEST_F(MainLoopTest, TheMonitorWaitsForTheFirstLockThenEndsTheProgramAtNoLocks) {

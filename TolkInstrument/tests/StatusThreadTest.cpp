@@ -55,10 +55,10 @@ TEST_F(StatusThreadTest, EveryCyclePollsEachInstanceAndKeepsItsAnswer) {
     ASSERT_NE(Statics().instances[1].statusDocument, nullptr);
     ASSERT_EQ(ScriptIdentify(first, "Vordel_1"), S_OK);
     ASSERT_EQ(ScriptIdentify(second, "Vordel_2"), S_OK);
-    const auto start = Clock().Now();
+    AdvanceUntil([&] { return m_record.Count("Vordel_2 GetStatusDetail") >= 1; });
+    const auto firstPoll = Clock().Now();
     AdvanceUntil([&] { return m_record.Count("Vordel_2 GetStatusDetail") >= 3; });
-    // The cycle at the start found no instance yet.
-    EXPECT_EQ(Clock().Now() - start, std::chrono::milliseconds(3000));
+    EXPECT_EQ(Clock().Now() - firstPoll, std::chrono::milliseconds(2000));
     EXPECT_GE(m_record.Count("Vordel_1 GetStatusDetail"), 3u);
     std::lock_guard guard(Statics().statusLock);
     for (int i = 0; i < 2; ++i) {
