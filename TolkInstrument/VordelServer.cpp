@@ -69,26 +69,32 @@ void CVordelServer::FinalRelease() {
     if (!TryEnterCriticalSectionTimed(statics.statusLock, timer.Label(), kStatusLockLimitMs,
                                       kStatusLockStepMs))
         return;
-    std::lock_guard guard(statics.statusLock, std::adopt_lock);
-    try {
-        if (!m_borrowed && entry->cookie != 0) {
-            const int instance = m_instance;
-            m_instance = -1;
-            CComPtr<IInstrument> held = GitInterfaceHolder<IInstrument>::Get(entry->cookie);
-            if (held)
-                DiagnosticLog(DiagDebug, kCategory,
-                              "In FinalRelease(%d), remaining references = %d", instance,
-                              static_cast<int>(held.Detach()->Release()));
+    // A revoked pump-system object may have no other owner: it ends (and
+    // runs Terminate) only as this reference goes, after the status lock.
+    CComPtr<IInstrument> revoked;
+    {
+        std::lock_guard guard(statics.statusLock, std::adopt_lock);
+        try {
+            if (!m_borrowed && entry->cookie != 0) {
+                const int instance = m_instance;
+                m_instance = -1;
+                CComPtr<IInstrument> held = GitInterfaceHolder<IInstrument>::Get(entry->cookie);
+                if (held)
+                    DiagnosticLog(DiagDebug, kCategory,
+                                  "In FinalRelease(%d), remaining references = %d", instance,
+                                  static_cast<int>(held.Detach()->Release()));
+            }
+            if (DetachInstance() && !m_scripting && entry->cookie != 0) {
+                revoked = GitInterfaceHolder<IInstrument>::Get(entry->cookie);
+                if (CComPtr<IGlobalInterfaceTable> table = GlobalInterfaceTable())
+                    table->RevokeInterfaceFromGlobal(entry->cookie);
+                entry->cookie = 0;
+                statics.resetComms = true;
+                DiagnosticLog(DiagDebug, kCategory, "SETTING flag Reset Comms");
+            }
+        } catch (...) {
+            // The lock is left all the same.
         }
-        if (DetachInstance() && !m_scripting && entry->cookie != 0) {
-            if (CComPtr<IGlobalInterfaceTable> table = GlobalInterfaceTable())
-                table->RevokeInterfaceFromGlobal(entry->cookie);
-            entry->cookie = 0;
-            statics.resetComms = true;
-            DiagnosticLog(DiagDebug, kCategory, "SETTING flag Reset Comms");
-        }
-    } catch (...) {
-        // The lock is left all the same.
     }
 }
 
