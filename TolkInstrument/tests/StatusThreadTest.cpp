@@ -55,11 +55,16 @@ TEST_F(StatusThreadTest, EveryCyclePollsEachInstanceAndKeepsItsAnswer) {
     ASSERT_NE(Statics().instances[1].statusDocument, nullptr);
     ASSERT_EQ(ScriptIdentify(first, "Vordel_1"), S_OK);
     ASSERT_EQ(ScriptIdentify(second, "Vordel_2"), S_OK);
-    AdvanceUntil([&] { return m_record.Count("Vordel_2 GetStatusDetail") >= 1; });
-    const auto firstPoll = Clock().Now();
-    AdvanceUntil([&] { return m_record.Count("Vordel_2 GetStatusDetail") >= 3; });
-    EXPECT_EQ(Clock().Now() - firstPoll, std::chrono::milliseconds(2000));
-    EXPECT_GE(m_record.Count("Vordel_1 GetStatusDetail"), 3u);
+    // A cycle may come between the two identifications: from the first
+    // cycle that polled both, each cycle polls each instance once.
+    const auto polled = [&](size_t times) {
+        return m_record.Count("Vordel_1 GetStatusDetail") >= times &&
+               m_record.Count("Vordel_2 GetStatusDetail") >= times;
+    };
+    AdvanceUntil([&] { return polled(1); });
+    const auto bothPolled = Clock().Now();
+    AdvanceUntil([&] { return polled(3); });
+    EXPECT_EQ(Clock().Now() - bothPolled, std::chrono::milliseconds(2000));
     std::lock_guard guard(Statics().statusLock);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(Statics().instances[i].cachedState, INSTR_IDLE);
