@@ -1,5 +1,6 @@
 // CHtmlControlPanel: an HTML page shown in a dialog where a static control
-// stood, with a COM object handed to the page's script.
+// stood, with a COM object handed to the page's script; the panel that the
+// pump-system server offers outside callers, in Qt.
 //
 // The creator places the panel over a static of its dialog (CreateFromStatic),
 // gives it a page (LoadPage) and deletes it after the dialog; the control
@@ -13,12 +14,12 @@
 // RegisterPanelScheme must run before the program's QApplication exists.
 #pragma once
 
-#include <QPointer>
-#include <QWebEngineView>
+#include <memory>
 
-#include "Platform/com/Unknown.h"
+#include "TolkInstr/panel/HtmlControlPanel.h"
 
 class QWidget;
+class QWebEngineView;
 
 #define TOLKINSTRPANEL_EXPORT __attribute__((visibility("default")))
 
@@ -29,17 +30,23 @@ namespace tolk {
 // once before the QApplication is constructed.
 TOLKINSTRPANEL_EXPORT void RegisterPanelScheme();
 
-class PanelPage;
+class QtPanelWindows;
+
+// Holds the panel's windows, made before the panel's logic that uses them.
+struct PanelWindowsHolder {
+    PanelWindowsHolder();
+    ~PanelWindowsHolder();
+    std::unique_ptr<QtPanelWindows> windows;
+};
 
 }  // namespace tolk
 
-class TOLKINSTRPANEL_EXPORT CHtmlControlPanel {
+class TOLKINSTRPANEL_EXPORT CHtmlControlPanel : private tolk::PanelWindowsHolder, public CHtmlCtrl {
 public:
     CHtmlControlPanel();
     explicit CHtmlControlPanel(IUnknown* controlObject);
-    CHtmlControlPanel(const CHtmlControlPanel&) = delete;
-    CHtmlControlPanel& operator=(const CHtmlControlPanel&) = delete;
-    virtual ~CHtmlControlPanel();
+    // Deletes the view, whose page calls back into the panel.
+    ~CHtmlControlPanel() override;
 
     // Takes over the child of `parent` with the control identifier `id`: the
     // view gets its rectangle and identifier and the static is deleted.
@@ -47,19 +54,7 @@ public:
     int CreateFromStatic(unsigned int id, QWidget* parent);
     // Navigates to `address`; an "app:" address goes to OnAppCmd instead.
     void LoadPage(const char* address);
-    // A command of an "app:" address (the text after "app:"); does nothing
-    // unless a subclass makes it.
-    virtual void OnAppCmd(const char* command);
 
     // The view, null before CreateFromStatic or once its window is gone.
-    QWebEngineView* View() const { return m_view; }
-
-private:
-    friend class tolk::PanelPage;
-
-    // Hands the control object to the page that has just finished loading.
-    void PageLoaded(bool ok);
-
-    IUnknown* m_controlObject = nullptr;
-    QPointer<QWebEngineView> m_view;
+    QWebEngineView* View() const;
 };

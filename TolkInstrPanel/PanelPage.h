@@ -1,28 +1,27 @@
-// The page of a panel's view: every navigation passes the panel's "app:"
-// filter first.
+// The page of a panel's view: every navigation asks the panel first, which
+// keeps "app:" addresses as commands.
 #pragma once
 
 #include <QWebEnginePage>
 
-class CHtmlControlPanel;
+class CHtmlCtrl;
 
 namespace tolk {
+
+// The scheme of the panel's command links.
+inline const QByteArray kPanelScheme = "app";
 
 class PanelPage : public QWebEnginePage {
     Q_OBJECT
 
 public:
-    PanelPage(CHtmlControlPanel& panel, QObject* parent);
-
-    // Applies the "app:" filter to `address`: true when it is a command,
-    // which the panel has then been given.
-    bool TakeAppCommand(const QString& address);
+    PanelPage(CHtmlCtrl& panel, QObject* parent);
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
 private:
-    CHtmlControlPanel& m_panel;
+    CHtmlCtrl& m_panel;
 };
 
 }  // namespace tolk

@@ -162,6 +162,20 @@ std::unique_ptr<DialogControl> MakeDialogControl(QWidget* widget) {
     return std::make_unique<QtEditControl>(widget);
 }
 
+QWidget* QtEditControl::Widget() const {
+    return m_widget;
+}
+
+QWidget* QtComboBoxControl::Widget() const {
+    return m_box;
+}
+
+QWidget* WidgetOf(DialogControl& control) {
+    if (auto* edit = dynamic_cast<QtEditControl*>(&control)) return edit->Widget();
+    if (auto* box = dynamic_cast<QtComboBoxControl*>(&control)) return box->Widget();
+    return nullptr;
+}
+
 DialogControl* WidgetControls::Control(unsigned int id) {
     auto kept = m_controls.find(id);
     if (kept != m_controls.end() && kept->second->HasWindow()) return kept->second.get();

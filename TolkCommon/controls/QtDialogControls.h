@@ -40,6 +40,8 @@ public:
     HalvorXmlVariable* Association() const override;
     void SetAssociation(HalvorXmlVariable* variable) override;
 
+    QWidget* Widget() const;
+
 private:
     QLineEdit* Edit() const;
     QPointer<QWidget> m_widget;
@@ -69,12 +71,17 @@ public:
     int ScrollArrowWidth() const override;
     void SetDroppedWidth(int pixels) override;
 
+    QWidget* Widget() const;
+
 private:
     QPointer<QComboBox> m_box;
 };
 
 // The adapter for a widget: a combo box's or the edit control.
 std::unique_ptr<DialogControl> MakeDialogControl(QWidget* widget);
+// The widget behind an adapter of this file; null for another control or
+// once the widget is gone.
+QWidget* WidgetOf(DialogControl& control);
 
 // The controls of a widget tree by identifier; adapters are made on first
 // use and kept.

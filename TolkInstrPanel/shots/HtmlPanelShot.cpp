@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QWebEngineView>
 #include <cstdio>
 #include <string>
 

@@ -82,7 +82,7 @@ private:
 class RecordingPanel : public CHtmlControlPanel {
 public:
     using CHtmlControlPanel::CHtmlControlPanel;
-    void OnAppCmd(const char* command) override { commands.emplace_back(command); }
+    void OnAppCmd(const std::string& command) override { commands.push_back(command); }
     std::vector<std::string> commands;
 };
 
