@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Platform/com/TaskMemory.h"
+#include "Platform/com/TaskMemoryShortage.h"
 
 namespace {
 
@@ -19,6 +20,21 @@ TEST(TaskMemory, GrowsKeepingContentsAndFreesOnZero) {
     EXPECT_STREQ(block, "abc");
     EXPECT_EQ(CoTaskMemRealloc(block, 0), nullptr);  // freed
     CoTaskMemFree(nullptr);
+}
+
+TEST(TaskMemory, AStagedShortageFailsAfterTheAllowedAllocations) {
+    void* kept = CoTaskMemAlloc(8);
+    {
+        tolk::ScopedTaskMemoryShortage shortage(1);
+        void* allowed = CoTaskMemAlloc(8);
+        EXPECT_NE(allowed, nullptr);
+        EXPECT_EQ(CoTaskMemAlloc(8), nullptr);
+        EXPECT_EQ(CoTaskMemRealloc(kept, 64), nullptr) << "the old block stays valid";
+        CoTaskMemFree(allowed);
+    }
+    kept = CoTaskMemRealloc(kept, 64);
+    EXPECT_NE(kept, nullptr);
+    CoTaskMemFree(kept);
 }
 
 }  // namespace

@@ -72,8 +72,14 @@ public:
     HRESULT GetStatusDetail(_InstrStatus* state, bool* hasErrors, BSTR* statusDetail) override;
     HRESULT GetStatus(_InstrStatus* state, bool* hasErrors) override;
     HRESULT GetErrorInfo(LONG* count, _InstrErrorInfo** entries) override;
-    // IInstrument: method, print and describe operations, not served yet:
-    // each answers E_NOTIMPL.
+    // IInstrument: method, print and describe operations. Describe copies
+    // the system's description (zeroed without a system); PrintMethod
+    // transforms with "Zolan-PrintMethod-r100.xsl" of the XML folder;
+    // GetFunctions offers "Flow On" and "Flow Off", which RunFunctions runs
+    // ("On" only in a runnable state, anything else stops the flow); the
+    // calls of the pumps of outside servers go to the system object. The
+    // control panel, post-run report, configuration text and instrument
+    // images are not offered: they answer empty.
     HRESULT RetrieveMethod(BSTR* methodXml) override;
     HRESULT PrintMethod(BSTR methodXml, LONG reserved, _InstrPrintType printType,
                         BSTR* printedText) override;
@@ -90,7 +96,8 @@ public:
     HRESULT GetFunctions(LONG* count, _InstrFunction** functions) override;
     HRESULT GetInstrumentImages(LONG reserved, LONG* count, BSTR** images) override;
 
-    // IInstrumentData, not served yet: E_NOTIMPL.
+    // IInstrumentData: the channels of the pumps of outside servers, through
+    // the system object; without one only the pointers are checked.
     HRESULT GetChannels(BSTR methodXml, LONG* count, _InstrChannelInfo** channels) override;
     HRESULT SpecifyChannels(LONG value1, LONG value2) override;
     HRESULT GetData(LONG channel, VARIANT* data, bool* more) override;

@@ -50,7 +50,7 @@ void StartDiagnostics(const std::vector<std::string>& arguments) {
     if (tolk::StartDetachedProgram(arguments, {}, &error)) return;
     const std::string text = StartFailureText(error, arguments.front());
     if (!text.empty())
-        tolk::ShowMessageBox(text, kZolanApplicationName, tolk::MessageBoxIcon::Default);
+        tolk::ShowMessageBox(text, ZolanApplicationName(), tolk::MessageBoxIcon::Default);
 }
 
 }  // namespace

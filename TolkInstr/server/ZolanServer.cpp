@@ -1,9 +1,8 @@
 // The exports of the TolkInstr library as the in-process COM server of the
 // class Zolan (ZolanClass.h).
-#include "Platform/com/ClassFactory.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/paths/Paths.h"
-#include "TolkInstr/server/VordelInstr.h"
+#include "TolkInstr/server/ZolanApplication.h"
 #include "TolkInstr/server/ZolanClass.h"
 
 #define TOLKINSTR_EXPORT extern "C" __attribute__((visibility("default")))
@@ -27,12 +26,7 @@ tolk::ClassRegistration Registration() {
 }  // namespace
 
 TOLKINSTR_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (clsid != CLSID_Zolan) return CLASS_E_CLASSNOTAVAILABLE;
-    static IClassFactory* const factory =
-        CComPtr<IClassFactory>(new tolk::ClassFactory(&CVordelInstr::Create)).Detach();
-    return factory->QueryInterface(iid, object);
+    return GetZolanClassObject(clsid, iid, object);
 }
 
 TOLKINSTR_EXPORT HRESULT DllRegisterServer() {
