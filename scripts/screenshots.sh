@@ -22,7 +22,8 @@ while (($#)); do
 done
 
 shots=(ChildSheetShot TableGridShot EditorWidgetsShot GradientGridShot RemoteDialogsShot EventGridShot
-       IxtalDiagnosticsShot MethodEditorShot ConfigDialogsShot HtmlPanelShot)
+       IxtalDiagnosticsShot MethodEditorShot ConfigDialogsShot HtmlPanelShot
+       EditMgrDialogsShot)
 output="$build_dir/screenshots"
 mkdir -p "$output"
 status=0

@@ -1,7 +1,7 @@
 // A table-driven IDispatch for the suite's dual interfaces. The table lists
 // each dispatchable member once: its dispatch identifier, its name, whether
-// it is a method or a property get, and the interface's own vtable method,
-// which Invoke calls after converting the arguments.
+// it is a method, a property get or a property put, and the interface's own
+// vtable method, which Invoke calls after converting the arguments.
 //
 //     template <>
 //     const tolk::DispatchTable<IVordelServer>& tolk::DispatchTableOf<IVordelServer>() {
@@ -32,7 +32,9 @@
 // - any other type (a record, an array): the member cannot be called
 //   through Invoke and answers DISP_E_TYPEMISMATCH whatever the arguments;
 //   clients call it through the vtable.
-// Named arguments are not accepted (DISP_E_NONAMEDARGS). A member whose
+// A property's get and put may share one identifier: the call's flags pick
+// the entry. Named arguments are not accepted (DISP_E_NONAMEDARGS), except
+// the one DISPID_PROPERTYPUT of a property put's value. A member whose
 // method fails makes Invoke answer DISP_E_EXCEPTION with the failure in the
 // exception record's scode; nothing is stored in its out-arguments.
 #pragma once
@@ -236,7 +238,7 @@ template <class Interface>
 struct DispatchMember {
     DISPID id;
     const char16_t* name;
-    WORD kind;  // DISPATCH_METHOD or DISPATCH_PROPERTYGET
+    WORD kind;  // DISPATCH_METHOD, DISPATCH_PROPERTYGET or DISPATCH_PROPERTYPUT
     // Answers the dispatch error of the arguments, or S_OK with the
     // method's own result in `methodResult`.
     HRESULT (*invoke)(Interface& object, DispatchCall& call, HRESULT& methodResult);
@@ -289,9 +291,13 @@ public:
         if (!params || (params->cArgs > 0 && !params->rgvarg)) return E_POINTER;
         const DispatchMember<Interface>* member = nullptr;
         for (const auto& candidate : m_members)
-            if (candidate.id == id) member = &candidate;
-        if (!member || (flags & member->kind) == 0) return DISP_E_MEMBERNOTFOUND;
-        if (params->cNamedArgs > 0) return DISP_E_NONAMEDARGS;
+            if (candidate.id == id && (flags & candidate.kind) != 0) member = &candidate;
+        if (!member) return DISP_E_MEMBERNOTFOUND;
+        // A property put names its one argument DISPID_PROPERTYPUT.
+        const bool put = member->kind == DISPATCH_PROPERTYPUT && params->cNamedArgs == 1 &&
+                         params->rgdispidNamedArgs &&
+                         params->rgdispidNamedArgs[0] == DISPID_PROPERTYPUT;
+        if (params->cNamedArgs > 0 && !put) return DISP_E_NONAMEDARGS;
         if (result) VariantInit(result);
         DispatchCall call(*params, result, argumentError);
         HRESULT methodResult = S_OK;

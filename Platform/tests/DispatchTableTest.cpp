@@ -21,6 +21,8 @@ struct IScriptTarget : IDispatch {
     virtual HRESULT identify(BSTR name, LONG options) = 0;
     virtual HRESULT setFlow(FLOAT flow, VARIANT_BOOL on, bool* accepted) = 0;
     virtual HRESULT fail() = 0;
+    virtual HRESULT get_level(LONG* level) = 0;
+    virtual HRESULT put_level(LONG level) = 0;
 };
 
 constexpr IID IID_IScriptTarget = {0x6F1D0E20, 0x0001, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}};
@@ -38,6 +40,8 @@ const tolk::DispatchTable<IScriptTarget>& tolk::DispatchTableOf<IScriptTarget>()
         DispatchEntry<&IScriptTarget::identify>(5, u"identify"),
         DispatchEntry<&IScriptTarget::setFlow>(6, u"setFlow"),
         DispatchEntry<&IScriptTarget::fail>(7, u"fail"),
+        DispatchEntry<&IScriptTarget::get_level>(8, u"level", DISPATCH_PROPERTYGET),
+        DispatchEntry<&IScriptTarget::put_level>(8, u"level", DISPATCH_PROPERTYPUT),
     };
     return table;
 }
@@ -69,6 +73,16 @@ public:
         return S_OK;
     }
     HRESULT fail() override { return E_ACCESSDENIED; }
+    HRESULT get_level(LONG* value) override {
+        *value = level;
+        return S_OK;
+    }
+    HRESULT put_level(LONG value) override {
+        level = value;
+        return S_OK;
+    }
+
+    LONG level = 0;
 
     std::vector<std::string> calls;
 };
@@ -252,6 +266,29 @@ TEST_F(DispatchTableTest, CallsThatCannotBeMadeAnswerTheirDispatchError) {
     EXPECT_EQ(
         dispatch->Invoke(4, IID_NULL, 0, DISPATCH_METHOD, &withName, nullptr, nullptr, nullptr),
         DISP_E_NONAMEDARGS);
+}
+
+TEST_F(DispatchTableTest, APropertysGetAndPutShareItsIdentifier) {
+    CComVariant seven(7);
+    VARIANT value = Value(seven);
+    DISPID putName = DISPID_PROPERTYPUT;
+    DISPPARAMS put{&value, &putName, 1, 1};
+    ASSERT_EQ(
+        dispatch->Invoke(8, IID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr),
+        S_OK);
+    EXPECT_EQ(object->level, 7);
+    CComVariant result;
+    EXPECT_EQ(script.Call(u"level", {}, &result, DISPATCH_PROPERTYGET), S_OK);
+    EXPECT_EQ(result.vt, VT_I4);
+    EXPECT_EQ(result.lVal, 7);
+    // Only the put's own name is accepted, and only on a put.
+    DISPID otherName = 0;
+    DISPPARAMS misnamed{&value, &otherName, 1, 1};
+    EXPECT_EQ(dispatch->Invoke(8, IID_NULL, 0, DISPATCH_PROPERTYPUT, &misnamed, nullptr, nullptr,
+                               nullptr),
+              DISP_E_NONAMEDARGS);
+    EXPECT_EQ(dispatch->Invoke(8, IID_NULL, 0, DISPATCH_METHOD, &put, nullptr, nullptr, nullptr),
+              DISP_E_MEMBERNOTFOUND);
 }
 
 TEST_F(DispatchTableTest, AFailingMethodIsAnExceptionWithItsResult) {
