@@ -1,0 +1,140 @@
+// The host's edit program: one edit driven offscreen in this process (OK
+// writes the file, Cancel leaves it, a missing file is a new method), and
+// the program's command line.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Host/edit/EditSession.h"
+#include "Platform/com/InprocServer.h"
+#include "Platform/ui/MessageBox.h"
+#include "TolkCommon/controls/QtDialogControls.h"
+#include "TolkCommon/controls/testsupport/QtWidgetTest.h"
+#include "TolkCommon/services/Folders.h"
+#include "TolkCommon/services/ModelAndRootFolder.h"
+#include "TolkXML/InstalledData.h"
+#include "TolkXML/testsupport/SystemSlots.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class EditSessionTest : public tolk::testing::QtWidgetTest {
+protected:
+    void SetUp() override {
+        QtWidgetTest::SetUp();
+        SetInstrumentModelID("Zolan");
+        ASSERT_TRUE(ProvideInstalledData());
+        tolk::testing::FillSlot("Vordel1", "Drevin_1");
+        void* entry = nullptr;
+        ASSERT_EQ(tolk::FindInprocServerEntry(TolkEditMgr_PATH, "DllRegisterServer", entry), S_OK);
+        ASSERT_EQ(reinterpret_cast<HRESULT (*)()>(entry)(), S_OK);
+        m_previousBoxes = tolk::SetMessageBoxHook([](tolk::MessageBoxRequest&) {});
+        std::string folder;
+        GetXMLPath(folder);
+        std::string name;
+        GetDefaultXMLFileName(name, "Method", true);
+        defaultMethod = ReadAll(folder + "/" + name);
+    }
+    void TearDown() override {
+        tolk::SetMessageBoxHook(m_previousBoxes);
+        QtWidgetTest::TearDown();
+    }
+
+    // Runs the session with a press on button `id` of the editor once it
+    // is open.
+    EditOutcome RunPressing(EditSession& session, unsigned int id) {
+        QTimer::singleShot(0, [id] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->inherits("MethodEditorDialog") && window->isVisible()) {
+                    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+                        if (tolk::ControlId(button) == id) {
+                            QTest::mouseClick(button, Qt::LeftButton);
+                            return;
+                        }
+                    }
+                }
+            }
+        });
+        std::string error;
+        const EditOutcome outcome = session.Run(error);
+        EXPECT_TRUE(error.empty()) << error;
+        return outcome;
+    }
+
+    std::string defaultMethod;
+
+private:
+    tolk::MessageBoxHook m_previousBoxes;
+};
+
+TEST_F(EditSessionTest, OkWritesTheEditedMethodAndCancelLeavesTheFile) {
+    const std::string file = HomePath("method.xml");
+    std::string text = defaultMethod;
+    text.replace(text.find("<RunTime>10.00</RunTime>"), 24, "<RunTime>5.00</RunTime>");
+    std::ofstream(file) << text;
+
+    {
+        EditSession session(file);
+        EXPECT_EQ(RunPressing(session, 2), EditOutcome::Unchanged);
+        EXPECT_EQ(ReadAll(file), text);
+    }
+    EditSession session(file);
+    EXPECT_EQ(RunPressing(session, 1), EditOutcome::Saved);
+    const std::string saved = ReadAll(file);
+    EXPECT_NE(saved, text);
+    EXPECT_NE(saved.find("5.00"), std::string::npos) << saved;
+}
+
+TEST_F(EditSessionTest, AMissingFileIsANewMethodWrittenOnOk) {
+    const std::string file = HomePath("new.xml");
+    EditSession session(file);
+    EXPECT_EQ(RunPressing(session, 1), EditOutcome::Saved);
+    EXPECT_NE(ReadAll(file).find("<RunTime>10.00</RunTime>"), std::string::npos);
+}
+
+TEST_F(EditSessionTest, ANotRegisteredEditorFails) {
+    void* entry = nullptr;
+    ASSERT_EQ(tolk::FindInprocServerEntry(TolkEditMgr_PATH, "DllUnregisterServer", entry), S_OK);
+    ASSERT_EQ(reinterpret_cast<HRESULT (*)()>(entry)(), S_OK);
+    EditSession session(HomePath("method.xml"));
+    std::string error;
+    EXPECT_EQ(session.Run(error), EditOutcome::Failed);
+    EXPECT_NE(error.find("Halvor.ZolanEditMgr.1"), std::string::npos);
+}
+
+TEST(EditProgramTest, HelpAndBadArgumentsGiveTheirExitCodes) {
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0},
+        {{}, 2},
+        {{"--bogus"}, 2},
+        {{"a.xml", "b.xml"}, 2},
+    };
+    for (const Case& c : cases) {
+        QProcess program;
+        program.start(TOLK_HOST_EDIT_PROGRAM, c.arguments);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitCode(), c.exitCode) << c.arguments.join(' ').toStdString();
+        const QByteArray out =
+            c.exitCode == 0 ? program.readAllStandardOutput() : program.readAllStandardError();
+        EXPECT_EQ(out.count('\n') == 1, c.exitCode != 0) << out.toStdString();
+    }
+}
+
+}  // namespace
