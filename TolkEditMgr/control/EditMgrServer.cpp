@@ -2,10 +2,9 @@
 // the control "Halvor.ZolanEditMgr.1" ("Tolkware Editor") and of its
 // property page "Halvor.ZolanMethodEditorPropPage.1" ("Tolkware Edit
 // Manager Property Page"), both of the threading model "Apartment".
-#include <dlfcn.h>
-
 #include "Platform/com/ClassFactory.h"
 #include "Platform/com/ClassRegistration.h"
+#include "Platform/paths/Paths.h"
 #include "TolkCommon/controls/DialogRunner.h"
 #include "TolkCommon/controls/EditorStrings.h"
 #include "TolkEditMgr/control/VordelEditMgrCtrl.h"
@@ -35,13 +34,11 @@ public:
 };
 
 tolk::ClassRegistration Registration(REFCLSID clsid, const char* progId, unsigned int name) {
-    Dl_info self{};
-    dladdr(reinterpret_cast<void*>(&Registration), &self);
     tolk::ClassRegistration registration;
     registration.clsid = clsid;
     registration.description = tolk::LoadEditorString(name);
     registration.progId = progId;
-    registration.inprocServer = self.dli_fname != nullptr ? self.dli_fname : "";
+    registration.inprocServer = tolk::ModuleFileOf(reinterpret_cast<const void*>(&Registration));
     registration.threadingModel = "Apartment";
     registration.typeLib = LIBID_ZOLANEDITMGRLib;
     return registration;
