@@ -45,11 +45,20 @@ public:
     // The height reserved above the pages; 0 or less: the fields take no
     // part in loading and saving values.
     virtual int Header() const = 0;
+    // Makes the windows of the described fields in the dialog's system
+    // controls area; when they exist already, only shows them.
+    virtual void CreateControls() = 0;
+    // Shows or hides every field that has a window, with its labels.
+    virtual void ShowControls(bool show) = 0;
     // The kind of the field window `id` (None: no such field window).
     virtual FieldKind KindOf(unsigned int id) const = 0;
     // The name of field `index`, which names its element in the first
     // generic pump's XML; empty when the field has no window.
     virtual std::string FieldName(int index) const = 0;
+    // The value of field `index` as the method stores it: an edit's text, a
+    // choice's stored item of the selected entry; empty when the field has
+    // no window or nothing is selected.
+    virtual std::string FieldValue(int index) const = 0;
     // At start: the text of the field's element, nullopt when the element
     // is missing (an edit shows its default, a choice keeps its selection).
     virtual void TakeStartValue(int index, const std::optional<std::string>& text) = 0;

@@ -16,6 +16,7 @@
 #include "TolkCommon/controls/testsupport/QtWidgetTest.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/services/RegistryAccess.h"
+#include "TolkEditMgr/EditorSlots.h"
 #include "TolkEditMgr/MethodEditorHooks.h"
 #include "TolkXML/InstalledData.h"
 #include "TolkXML/ZolanMethod.h"
@@ -70,6 +71,15 @@ protected:
     }
     static void PutText(const std::string& key, const std::string& name, const std::string& value) {
         PutRegistry(key, name, tolk::RegistryValue::FromString(value));
+    }
+    // Describes system control `number` (1 to 4) of the system type `type`
+    // with its registry texts.
+    static void DescribeSystemControl(
+        const std::string& type, int number,
+        const std::vector<std::pair<std::string, std::string>>& texts) {
+        const std::string key = std::string(kEditorSystemKey) + "\\Types\\" + type + "\\Control" +
+                                std::to_string(number);
+        for (const auto& [name, text] : texts) PutText(key, name, text);
     }
     static std::optional<tolk::RegistryValue> StoredValue(const std::string& key,
                                                           const std::string& name) {

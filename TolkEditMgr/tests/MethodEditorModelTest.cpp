@@ -40,12 +40,15 @@ class FakeSystemControls : public EditorSystemControls {
 public:
     void Load() override { ++loaded; }
     int Header() const override { return header; }
+    void CreateControls() override {}
+    void ShowControls(bool) override {}
     FieldKind KindOf(unsigned int id) const override {
         return id == 517 ? FieldKind::Choice : id == 518 ? FieldKind::Edit : FieldKind::None;
     }
     std::string FieldName(int index) const override {
         return index == 0 ? "Mode" : index == 1 ? "Volume" : "";
     }
+    std::string FieldValue(int) const override { return {}; }
     void TakeStartValue(int index, const std::optional<std::string>& text) override {
         started[index] = text;
     }
