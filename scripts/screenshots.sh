@@ -23,7 +23,7 @@ done
 
 shots=(ChildSheetShot TableGridShot EditorWidgetsShot GradientGridShot RemoteDialogsShot EventGridShot
        IxtalDiagnosticsShot MethodEditorShot ConfigDialogsShot HtmlPanelShot
-       EditMgrDialogsShot)
+       EditMgrDialogsShot PagesShot)
 output="$build_dir/screenshots"
 mkdir -p "$output"
 status=0

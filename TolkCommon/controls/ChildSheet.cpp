@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
 
 #include "Platform/ui/MessageBox.h"
 #include "TolkCommon/controls/EditorPage.h"
@@ -32,11 +35,17 @@ QList<QWidget*> TabChain(QWidget* page) {
 
 ChildSheet::ChildSheet(bool swallowDefaultButton, int initialPage)
     : m_bSwallowDefaultButton(swallowDefaultButton), m_nInitialPage(initialPage) {
-    connect(this, &QTabWidget::currentChanged, this,
-            [this](int index) { KeepDefaultButton(widget(index)); });
+    connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+        KeepDefaultButton(widget(index));
+        ActivateCurrentPage();
+    });
+    tabBar()->installEventFilter(this);
 }
 
-ChildSheet::~ChildSheet() = default;
+ChildSheet::~ChildSheet() {
+    // The pages go with the tab widget after this: no activation then.
+    disconnect(this, &QTabWidget::currentChanged, this, nullptr);
+}
 
 void ChildSheet::AddPage(QWidget* page, const QString& caption) {
     addTab(page, caption);
@@ -71,6 +80,72 @@ bool ChildSheet::OnCommand(unsigned int commandId) {
     return page && page->OnCommand(commandId);
 }
 
+bool ChildSheet::SetActivePage(int index) {
+    if (index < 0 || index >= count()) return false;
+    if (index == currentIndex()) return true;
+    if (!LeaveActivePage()) return false;
+    setCurrentIndex(index);
+    return true;
+}
+
+void ChildSheet::ActivateCurrentPage() {
+    QWidget* page = currentWidget();
+    if (!isVisible() || !page || page == m_activePage) return;
+    // The shown page was removed: the sheet is being taken down (the
+    // pointer stays, so that the next removal activates nothing either).
+    if (m_activePage && indexOf(m_activePage) < 0) return;
+    m_activePage = page;
+    if (auto* editorPage = qobject_cast<EditorPage*>(page)) editorPage->OnSetActive();
+}
+
+bool ChildSheet::LeaveActivePage() {
+    auto* page = qobject_cast<EditorPage*>(m_activePage.data());
+    return !page || indexOf(page) < 0 || page->OnKillActive();
+}
+
+bool ChildSheet::MayChangeTab(QEvent* event) const {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const int tab = tabBar()->tabAt(mouse->position().toPoint());
+            return mouse->button() == Qt::LeftButton && tab >= 0 && tab != currentIndex();
+        }
+        case QEvent::Wheel:
+            return count() > 1;
+        case QEvent::KeyPress:
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+                case Qt::Key_Left:
+                case Qt::Key_Right:
+                case Qt::Key_Up:
+                case Qt::Key_Down:
+                case Qt::Key_Home:
+                case Qt::Key_End:
+                    return count() > 1;
+                default:
+                    return false;
+            }
+        default:
+            return false;
+    }
+}
+
+void ChildSheet::showEvent(QShowEvent* event) {
+    QTabWidget::showEvent(event);
+    ActivateCurrentPage();
+}
+
+void ChildSheet::keyPressEvent(QKeyEvent* event) {
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const int key = event->key();
+    const bool changesPage = control && (key == Qt::Key_Tab || key == Qt::Key_Backtab ||
+                                         key == Qt::Key_PageUp || key == Qt::Key_PageDown);
+    if (changesPage && count() > 1 && !LeaveActivePage()) {
+        event->accept();
+        return;
+    }
+    QTabWidget::keyPressEvent(event);
+}
+
 bool ChildSheet::focusNextPrevChild(bool next) {
     QWidget* page = currentWidget();
     QWidget* focus = QApplication::focusWidget();
@@ -102,6 +177,7 @@ void ChildSheet::TakeDefaultFrom(QPushButton* button) {
 // the default once it is polished, which is when it is fully made and
 // before it is shown.
 bool ChildSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tabBar() && MayChangeTab(event) && !LeaveActivePage()) return true;
     if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
         if (child->isWidgetType()) {

@@ -10,10 +10,18 @@
 // page buttons never become the default, so Enter presses the dialog's own.
 // Commands reach the active page first (OnCommand).
 //
+// Activation: while the sheet is visible, the page it shows is told
+// (EditorPage::OnSetActive) once each time it becomes the shown one; before
+// the user's click, wheel or key on the tabs, or Ctrl+Tab, shows another
+// page, the shown page is asked (EditorPage::OnKillActive) and a refusal
+// keeps it. A page removed from the sheet is no longer asked, and removing
+// the shown page activates no other (the sheet is being taken down).
+//
 // The sheet and its pages live on the GUI thread; the pages are owned by the
 // sheet once added.
 #pragma once
 
+#include <QPointer>
 #include <QTabWidget>
 
 class QPushButton;
@@ -40,12 +48,24 @@ public:
     int DoModal();
     // Offers the command to the active page first; true when it was handled.
     virtual bool OnCommand(unsigned int commandId);
+    // Shows page `index` as the user's choice would: false, and the shown
+    // page kept, when that page refuses to be left.
+    bool SetActivePage(int index);
 
 protected:
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Tells the shown page that it is active, once per showing.
+    void ActivateCurrentPage();
+    // Whether the active page lets the sheet show another.
+    bool LeaveActivePage();
+    // Whether an event on the tab bar may show another page.
+    bool MayChangeTab(QEvent* event) const;
+
     // Page buttons never take the dialog's default button, also those a page
     // creates later.
     void KeepDefaultButton(QWidget* page);
@@ -53,4 +73,5 @@ private:
 
     bool m_bSwallowDefaultButton;
     int m_nInitialPage;
+    QPointer<QWidget> m_activePage;
 };

@@ -82,6 +82,11 @@ bool EditorPage::OnCommand(unsigned int) {
     return false;
 }
 
+bool EditorPage::OnSetActive() {
+    InitDialog();
+    return true;
+}
+
 tolk::DialogControl* EditorPage::Control(unsigned int id) {
     return m_controls.Control(id);
 }

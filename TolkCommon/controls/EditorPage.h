@@ -10,6 +10,10 @@
 // a control with Associate(variable, id) as in any dialog, and the data
 // exchange of the page's DoDataExchange finds it there.
 //
+// Activation: the child sheet calls OnSetActive when the page becomes the
+// shown one (its OnInitDialog has run by then) and OnKillActive before it
+// shows another; a page that answers false to OnKillActive stays shown.
+//
 // Tooltips and F1 help are those of the base only for a page whose
 // OnInitDialog runs the base's (as the Ixtal mobile-phase page does); other
 // pages keep Qt's own. Everything runs on the GUI thread.
@@ -71,6 +75,11 @@ public:
     // A command the child sheet offers its active page first; true when the
     // page handled it.
     virtual bool OnCommand(unsigned int commandId);
+    // The sheet shows the page (the base: OnInitDialog once; true).
+    virtual bool OnSetActive();
+    // The sheet is about to show another page; false keeps this one (the
+    // base: true).
+    virtual bool OnKillActive() { return true; }
 
     tolk::DialogControl* Control(unsigned int id) override;
     // One data exchange of the page (DoDataExchange); false when a control
@@ -78,6 +87,8 @@ public:
     bool UpdateData(bool saveAndValidate);
     // Runs OnInitDialog once; the first showing of the page does it too.
     void InitDialog();
+    // Whether the page's window is set up (OnInitDialog has run).
+    bool HasWindow() const { return m_bDialogInitialized; }
     // Whether the base's tooltips and F1 help are on (the base's
     // OnInitDialog ran).
     bool UsesBaseHelp() const { return m_bBaseHelp; }

@@ -24,9 +24,10 @@ QColor ToQColor(tolk::ColorRef colour) {
     return QColor(tolk::RedOf(colour), tolk::GreenOf(colour), tolk::BlueOf(colour));
 }
 
-// Qt's drawing flags for the label's text format flags.
+// Qt's drawing flags for the label's text format flags. As in a static
+// text, "&" marks the next character as the mnemonic ("&&" draws one "&").
 int QtTextFlags(uint32_t format) {
-    int flags = Qt::AlignLeft;
+    int flags = Qt::AlignLeft | Qt::TextShowMnemonic;
     if (format & tolk::kTextCenter) flags = Qt::AlignHCenter;
     if (format & tolk::kTextRight) flags = Qt::AlignRight;
     if (format & tolk::kTextVCenter) {

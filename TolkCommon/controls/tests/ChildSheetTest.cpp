@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLayout>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <string>
@@ -51,6 +52,26 @@ protected:
     TestPage* second = nullptr;
     ChildSheet* sheet = new ChildSheet(true);
 };
+
+TEST_F(ChildSheetTest, APageThatRefusesToBeLeftStaysShown) {
+    EXPECT_EQ(first->activations, 1);
+    EXPECT_EQ(second->activations, 0);
+    const QPoint secondTab = sheet->tabBar()->tabRect(1).center();
+    first->leaveAllowed = false;
+    QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {}, secondTab);
+    EXPECT_EQ(sheet->currentIndex(), 0);
+    EXPECT_EQ(first->leaveRequests, 1);
+    EXPECT_FALSE(sheet->SetActivePage(1));
+    EXPECT_EQ(second->activations, 0);
+
+    first->leaveAllowed = true;
+    QTest::mouseClick(sheet->tabBar(), Qt::LeftButton, {}, secondTab);
+    EXPECT_EQ(sheet->currentIndex(), 1);
+    EXPECT_EQ(second->activations, 1);
+    EXPECT_TRUE(sheet->SetActivePage(0));
+    EXPECT_EQ(first->activations, 2);
+    EXPECT_EQ(second->leaveRequests, 1);
+}
 
 TEST_F(ChildSheetTest, TakesThePlaceholdersPlace) {
     EXPECT_EQ(sheet->parentWidget(), &dialog);

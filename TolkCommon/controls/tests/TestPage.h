@@ -1,8 +1,9 @@
 // A module page for the tests of the page base and the child sheet: two
 // number edits (392 flow, 393 count), a disabled edit (394), a push button
 // (495) and a check box (414), laid out in a column. It records the calls of
-// the base's protocol; its data exchange reads the flow edit and fails on
-// request.
+// the base's protocol and counts its activations and the sheet's requests
+// to leave it (refused on request); its data exchange reads the flow edit
+// and fails on request.
 #pragma once
 
 #include <QCheckBox>
@@ -44,6 +45,14 @@ public:
         commands.push_back(commandId);
         return commandId == handledCommand;
     }
+    bool OnSetActive() override {
+        ++activations;
+        return EditorPage::OnSetActive();
+    }
+    bool OnKillActive() override {
+        ++leaveRequests;
+        return leaveAllowed;
+    }
 
     using EditorPage::Associate;
     using EditorPage::AssociateList;
@@ -62,6 +71,9 @@ public:
     bool failExchange = false;
     float flowValue = 0;
     unsigned handledCommand = 0;
+    int activations = 0;
+    int leaveRequests = 0;
+    bool leaveAllowed = true;
 
 protected:
     void OnInitDialog() override {

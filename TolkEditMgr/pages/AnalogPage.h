@@ -1,0 +1,42 @@
+// AnalogPage: the "Analog" page of an Ixtal pump slot (template 228,
+// `CAnalogPage` of the design) over its AnalogModel: the lists "Chart Out
+// 1" (401) and "Chart Out 2" (402). Leaving the page takes the lists into
+// the model. Qt's own tooltips and help.
+#pragma once
+
+#include <memory>
+
+#include "TolkCommon/controls/EditorPage.h"
+#include "TolkEditMgr/pages/AnalogModel.h"
+#include "TolkEditMgr/pages/PageWidget.h"
+
+class AnalogPage : public EditorPage {
+    Q_OBJECT
+
+public:
+    static constexpr unsigned kTemplate = 228;
+    static constexpr unsigned kChartOut1 = 401;
+    static constexpr unsigned kChartOut2 = 402;
+
+    AnalogPage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int slot);
+    ~AnalogPage() override;
+
+    AnalogModel& Model() { return m_model; }
+
+    void LoadFromMethod() override { m_model.LoadFromMethod(); }
+    void SaveToMethod() override { m_model.SaveToMethod(); }
+    bool CompleteEdit() override { return m_model.CompleteEdit(); }
+    bool OnSetActive() override;
+    bool OnKillActive() override { return UpdateData(true); }
+
+protected:
+    void OnInitDialog() override;
+    void DoDataExchange(CDataExchange* exchange) override;
+
+private:
+    std::unique_ptr<PageOwner> m_owner;
+    AnalogModel m_model;
+    EditorPageWindow m_window{*this};
+    QComboBox* m_chartOut1;
+    QComboBox* m_chartOut2;
+};

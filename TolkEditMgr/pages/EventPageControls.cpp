@@ -1,0 +1,110 @@
+#include "TolkEditMgr/pages/EventPageControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QShortcut>
+
+#include "TolkCommon/controls/EditorPage.h"
+#include "TolkCommon/controls/Label.h"
+#include "TolkCommon/controls/QtDialogControls.h"
+#include "TolkCommon/xml/HalvorXmlEnum.h"
+#include "TolkEditMgr/grids/EventGridView.h"
+#include "TolkEditMgr/pages/PageWidget.h"
+
+namespace {
+
+struct SwitchPlace {
+    unsigned id;
+    const char* label;
+    int labelX;
+    int comboX;
+    int y;
+};
+constexpr SwitchPlace kSwitches[] = {{395, "1:", 16, 29, 15},
+                                     {397, "2:", 16, 29, 34},
+                                     {398, "3:", 112, 125, 15},
+                                     {399, "4:", 112, 125, 34}};
+
+// A click on the label puts the focus on the box.
+class LabelClick final : public QObject {
+public:
+    LabelClick(QWidget* label, QWidget* box) : QObject(label), m_box(box) {
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress && m_box) {
+            m_box->setFocus(Qt::MouseFocusReason);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_box;
+};
+
+}  // namespace
+
+EventPageControls::EventPageControls(EditorPage& page, PageTemplate& layout, EventPageCore& core,
+                                     int groupWidth)
+    : m_page(page), m_core(core), m_units(layout.Units()) {
+    layout.Group("Initial Switch States", 5, 5, groupWidth, 51);
+    for (const SwitchPlace& place : kSwitches) {
+        layout.Static(place.label, place.labelX, place.y + 2, 12, 8);
+        m_lists.push_back(layout.DropList(place.id, place.comboX, place.y, 70));
+    }
+    m_box = layout.Check(kRunEventsBox, "", 5, 80, 8, 10);
+    m_box->setFocusPolicy(Qt::ClickFocus);
+    m_label = layout.LabelControl(kRunEventsLabel, "Run &Events", 15, 75, 75, 13);
+    m_label->SetFontSize(10);
+    m_label->SetVerticalAlignment(tolk::kAlignBottom);
+    new LabelClick(m_label, m_box);
+    QObject::connect(m_box, &QCheckBox::clicked, &page, [this] { OnRunEventsClicked(); });
+    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_E), &page);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, &page,
+                     [this] { m_page.OnCommand(kToggleRunEvents); });
+}
+
+void EventPageControls::CreateGridView(unsigned gridId) {
+    m_gridView = new EventGridView(m_core.Grid(), &m_page);
+    tolk::SetControlId(m_gridView, gridId);
+    m_units.Place(m_gridView, 10, 90, 250, 90);
+    m_gridView->show();
+}
+
+void EventPageControls::AddChoiceList(QComboBox* list) {
+    m_lists.push_back(list);
+}
+
+void EventPageControls::FillChoices(const ChoiceVariables& variables) {
+    for (size_t i = 0; i < variables.size() && i < m_lists.size(); ++i) {
+        variables[i]->SetChoices(PageCombo(m_page, tolk::ControlId(m_lists[i])), 0, false);
+    }
+}
+
+void EventPageControls::Exchange(CDataExchange* exchange) {
+    std::vector<int>& positions = m_core.Positions();
+    for (size_t i = 0; i < m_lists.size() && i < positions.size(); ++i) {
+        ExchangeSelection(exchange, m_lists[i], positions[i]);
+    }
+    ExchangeCheck(exchange, m_box, m_core.RunEvents());
+}
+
+bool EventPageControls::OnCommand(unsigned commandId) {
+    if (commandId != kToggleRunEvents) return false;
+    m_box->setChecked(!m_box->isChecked());
+    return true;
+}
+
+void EventPageControls::FocusFirstSwitch() {
+    m_lists.front()->setFocus(Qt::OtherFocusReason);
+}
+
+void EventPageControls::OnRunEventsClicked() {
+    m_page.UpdateData(true);
+    m_core.OnRunEventsClicked();
+}

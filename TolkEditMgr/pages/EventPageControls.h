@@ -1,0 +1,67 @@
+// EventPageControls: the controls every event page shows over its
+// EventPageCore: the group "Initial Switch States" with the switch lists
+// 395, 397, 398, 399 (switches 1 to 4), the run-events box 396 with its
+// label 403 "Run &Events" and the event grid's window. A page adds lists of
+// its own (the vent valve) with AddChoiceList, after the switches.
+//
+// - A click on the box takes the controls into the model and enables or
+//   greys the grid by it.
+// - Alt+E (command 32799) toggles only the box's mark; the grid follows at
+//   the next click on the box or the next save.
+// - A click on the label puts the focus on the box.
+#pragma once
+
+#include <QPointer>
+#include <vector>
+
+#include "TolkCommon/controls/DialogUnits.h"
+#include "TolkEditMgr/pages/EventPageCore.h"
+
+class CDataExchange;
+class EditorPage;
+class EventGridView;
+class Label;
+class PageTemplate;
+class QCheckBox;
+class QComboBox;
+
+class EventPageControls {
+public:
+    static constexpr unsigned kRunEventsBox = 396;
+    static constexpr unsigned kRunEventsLabel = 403;
+    static constexpr unsigned kToggleRunEvents = 32799;
+
+    // Builds the switch group (`groupWidth` dialog units wide), the box and
+    // its label on the page.
+    EventPageControls(EditorPage& page, PageTemplate& layout, EventPageCore& core, int groupWidth);
+
+    // The grid's window `gridId`, once the grid is bound to its table.
+    void CreateGridView(unsigned gridId);
+
+    // A further list of the page (after the switches).
+    void AddChoiceList(QComboBox* list);
+    // Fills the lists with the display texts of list 0 of the variables, in
+    // the lists' order, without widening them.
+    void FillChoices(const ChoiceVariables& variables);
+    // The lists' selections and the box.
+    void Exchange(CDataExchange* exchange);
+    // Command 32799: toggles the box's mark; true when handled.
+    bool OnCommand(unsigned commandId);
+    // Puts the focus on switch 1's list.
+    void FocusFirstSwitch();
+
+    QCheckBox* RunEventsBox() const { return m_box; }
+    EventGridView* GridView() const { return m_gridView; }
+    QComboBox* List(int index) const { return m_lists.at(static_cast<size_t>(index)); }
+
+private:
+    void OnRunEventsClicked();
+
+    EditorPage& m_page;
+    EventPageCore& m_core;
+    tolk::DialogUnits m_units;
+    std::vector<QComboBox*> m_lists;
+    QCheckBox* m_box = nullptr;
+    Label* m_label = nullptr;
+    EventGridView* m_gridView = nullptr;
+};

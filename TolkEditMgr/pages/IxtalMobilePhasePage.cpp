@@ -1,0 +1,173 @@
+#include "TolkEditMgr/pages/IxtalMobilePhasePage.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "TolkCommon/controls/ChannelDescription.h"
+#include "TolkCommon/controls/DialogRunner.h"
+#include "TolkCommon/controls/Label.h"
+#include "TolkCommon/controls/QtDialogControls.h"
+#include "TolkCommon/xml/DataExchange.h"
+#include "TolkCommon/xml/HalvorXmlDataExchange.h"
+#include "TolkEditMgr/grids/GradientGridView.h"
+#include "TolkEditMgr/pages/PageRegistration.h"
+#include "TolkXML/ModuleParameters.h"
+#include "TolkXML/ZolanMethod.h"
+
+namespace {
+
+[[maybe_unused]] const bool registered = RegisterPage<IxtalMobilePhasePage>("CGeneralPage");
+
+// Two radio buttons that exclude each other and nothing else.
+void Group(QWidget* page, QRadioButton* first, QRadioButton* second) {
+    auto* group = new QButtonGroup(page);
+    group->addButton(first);
+    group->addButton(second);
+}
+
+}  // namespace
+
+IxtalMobilePhasePage::IxtalMobilePhasePage(std::unique_ptr<PageOwner> owner, QDialog* dialog,
+                                           int slot)
+    : EditorPage(kTemplate, dialog), m_owner(std::move(owner)), m_model(*m_owner, slot) {
+    PageTemplate layout(this, "Mobile Phase", 324, 190);
+    layout.Group("Solvent Selections", 5, 5, 75, 44);
+    layout.RightStatic("A:", 10, 18, 10, 8, 382);
+    m_lineA[0] = layout.Radio(kLineA1, "A1", 30, 17, 20, 10);
+    m_lineA[1] = layout.Radio(kLineA2, "A2", 55, 17, 24, 10);
+    layout.RightStatic("B:", 10, 34, 10, 8, 374);
+    m_lineB[0] = layout.Radio(kLineB1, "B1", 30, 33, 20, 10);
+    m_lineB[1] = layout.Radio(kLineB2, "B2", 55, 33, 24, 10);
+    Group(this, m_lineA[0], m_lineA[1]);
+    Group(this, m_lineB[0], m_lineB[1]);
+
+    layout.Group("Solvent Names", 90, 5, 125, 44);
+    layout.Static("A:", 95, 18, 10, 8, 381);
+    m_solventA = layout.DropDown(kSolventA, 110, 15, 88);
+    auto* listButton = layout.Button(kSolventListButton, "...", 198, 15, 12, 12);
+    layout.Static("B:", 95, 34, 10, 8, 373);
+    m_solventB = layout.DropDown(kSolventB, 110, 31, 88);
+
+    layout.Group("Pressure Limits", 220, 5, 90, 44);
+    layout.Static("Low:", 230, 18, 20, 8);
+    layout.Edit(kLowLimit, 255, 15, 30, 12);
+    m_lowUnit = layout.Static("psi", 289, 17, 18, 8, kLowUnit);
+    layout.Static("High:", 230, 34, 20, 8);
+    layout.Edit(kHighLimit, 255, 31, 30, 12);
+    m_highUnit = layout.Static("psi", 289, 34, 18, 8, kHighUnit);
+
+    layout.RightStatic("Seal Wash Period:", 166, 56, 82, 8);
+    layout.Edit(kSealWash, 251, 52, 30, 12);
+    layout.Static("minutes", 286, 55, 24, 8);
+    Label* gradientLabel = layout.LabelControl(kGradientLabel, "Gradient:", 7, 55, 43, 11);
+    gradientLabel->SetFontSize(10);
+    gradientLabel->SetVerticalAlignment(tolk::kAlignBottom);
+
+    m_comment = layout.Edit(kComment, 45, 172, 249, 16);
+    auto* commentLabel = layout.Static("Comment:", 10, 169, 32, 8, kCommentLabel);
+    auto* commentButton = layout.Button(kCommentButton, "...", 295, 172, 14, 16);
+    m_system = layout.Radio(kSystem, "System", 51, 56, 39, 10);
+    m_pumpOnly = layout.Radio(kPumpOnly, "Pump Only", 90, 56, 50, 10);
+    // Each starts a group of its own: the page keeps them exclusive.
+    m_system->setAutoExclusive(false);
+    m_pumpOnly->setAutoExclusive(false);
+    if (slot != 0) {
+        for (QWidget* hidden :
+             {static_cast<QWidget*>(commentLabel), static_cast<QWidget*>(m_comment),
+              static_cast<QWidget*>(commentButton), static_cast<QWidget*>(m_pumpOnly),
+              static_cast<QWidget*>(m_system)}) {
+            hidden->hide();
+        }
+    }
+
+    connect(listButton, &QPushButton::clicked, this, &IxtalMobilePhasePage::OnEditSolventList);
+    connect(commentButton, &QPushButton::clicked, this, &IxtalMobilePhasePage::OnEditComment);
+    connect(m_pumpOnly, &QRadioButton::clicked, this, &IxtalMobilePhasePage::OnPumpOnly);
+    connect(m_system, &QRadioButton::clicked, this, &IxtalMobilePhasePage::OnSystem);
+    for (QComboBox* solvent : {m_solventA, m_solventB}) {
+        OnFocusLost(solvent, [this] { m_model.OnSolventKillFocus(); });
+    }
+    m_model.SetWindow(&m_window);
+}
+
+IxtalMobilePhasePage::~IxtalMobilePhasePage() {
+    DeleteChildren(this);
+}
+
+void IxtalMobilePhasePage::OnInitDialog() {
+    EditorPage::OnInitDialog();
+    ZolanMethod& method = m_owner->Method();
+    IxtalParameters& module = m_model.Module();
+    Associate(&method.Comment, kComment);
+    Associate(&module.SealWashPeriod, kSealWash);
+    Associate(&module.LowPressureLimit, kLowLimit);
+    Associate(&module.HighPressureLimit, kHighLimit);
+    m_model.Core().AttachSolventCombo(0, PageCombo(*this, kSolventA));
+    m_model.Core().AttachSolventCombo(1, PageCombo(*this, kSolventB));
+    m_model.SetUp();
+    m_gridView = new GradientGridView(m_model.Grid(), this);
+    tolk::SetControlId(m_gridView, kGrid);
+    tolk::DialogUnits(font()).Place(m_gridView, 10, 71, 300, 90);
+    m_gridView->setFocusPolicy(Qt::ClickFocus);
+    m_gridView->show();
+    const QString unit = QString::fromStdString(m_model.Core().PressureUnit());
+    m_lowUnit->setText(unit);
+    m_highUnit->setText(unit);
+    ShowView();
+}
+
+void IxtalMobilePhasePage::DoDataExchange(CDataExchange* exchange) {
+    DDX_HalvorXmlInt(exchange, kHighLimit, m_model.highLimit);
+    DDX_HalvorXmlInt(exchange, kLowLimit, m_model.lowLimit);
+    DDX_HalvorXmlFloat(exchange, kSealWash, m_model.sealWashPeriod);
+    ExchangeRadio(exchange, m_lineA[0], m_lineA[1], m_model.lineAValve);
+    ExchangeRadio(exchange, m_lineB[0], m_lineB[1], m_model.lineBValve);
+    ExchangeText(exchange, m_solventA, m_model.solventA);
+    ExchangeText(exchange, m_solventB, m_model.solventB);
+    ExchangeText(exchange, m_comment, m_model.comment);
+}
+
+bool IxtalMobilePhasePage::CompleteEdit() {
+    const bool completed = m_model.CompleteEdit();
+    ShowView();
+    return completed;
+}
+
+bool IxtalMobilePhasePage::OnSetActive() {
+    EditorPage::OnSetActive();
+    m_model.OnSetActive();
+    ShowView();
+    return true;
+}
+
+void IxtalMobilePhasePage::OnEditComment() {
+    UpdateData(true);
+    ChannelDescription editor(this);
+    editor.Setup("Comment", m_model.comment, IxtalMobilePhaseModel::kCommentLength);
+    if (tolk::RunModal(editor) != QDialog::Accepted) return;
+    editor.GetResult(m_model.comment);
+    UpdateData(false);
+}
+
+void IxtalMobilePhasePage::OnEditSolventList() {
+    m_model.Core().OnEditSolventList();
+}
+
+void IxtalMobilePhasePage::OnPumpOnly() {
+    m_model.OnPumpOnly();
+    ShowView();
+}
+
+void IxtalMobilePhasePage::OnSystem() {
+    m_model.OnSystem();
+    ShowView();
+}
+
+void IxtalMobilePhasePage::ShowView() {
+    m_pumpOnly->setChecked(m_model.PumpOnly());
+    m_system->setChecked(!m_model.PumpOnly());
+}

@@ -1,0 +1,93 @@
+// IxtalMobilePhasePage: the "Mobile Phase" page of an Ixtal pump slot
+// (template 202, `CGeneralPage` of the design) over its
+// IxtalMobilePhaseModel: line valves A1/A2 (388/389) and B1/B2 (390/391),
+// solvent combos A 412 and B 413 with their list editor "..." 493, pressure
+// limits low 393 and high 394 with their unit texts 450 and 451, the seal
+// wash period 392, the gradient label 401 and grid 379, and on the first
+// pump slot the comment 502 with its editor "..." 495 and the views
+// "System" 414 and "Pump Only" 415 (hidden on the other slots).
+//
+// The only page with the page base's tooltips (the schema prompts of 502,
+// 392, 393, 394) and F1 help. Leaving a solvent combo stores the solvent
+// list at once.
+#pragma once
+
+#include <memory>
+
+#include "TolkCommon/controls/EditorPage.h"
+#include "TolkEditMgr/pages/IxtalMobilePhaseModel.h"
+#include "TolkEditMgr/pages/PageWidget.h"
+
+class GradientGridView;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+class IxtalMobilePhasePage : public EditorPage {
+    Q_OBJECT
+
+public:
+    enum : unsigned {
+        kTemplate = 202,
+        kLineA1 = 388,
+        kLineA2 = 389,
+        kLineB1 = 390,
+        kLineB2 = 391,
+        kSealWash = 392,
+        kLowLimit = 393,
+        kHighLimit = 394,
+        kGradientLabel = 401,
+        kSolventA = 412,
+        kSolventB = 413,
+        kSystem = 414,
+        kPumpOnly = 415,
+        kLowUnit = 450,
+        kHighUnit = 451,
+        kSolventListButton = 493,
+        kCommentButton = 495,
+        kComment = 502,
+        kCommentLabel = 503,
+        kGrid = 379,
+    };
+
+    IxtalMobilePhasePage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int slot);
+    ~IxtalMobilePhasePage() override;
+
+    IxtalMobilePhaseModel& Model() { return m_model; }
+    GradientGridView* GridView() const { return m_gridView; }
+
+    void LoadFromMethod() override { m_model.LoadFromMethod(); }
+    void SaveToMethod() override { m_model.SaveToMethod(); }
+    bool CompleteEdit() override;
+    bool OnSetActive() override;
+    bool OnKillActive() override { return m_model.OnKillActive(); }
+
+    // "..." 495: the comment in the channel description dialog.
+    void OnEditComment();
+    // "..." 493: the solvent list editor.
+    void OnEditSolventList();
+    void OnPumpOnly();
+    void OnSystem();
+
+protected:
+    void OnInitDialog() override;
+    void DoDataExchange(CDataExchange* exchange) override;
+
+private:
+    // The view buttons show the model's view.
+    void ShowView();
+
+    std::unique_ptr<PageOwner> m_owner;
+    IxtalMobilePhaseModel m_model;
+    EditorPageWindow m_window{*this};
+    QRadioButton* m_lineA[2];
+    QRadioButton* m_lineB[2];
+    QComboBox* m_solventA;
+    QComboBox* m_solventB;
+    QLabel* m_lowUnit;
+    QLabel* m_highUnit;
+    QLineEdit* m_comment;
+    QRadioButton* m_system;
+    QRadioButton* m_pumpOnly;
+    GradientGridView* m_gridView = nullptr;
+};

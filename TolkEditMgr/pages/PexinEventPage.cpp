@@ -1,0 +1,17 @@
+#include "TolkEditMgr/pages/PexinEventPage.h"
+
+#include "TolkEditMgr/pages/PageRegistration.h"
+
+namespace {
+
+[[maybe_unused]] const bool registered = RegisterPage<PexinEventPage>("CEventPexinPage", false);
+
+}  // namespace
+
+PexinEventPage::PexinEventPage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int moduleIndex)
+    : EventPageWidget(
+          kTemplate, dialog, std::move(owner),
+          [moduleIndex](PageOwner& pageOwner) {
+              return std::make_unique<PexinEventModel>(pageOwner, moduleIndex);
+          },
+          kGrid, 206) {}

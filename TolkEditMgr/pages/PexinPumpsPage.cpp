@@ -1,0 +1,132 @@
+#include "TolkEditMgr/pages/PexinPumpsPage.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include "TolkCommon/controls/QtDialogControls.h"
+#include "TolkCommon/xml/DataExchange.h"
+#include "TolkCommon/xml/HalvorXmlDataExchange.h"
+#include "TolkEditMgr/pages/PageRegistration.h"
+#include "TolkXML/ModuleParameters.h"
+
+namespace {
+
+[[maybe_unused]] const bool registered = RegisterPage<PexinPumpsPage>("CPexinPage", false);
+
+}  // namespace
+
+PexinPumpsPage::PexinPumpsPage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int)
+    : EditorPage(kTemplate, dialog), m_owner(std::move(owner)), m_model(*m_owner) {
+    PageTemplate layout(this, "Lusk Pumps", 324, 190);
+    BuildPump(layout, 0, 0);
+    BuildPump(layout, 1, 62);
+    BuildPump(layout, 2, 125);
+    m_model.SetWindow(&m_window);
+}
+
+PexinPumpsPage::~PexinPumpsPage() {
+    DeleteChildren(this);
+}
+
+void PexinPumpsPage::BuildPump(PageTemplate& layout, int pump, int top) {
+    const PumpControls& ids = kControls[pump];
+    PumpWidgets& widgets = m_pumps[static_cast<size_t>(pump)];
+    const char letter[2] = {PexinPumpLetter(pump), 0};
+    widgets.group = layout.Group(letter, 5, top, 310, 58, ids.group);
+    layout.Static("Initial Flow Rate:", 19, top + 13, 69, 8);
+    widgets.flow = layout.Edit(ids.flow, 20, top + 23, 30, 12);
+    layout.Static("mL/min", 53, top + 25, 33, 8);
+    layout.Static("Solvent Name:", 111, top + 13, 94, 8);
+    widgets.solvent = layout.DropDown(ids.solvent, 112, top + 23, 95);
+    layout.Static("Pressure Limits:", 223, top + 13, 65, 8);
+    layout.Static("Low:", 223, top + 25, 16, 8);
+    widgets.lowLimit = layout.Edit(ids.lowLimit, 245, top + 23, 30, 12);
+    widgets.lowUnit = layout.Static("psi", 278, top + 25, 28, 8, ids.lowUnit);
+    layout.Static("High:", 223, top + 41, 18, 8);
+    widgets.highLimit = layout.Edit(ids.highLimit, 245, top + 39, 30, 12);
+    widgets.highUnit = layout.Static("psi", 278, top + 41, 28, 8, ids.highUnit);
+    widgets.contribution =
+        layout.Static("Flow Contribution: None", 19, top + 41, 92, 9, ids.contribution);
+    for (QLineEdit* edit : {widgets.flow, widgets.lowLimit, widgets.highLimit}) {
+        const unsigned id = tolk::ControlId(edit);
+        QPointer<PexinPumpsPage> page(this);
+        OnFocusLost(edit, [page, id] {
+            QTimer::singleShot(0, page, [page, id] {
+                if (page) page->CheckField(id);
+            });
+        });
+    }
+}
+
+void PexinPumpsPage::OnInitDialog() {
+    PexinParameters& module = m_model.Module();
+    for (int pump = 0; pump < kPexinPumpCount; ++pump) {
+        const PumpControls& ids = kControls[pump];
+        const PexinPumpMembers members = PexinPump(module, pump);
+        Associate(members.flow, ids.flow);
+        Associate(members.lowPressureLimit, ids.lowLimit);
+        Associate(members.highPressureLimit, ids.highLimit);
+        m_model.SolventList(pump).Attach(PageCombo(*this, ids.solvent));
+    }
+    m_model.ReadConfiguration();
+    const QString unit = QString::fromStdString(m_model.PressureUnit());
+    for (int pump = 0; pump < kPexinPumpCount; ++pump) {
+        PumpWidgets& widgets = m_pumps[static_cast<size_t>(pump)];
+        const PexinPumpsModel::Pump& values = m_model.PumpAt(pump);
+        widgets.group->setTitle(QString::fromStdString(values.name));
+        for (QWidget* control :
+             {static_cast<QWidget*>(widgets.flow), static_cast<QWidget*>(widgets.lowLimit),
+              static_cast<QWidget*>(widgets.highLimit), static_cast<QWidget*>(widgets.solvent)}) {
+            control->setEnabled(values.enabled);
+        }
+        widgets.lowUnit->setText(unit);
+        widgets.highUnit->setText(unit);
+    }
+    UpdateData(false);
+}
+
+bool PexinPumpsPage::OnSetActive() {
+    EditorPage::OnSetActive();
+    m_model.OnSetActive();
+    return true;
+}
+
+void PexinPumpsPage::CheckField(unsigned id) {
+    m_pendingField = id;
+    UpdateData(true);
+    m_pendingField = 0;
+}
+
+void PexinPumpsPage::DoDataExchange(CDataExchange* exchange) {
+    if (m_pendingField != 0) {
+        if (!m_owner->CheckOnLeaving()) return;
+        CDataExchange check(this, true);
+        for (const PumpControls& ids : kControls) {
+            float flow = 0;
+            int limit = 0;
+            if (m_pendingField == ids.flow) DDX_HalvorXmlFloat(&check, int(ids.flow), flow);
+            if (m_pendingField == ids.lowLimit) DDX_HalvorXmlInt(&check, int(ids.lowLimit), limit);
+            if (m_pendingField == ids.highLimit) {
+                DDX_HalvorXmlInt(&check, int(ids.highLimit), limit);
+            }
+        }
+    } else {
+        for (int pump = 0; pump < kPexinPumpCount; ++pump) {
+            const PumpControls& ids = kControls[pump];
+            PexinPumpsModel::Pump& values = m_model.PumpAt(pump);
+            PumpWidgets& widgets = m_pumps[static_cast<size_t>(pump)];
+            DDX_HalvorXmlFloat(exchange, int(ids.flow), values.flow);
+            DDX_HalvorXmlInt(exchange, int(ids.highLimit), values.highLimit);
+            DDX_HalvorXmlInt(exchange, int(ids.lowLimit), values.lowLimit);
+            ExchangeText(exchange, widgets.solvent, values.solvent);
+        }
+    }
+    for (int pump = 0; pump < kPexinPumpCount; ++pump) {
+        ExchangeText(exchange, m_pumps[static_cast<size_t>(pump)].contribution,
+                     m_model.PumpAt(pump).contributionText);
+    }
+}

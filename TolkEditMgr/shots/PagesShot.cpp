@@ -1,0 +1,121 @@
+// PagesShot: draws the module pages of an Ixtal pump and of the Pexin
+// module offscreen, filled from a method with a gradient, run events and a
+// Pexin module of three Lusk pumps, and writes <output>/<page>.png for the
+// pages IxtalMobilePhasePage (template 202, first pump slot),
+// IxtalEventPage (205), AnalogPage (228), PexinPumpsPage (231) and
+// PexinEventPage (253).
+//   PagesShot [--output <folder>]   (default: screenshots)
+// Exit codes: 0 written, 1 a picture could not be written, 2 bad arguments.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Platform/com/CComBSTR.h"
+#include "TolkCommon/controls/shots/ShotProgram.h"
+#include "TolkCommon/services/ModelAndRootFolder.h"
+#include "TolkCommon/services/RegistryAccess.h"
+#include "TolkEditMgr/pages/AnalogPage.h"
+#include "TolkEditMgr/pages/IxtalEventPage.h"
+#include "TolkEditMgr/pages/IxtalMobilePhasePage.h"
+#include "TolkEditMgr/pages/PexinEventPage.h"
+#include "TolkEditMgr/pages/PexinPumpsPage.h"
+#include "TolkEditMgr/testsupport/StandalonePageOwner.h"
+#include "TolkXML/InstalledData.h"
+#include "TolkXML/ModuleParameters.h"
+#include "TolkXML/ZolanMethod.h"
+#include "TolkXML/ZolanRegistry.h"
+#include "TolkXML/testsupport/SystemSlots.h"
+
+namespace {
+
+constexpr const char* kProgram = "PagesShot";
+
+void Usage(FILE* out) {
+    std::fprintf(out,
+                 "usage: PagesShot [--output <folder>]\n"
+                 "Draws the Ixtal pump pages (mobile phase, events, analog) and the Pexin\n"
+                 "module pages (Lusk pumps, events) offscreen into <folder>/<page>.png\n"
+                 "(default folder: screenshots).\n");
+}
+
+// The system "Vordel_1" with an Ixtal pump and a Pexin module: pump A puts
+// its flow into line B, pump B is disabled, pump C takes flow events.
+void FillSystem() {
+    SetInstrumentModelID("Zolan");
+    CreateRegistryKey(kInstrumentsRegistryKey);
+    ProvideInstalledData();
+    tolk::testing::FillSlot("Vordel1", "Drevin_1");
+    tolk::testing::FillSlot("Pexin", "Pexin_1");
+    const struct {
+        const char* key;
+        int enable;
+        const char* contributor;
+        const char* name;
+    } pumps[] = {{"Pexin_1\\A", 1, "%B", "Modifier"},
+                 {"Pexin_1\\B", 0, "None", "B"},
+                 {"Pexin_1\\C", 1, "None", "Make-up"}};
+    for (const auto& pump : pumps) {
+        SetConfigInt(kZolanConfigurationsKey, pump.key, "Enable", pump.enable);
+        SetConfigString(kZolanConfigurationsKey, pump.key, "Contributor", pump.contributor);
+        SetConfigString(kZolanConfigurationsKey, pump.key, "Name", pump.name);
+    }
+}
+
+void FillMethod(ZolanMethod& method) {
+    method.AddModule("Pexin", "tPexin");
+    method.Comment = "Prep run<cr>collect fractions 2-5";
+    IxtalParameters& ixtal = *method.GetIxtalModule(0, true);
+    ixtal.SolventNameA = "Water";
+    ixtal.SolventNameB = "Acetonitrile";
+    ixtal.SealWashPeriod = 5.0f;
+    ZolanGradient& gradient = ixtal.Gradient;
+    gradient.RemoveAll(nullptr);
+    const float rows[][4] = {{0, 20, 10, 0}, {5, 20, 60, 6}, {8, 20, 95, 6}, {10, 0, 95, 0}};
+    for (int row = 0; row < 4; ++row) {
+        gradient.AppendRow(false, nullptr);
+        gradient.Time[row] = rows[row][0];
+        gradient.Flow[row] = rows[row][1];
+        gradient.CompositionB[row] = rows[row][2];
+        gradient.Curve[row] = int(rows[row][3]);
+    }
+    ixtal.RunEvents = true;
+    PexinParameters& pexin = *method.GetPexinModule(true);
+    pexin.FlowA = 2.0f;
+    pexin.FlowC = 1.5f;
+    pexin.SolventNameA = "Methanol";
+}
+
+template <class Page>
+int Shoot(ZolanMethod& method, const std::string& output, const char* name) {
+    Page page(std::make_unique<StandalonePageOwner>(method), nullptr, 0);
+    page.resize(page.minimumSize());
+    page.show();
+    page.OnSetActive();
+    QCoreApplication::processEvents();
+    return tolk::SaveShot(page.grab(), output, name, kProgram);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string output;
+    const int exitCode = tolk::ReadShotArguments(argc, argv, kProgram, Usage, output);
+    if (exitCode >= 0) return exitCode;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    if (!tolk::PrepareShotProgram(kProgram)) return 1;
+    FillSystem();
+    ZolanMethod method("Vordel_1", nullptr);
+    CComBSTR empty("");
+    method.Initialize(empty);
+    FillMethod(method);
+    int status = 0;
+    status |= Shoot<IxtalMobilePhasePage>(method, output, "IxtalMobilePhasePage");
+    status |= Shoot<IxtalEventPage>(method, output, "IxtalEventPage");
+    status |= Shoot<AnalogPage>(method, output, "AnalogPage");
+    status |= Shoot<PexinPumpsPage>(method, output, "PexinPumpsPage");
+    status |= Shoot<PexinEventPage>(method, output, "PexinEventPage");
+    return status;
+}
