@@ -102,6 +102,16 @@ public:
     // any other goes to the system-menu hook.
     void OnSysCommand(int command);
 
+    MethodEditorOwner* Owner() const { return m_owner; }
+    // The generic pump page while it exists.
+    GenericPumpPage* GenericPage() const { return m_genericPage.get(); }
+    // The Launch program that Modify runs; the editor settings set it.
+    const std::string& LaunchProgram() const { return m_launchProgram; }
+    void SetLaunchProgram(const std::string& program) { m_launchProgram = program; }
+    // The profile items of the system menu as it was last filled, by
+    // profile index (empty where it had none).
+    std::array<std::string, 4>& ProfileItemTexts() { return m_profileItemTexts; }
+
     // What the system controls (517-520) report: a change of an edit's
     // text or of a choice, and an edit that lost the focus.
     void SystemFieldChanged(unsigned int id);
@@ -159,6 +169,8 @@ private:
     std::array<std::vector<std::unique_ptr<EditorPage>>, kSlotCount> m_pages;
     std::unique_ptr<GenericPumpPage> m_genericPage;
     std::unique_ptr<EditorSystemControls> m_systemControls;
+    std::string m_launchProgram;
+    std::array<std::string, 4> m_profileItemTexts;
     // Last: it reaches the window through the members above.
     std::unique_ptr<MethodEditorModel> m_model;
 };
