@@ -1,5 +1,5 @@
-// The editor settings and the system menu, installed as hooks of the
-// method editor dialog.
+// The editor settings, the system menu and the reconciliation of the
+// method, installed as hooks of the method editor dialog.
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
@@ -12,6 +12,7 @@
 #include "TolkEditMgr/EditorSettings.h"
 #include "TolkEditMgr/MethodEditorDialog.h"
 #include "TolkEditMgr/MethodEditorServices.h"
+#include "TolkEditMgr/MethodReconciliation.h"
 #include "TolkEditMgr/SystemMenu.h"
 #include "TolkEditMgr/control/AboutDlg.h"
 
@@ -25,11 +26,17 @@ std::optional<int>& RememberedHeight() {
 }
 const tolk::ProcessStateReset forgetHeight([] { RememberedHeight().reset(); });
 
+void ReconcileDialogMethod(MethodEditorDialog& dialog) {
+    const MethodEditorModel& model = dialog.Model();
+    ReconcileMethod(dialog.GetMethod(), model.Slots(), model.IsNewMethod());
+}
+
 const bool registered = [] {
     MethodEditorHooks& hooks = EditorHooks();
     hooks.applySettings = ApplySettings;
     hooks.buildSystemMenu = BuildSystemMenu;
     hooks.systemCommand = SystemCommand;
+    hooks.reconcileMethod = ReconcileDialogMethod;
     return true;
 }();
 

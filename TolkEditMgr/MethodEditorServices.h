@@ -11,6 +11,7 @@
 //   "About Tolkware..." (459). SystemCommand: 459 shows the about box with
 //   the product's version, 497 to 500 select a profile of the menu and
 //   build its slots.
+// - The reconciliation of the method at every build (MethodReconciliation.h).
 // GUI thread only.
 #pragma once
 

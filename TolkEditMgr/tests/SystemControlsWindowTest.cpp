@@ -55,6 +55,9 @@ protected:
             editor.SetSystemControlsHeight(controls->Header());
             controls->CreateControls();
         };
+        // No reconciliation: it would report the generic pump's missing
+        // section among the boxes these tests count.
+        EditorHooks().reconcileMethod = {};
     }
     void TearDown() override {
         dialog.reset();
