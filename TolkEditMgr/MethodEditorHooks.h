@@ -31,6 +31,10 @@ class MethodEditorOwner {
 public:
     virtual ~MethodEditorOwner() = default;
     virtual void EditEnded(MethodEditorDialog& dialog, bool ok) = 0;
+    // An outside program runs for the dialog (Modify) and the event loop
+    // keeps turning: until it ends the owner starts no other edit, hands out
+    // no XML and stays alive.
+    virtual void OutsideProgramRuns(bool /*running*/) {}
 };
 
 // The registry-described input fields above the pages (window identifiers

@@ -256,6 +256,12 @@ void MethodEditorModel::SelectProfile(int profile) {
     SelectSlot(kRebuild);
 }
 
+void MethodEditorModel::ShowLoadedMethod() {
+    SelectSlot(kRebuild);
+    TakeStartValues();
+    m_view.ExchangeRunTime(false, m_runTime);
+}
+
 void MethodEditorModel::OnChoiceChanged(unsigned int id) {
     EditorSystemControls* controls = m_view.SystemControls();
     if (!controls || controls->KindOf(id) != EditorSystemControls::FieldKind::Choice) return;

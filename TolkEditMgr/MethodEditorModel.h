@@ -137,6 +137,9 @@ public:
     void OnCancelReleasedOutside();
     // Selects the system `profile` (0 to 3) and builds its slots.
     void SelectProfile(int profile);
+    // The method's document was loaded anew: the slots are built again and
+    // the run time is taken as at the start (the run-time field shows it).
+    void ShowLoadedMethod();
 
     const EditorSlots& Slots() const { return m_slots; }
     int CurrentSlot() const { return m_current; }

@@ -12,6 +12,11 @@
 //   the product's version, 497 to 500 select a profile of the menu and
 //   build its slots.
 // - The reconciliation of the method at every build (MethodReconciliation.h).
+// - Modify (484): the method goes to the Launch program through the
+//   temporary method file (TempMethodFile.h); when the program ends with 0
+//   the file's method replaces the method and the slots are built again.
+//   While the program runs the dialog is disabled and its owner hears of it
+//   (MethodEditorOwner::OutsideProgramRuns).
 // GUI thread only.
 #pragma once
 
@@ -21,3 +26,4 @@ class QMenu;
 void ApplySettings(MethodEditorDialog& dialog);
 void BuildSystemMenu(MethodEditorDialog& dialog, QMenu& menu);
 void SystemCommand(MethodEditorDialog& dialog, int command);
+void Modify(MethodEditorDialog& dialog);

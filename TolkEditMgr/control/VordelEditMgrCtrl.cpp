@@ -127,7 +127,7 @@ HRESULT CVordelEditMgrCtrl::EditMethod(BSTR name, BSTR methodXml, BSTR instrConf
 
 LONG CVordelEditMgrCtrl::EditMethodSafely(BSTR name, BSTR methodXml, BSTR instrConfigXml,
                                           LONG noContainer) {
-    if (m_busy) return kEditFailed;
+    if (Waiting()) return kEditFailed;
     m_busy = true;
     LONG answer = kEditFailed;
     try {
@@ -235,7 +235,7 @@ HRESULT CVordelEditMgrCtrl::CancelEdit(LONG) {
 HRESULT CVordelEditMgrCtrl::ValidateAndReturn(LONG, BSTR* methodXml) {
     if (!methodXml) return E_POINTER;
     *methodXml = nullptr;
-    if (m_busy || !m_edit.dialog) return S_OK;
+    if (Waiting() || !m_edit.dialog) return S_OK;
     try {
         const std::string xml = m_edit.dialog->Validate() ? m_edit.dialog->GetMethodXml() : "";
         *methodXml = tolk::BstrFromUtf8(xml);
@@ -289,6 +289,18 @@ void CVordelEditMgrCtrl::EditEnded(MethodEditorDialog& dialog, bool ok) {
         QCoreApplication::instance(),
         [self, code, cookie, xml, modified] { self->NotifySinks(code, cookie, xml, modified); },
         Qt::QueuedConnection);
+}
+
+void CVordelEditMgrCtrl::OutsideProgramRuns(bool running) {
+    if (running == m_programRuns) return;
+    m_programRuns = running;
+    if (running) {
+        AddRef();
+        return;
+    }
+    // Let go from the event loop: the editor's handler is still running.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [this] { Release(); }, Qt::QueuedConnection);
 }
 
 void CVordelEditMgrCtrl::NotifySinks(LONG code, LONG cookie, const std::optional<std::string>& xml,

@@ -16,8 +16,9 @@
 // open (a declined upgrade) keeps its document untouched. A replaced editor
 // is hidden and deleted later from the event loop, never inside one of its
 // own handlers; its document goes with it. While EditMethod waits (the
-// LaunchNew program, the upgrade question), a further EditMethod answers
-// -4 and ValidateAndReturn null. The sinks hear of the end of an edit from
+// LaunchNew program, the upgrade question) or the editor's Modify runs its
+// outside program, a further EditMethod answers -4 and ValidateAndReturn
+// null, and the control stays alive. The sinks hear of the end of an edit from
 // a queued call, after the dialog's handler returned, each with its own
 // copy of the XML.
 //
@@ -95,6 +96,9 @@ private:
     // Deletes what retired edits are left (their dialogs first).
     void DropRetiredEdits(bool now);
     void EditEnded(MethodEditorDialog& dialog, bool ok) override;
+    void OutsideProgramRuns(bool running) override;
+    // EditMethod is waiting, or an outside program runs for the editor.
+    bool Waiting() const { return m_busy || m_programRuns; }
     void NotifySinks(LONG code, LONG cookie, const std::optional<std::string>& xml, LONG modified);
     void FireKeyPress(char16_t character);
 
@@ -110,6 +114,8 @@ private:
     QPointer<EditMgrWidget> m_widget;
     // EditMethod is waiting (an outside program, a question).
     bool m_busy = false;
+    // Modify's outside program runs.
+    bool m_programRuns = false;
 };
 
 // Whether a control can be made here: a QApplication exists.
