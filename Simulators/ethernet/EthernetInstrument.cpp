@@ -104,11 +104,17 @@ void EthernetInstrument::Listen(int port) {
     http.Put("/Upload", [this, answer](const httplib::Request& req, httplib::Response& res) {
         RecordedRequest record = ToRecord(req);
         Record(record);
+        Trace(req.path, TransferTrace::Direction::ToInstrument, req.body);
         answer(AnswerUpload(record), res);
     });
     http.Get("/Respond", [this, answer](const httplib::Request& req, httplib::Response& res) {
         Record(ToRecord(req));
-        answer(AnswerReply(), res);
+        EthernetAnswer given = AnswerReply();
+        if (given.kind == EthernetAnswer::Kind::Respond ||
+            given.kind == EthernetAnswer::Kind::Chunked) {
+            Trace(req.path, TransferTrace::Direction::FromInstrument, given.body);
+        }
+        answer(std::move(given), res);
     });
     // Everything else is recorded too, so that a test sees a stray request.
     auto other = [this](const httplib::Request& req, httplib::Response& res) {
@@ -166,6 +172,21 @@ EthernetInstrument::Handler EthernetInstrument::HandlerFor(unsigned command) con
     auto found = m_handlers.find(command);
     if (found == m_handlers.end()) found = m_handlers.find(kAnyCommand);
     return found == m_handlers.end() ? Handler{} : found->second;
+}
+
+void EthernetInstrument::SetTrace(std::shared_ptr<TransferTrace> trace) {
+    std::lock_guard guard(m_lock);
+    m_trace = std::move(trace);
+}
+
+void EthernetInstrument::Trace(const std::string& path, TransferTrace::Direction direction,
+                               const std::string& bytes) {
+    std::shared_ptr<TransferTrace> trace;
+    {
+        std::lock_guard guard(m_lock);
+        trace = m_trace;
+    }
+    if (trace) trace->Record(Address() + path, direction, bytes);
 }
 
 std::vector<RecordedRequest> EthernetInstrument::Requests() const {

@@ -4,7 +4,9 @@
 // reply packet is fetched with GET "/Respond". Tests script the answers per
 // command (status, body, stall, drop), or an instrument model handles a
 // command by computing the answer from the uploaded packet; every request
-// can be read back as it arrived, headers included. Connections are kept open between requests
+// can be read back as it arrived, headers included. With a trace, every
+// uploaded packet and every reply packet is written to it (TransferTrace.h)
+// under the instrument's address and the URL path. Connections are kept open between requests
 // while the client wants and they are not idle for a second (replies go out
 // without delay, TCP_NODELAY).
 #pragma once
@@ -19,6 +21,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "Simulators/trace/TransferTrace.h"
 
 namespace tolk::sim {
 
@@ -93,6 +97,9 @@ public:
     // same command takes its place.
     static constexpr unsigned kAnyCommand = ~0u;
     void Handle(unsigned command, Handler handler);
+    // Writes every uploaded and every answered packet from now on to
+    // `trace` (null: none).
+    void SetTrace(std::shared_ptr<TransferTrace> trace);
     // Every request so far, in the order they arrived.
     std::vector<RecordedRequest> Requests() const;
     // Waits until at least `count` requests have arrived; false when they do
@@ -120,6 +127,8 @@ private:
     EthernetAnswer AnswerUpload(const RecordedRequest& request);
     EthernetAnswer AnswerReply();
     void Record(const RecordedRequest& request);
+    void Trace(const std::string& path, TransferTrace::Direction direction,
+               const std::string& bytes);
     void WaitForRelease();
 
     std::unique_ptr<Server> m_server;
@@ -131,6 +140,7 @@ private:
     std::map<unsigned, Handler> m_handlers;
     std::vector<RecordedRequest> m_requests;
     Exchange m_exchange;
+    std::shared_ptr<TransferTrace> m_trace;
     uint64_t m_releases = 0;
     bool m_stopping = false;
 };

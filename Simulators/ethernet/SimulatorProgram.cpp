@@ -25,10 +25,12 @@ std::optional<unsigned> Number(const std::string& text, unsigned highest) {
 
 void PrintHelp(const SimulatorProgram& program) {
     std::printf(
-        "usage: %s [--port N] [--state N] [--alarm LEVEL:TEXT]...\n"
+        "usage: %s [--port N] [--state N] [--alarm LEVEL:TEXT]... [--trace FILE]\n"
         "Serves a simulated instrument on 127.0.0.1 at port N (default: a free one) until\n"
         "SIGINT or SIGTERM, in state N, with the alarms queued (LEVEL 1 error, 2 warning,\n"
-        "3 information). Exit codes: 0 stopped, 1 port not bound, 2 bad argument.\n%s",
+        "3 information). With --trace, a line per packet is appended to FILE: time,\n"
+        "127.0.0.1:PORT/PATH, > (uploaded) or < (answered), the bytes in hex.\n"
+        "Exit codes: 0 stopped, 1 port not bound or trace file not opened, 2 bad argument.\n%s",
         program.name, program.description);
 }
 
@@ -36,6 +38,7 @@ void PrintHelp(const SimulatorProgram& program) {
 
 int RunSimulatorProgram(const SimulatorProgram& program, int argc, char** argv) {
     unsigned port = 0;
+    std::string tracePath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -50,6 +53,8 @@ int RunSimulatorProgram(const SimulatorProgram& program, int argc, char** argv) 
             auto value = Number(argv[++i], 255);
             if (!value || !program.setState(*value))
                 return BadArgument(program, "--state " + std::string(argv[i]) + " is no state");
+        } else if (arg == "--trace" && hasValue) {
+            tracePath = argv[++i];
         } else if (arg == "--alarm" && hasValue) {
             const std::string alarm = argv[++i];
             const size_t colon = alarm.find(':');
@@ -68,6 +73,15 @@ int RunSimulatorProgram(const SimulatorProgram& program, int argc, char** argv) 
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    std::shared_ptr<TransferTrace> trace;
+    if (!tracePath.empty()) {
+        std::string why;
+        trace = TransferTrace::Open(tracePath, &why);
+        if (!trace) {
+            std::fprintf(stderr, "%s: %s\n", program.name, why.c_str());
+            return 1;
+        }
+    }
     std::optional<EthernetInstrument> instrument;
     try {
         instrument.emplace(static_cast<int>(port));
@@ -75,6 +89,7 @@ int RunSimulatorProgram(const SimulatorProgram& program, int argc, char** argv) 
         std::fprintf(stderr, "%s: %s\n", program.name, error.what());
         return 1;
     }
+    instrument->SetTrace(std::move(trace));
     program.model.Serve(*instrument);
     std::printf("%s: serving %s\n", program.name, instrument->Address().c_str());
     std::fflush(stdout);

@@ -28,6 +28,19 @@ void GpibBus::Detach(int primary) {
     m_slots.erase(primary);
 }
 
+void GpibBus::SetTrace(std::shared_ptr<TransferTrace> trace) {
+    std::lock_guard guard(m_lock);
+    m_trace = std::move(trace);
+}
+
+void GpibBus::Trace(int primary, int secondary, TransferTrace::Direction direction,
+                    std::string_view bytes) {
+    if (!m_trace) return;
+    std::string where = std::to_string(primary);
+    if (secondary >= 0) where += "." + std::to_string(secondary);
+    m_trace->Record(where, direction, bytes);
+}
+
 int GpibBus::OpenDevices() const {
     std::lock_guard guard(m_lock);
     return m_openDevices;
@@ -64,13 +77,23 @@ Reply GpibBus::Handle(const Request& request) {
     Slot* slot = Find(request.primary, request.secondary);
     if (!slot) return With(Outcome::NoListener);
     switch (request.op) {
-        case Op::Write:
+        case Op::Write: {
             slot->pending.clear();
-            return With(slot->device->Receive(request.secondary, request.data, request.end)
-                            ? Outcome::Done
-                            : Outcome::Refused);
-        case Op::Read:
-            return Read(*slot, request.secondary, request.count);
+            const bool taken = slot->device->Receive(request.secondary, request.data, request.end);
+            if (taken) {
+                Trace(request.primary, request.secondary, TransferTrace::Direction::ToInstrument,
+                      request.data);
+            }
+            return With(taken ? Outcome::Done : Outcome::Refused);
+        }
+        case Op::Read: {
+            Reply reply = Read(*slot, request.secondary, request.count);
+            if (!reply.data.empty()) {
+                Trace(request.primary, request.secondary, TransferTrace::Direction::FromInstrument,
+                      reply.data);
+            }
+            return reply;
+        }
         case Op::Clear:
             slot->pending.clear();
             slot->device->Clear();
@@ -118,6 +141,7 @@ Reply GpibBus::Trigger(const std::vector<uint8_t>& addresses) {
         auto it = m_slots.find(primary);
         if (it == m_slots.end()) continue;
         it->second.device->Trigger();
+        Trace(primary, kNoSecondary, TransferTrace::Direction::Trigger, {});
         anyone = true;
     }
     return With(anyone ? Outcome::Done : Outcome::NoListener);

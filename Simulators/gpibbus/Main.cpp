@@ -1,12 +1,13 @@
 // tolk-gpib-bus: the simulated IEEE-488 bus of the machine.
 //
-//   tolk-gpib-bus [--socket PATH] [--device ADDRESS=MODEL[:KEY=VALUE,...]]...
+//   tolk-gpib-bus [--socket PATH] [--trace FILE] [--device ADDRESS=MODEL[:KEY=VALUE,...]]...
 //
 // Serves the bus at PATH (default $TOLK_GPIB_BUS) until SIGINT or SIGTERM,
-// with a device of the named model at each primary address given. Says
+// with a device of the named model at each primary address given, and with
+// --trace a line per transfer appended to FILE (TransferTrace.h). Says
 // "tolk-gpib-bus: serving PATH" on its output once clients can connect.
 // Exit codes: 0 after a stop signal or --help, 1 when the bus cannot be
-// served, 2 for a bad argument.
+// served or the trace file not opened, 2 for a bad argument.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +22,13 @@ namespace {
 
 void PrintHelp() {
     std::printf(
-        "usage: tolk-gpib-bus [--socket PATH] [--device ADDRESS=MODEL[:KEY=VALUE,...]]...\n"
+        "usage: tolk-gpib-bus [--socket PATH] [--trace FILE]\n"
+        "                     [--device ADDRESS=MODEL[:KEY=VALUE,...]]...\n"
         "Serves the simulated IEEE-488 bus at PATH (default $TOLK_GPIB_BUS) until SIGINT or\n"
-        "SIGTERM, with a device of MODEL at each primary ADDRESS (1..30).\n"
+        "SIGTERM, with a device of MODEL at each primary ADDRESS (1..30). With --trace, a\n"
+        "line per write, read and trigger is appended to FILE: time, address[.secondary],\n"
+        "> (to the device), < (from it) or T (trigger), the bytes in hex.\n"
+        "Exit codes: 0 stopped, 1 the bus or the trace file cannot be had, 2 bad argument.\n"
         "  echo                 answers every message with itself\n"
         "  pexin[:pumps=ABC|AB] the Pexin module with its pumps (default ABC)\n"
         "  tamber[:head=N,status=N,heater=yes|no]\n"
@@ -56,6 +61,7 @@ bool AttachDevice(tolk::sim::GpibBus& bus, const std::string& text, std::string*
 int main(int argc, char** argv) {
     const char* fromEnvironment = std::getenv("TOLK_GPIB_BUS");
     std::string path = fromEnvironment ? fromEnvironment : "";
+    std::string tracePath;
     tolk::sim::GpibBus bus;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -65,6 +71,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--socket" && i + 1 < argc) {
             path = argv[++i];
+        } else if (arg == "--trace" && i + 1 < argc) {
+            tracePath = argv[++i];
         } else if (arg == "--device" && i + 1 < argc) {
             std::string spec = argv[++i];
             if (!AttachDevice(bus, spec, &why)) return BadArgument("--device " + spec + ": " + why);
@@ -73,6 +81,16 @@ int main(int argc, char** argv) {
         }
     }
     if (path.empty()) return BadArgument("no socket: give --socket or set TOLK_GPIB_BUS");
+    if (!tracePath.empty()) {
+        std::string why;
+        std::shared_ptr<tolk::sim::TransferTrace> trace =
+            tolk::sim::TransferTrace::Open(tracePath, &why);
+        if (!trace) {
+            std::fprintf(stderr, "tolk-gpib-bus: %s\n", why.c_str());
+            return 1;
+        }
+        bus.SetTrace(std::move(trace));
+    }
 
     // The signals are taken by sigwait below, not by a handler.
     sigset_t stopSignals;

@@ -1,5 +1,7 @@
 #include "Simulators/ethernet/EthernetInstrument.h"
 
+#include <fstream>
+
 #include "Platform/http/HttpRequest.h"
 #include "Platform/testsupport/TolkTest.h"
 
@@ -63,6 +65,34 @@ TEST_F(EthernetInstrumentTest, StrayRequestsAreRefusedAndRecorded) {
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[2].path, "/Other");
     EXPECT_EQ(requests[3].method, "PUT");
+}
+
+TEST_F(EthernetInstrumentTest, TraceHasALinePerPacketWithTimePathDirectionAndBytes) {
+    // 2026-12-15 08:30:01.250 UTC
+    Clock().SetWallTime(
+        std::chrono::system_clock::time_point(std::chrono::milliseconds(1797323401250)));
+    const std::string path = HomePath("instrument.trace");
+    std::string why;
+    m_instrument.SetTrace(TransferTrace::Open(path, &why));
+    ASSERT_TRUE(why.empty()) << why;
+    m_instrument.Script(21, EthernetScript{EthernetAnswer::Reply(200),
+                                           {EthernetAnswer::Reply(200, EmptyPacket(21))}});
+    EXPECT_EQ(UploadCommand(21), "200:");
+    EXPECT_EQ(Ask("GET", "/Respond"), "200:" + EmptyPacket(21));
+    EXPECT_EQ(Ask("GET", "/Other"), "404:");  // not a packet: no line
+
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::string prefix = "2026-12-15T08:30:01.250Z " + m_instrument.Address();
+    EXPECT_EQ(lines, (std::vector<std::string>{prefix + "/Upload > 000006000600",
+                                               prefix + "/Respond < 150006001B00"}));
+}
+
+TEST(EthernetTrace, UnwritableFileIsRefusedWithItsReason) {
+    std::string why;
+    EXPECT_EQ(TransferTrace::Open("/nonexistent-folder/trace", &why), nullptr);
+    EXPECT_NE(why.find("/nonexistent-folder/trace"), std::string::npos) << why;
 }
 
 }  // namespace

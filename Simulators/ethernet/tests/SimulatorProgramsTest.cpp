@@ -4,6 +4,7 @@
 // under a second on a quiet machine, and a start that hangs fails the test.
 #include <chrono>
 #include <csignal>
+#include <fstream>
 
 #include "Platform/http/HttpRequest.h"
 #include "Platform/testsupport/ChildProcess.h"
@@ -52,8 +53,14 @@ TEST_P(SimulatorProgramsTest, StartsAnswersAndStops) {
         EXPECT_EQ(bad.ReadLine(), "");
         EXPECT_EQ(bad.Wait(), 2);
     }
+    {
+        testing::ChildProcess unwritable(program, {"--trace", HomePath("none/trace")});
+        EXPECT_EQ(unwritable.ReadLine(), "");
+        EXPECT_EQ(unwritable.Wait(), 1);
+    }
     endPhase();
-    testing::ChildProcess simulator(program, {"--state", "1"});
+    const std::string trace = HomePath("simulator.trace");
+    testing::ChildProcess simulator(program, {"--state", "1", "--trace", trace});
     const std::string said = simulator.ReadLine();
     const std::string prefix = program.substr(program.rfind('/') + 1) + ": serving ";
     ASSERT_EQ(said.rfind(prefix, 0), 0u) << said;
@@ -61,6 +68,12 @@ TEST_P(SimulatorProgramsTest, StartsAnswersAndStops) {
     EXPECT_EQ(StatusPayloadBytes(said.substr(prefix.size())), expected);
     simulator.Kill(SIGTERM);
     EXPECT_EQ(simulator.Wait(), 0);
+    std::ifstream traced(trace);
+    std::string upload, reply;
+    std::getline(traced, upload);
+    std::getline(traced, reply);
+    EXPECT_NE(upload.find("/Upload > 150006001B00"), std::string::npos) << upload;
+    EXPECT_NE(reply.find("/Respond < 0000"), std::string::npos) << reply;
     endPhase();
 }
 

@@ -8,6 +8,7 @@
 
 #include <poll.h>
 #include <cerrno>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -167,7 +168,9 @@ TEST_F(GpibBusTest, OutOfDescriptorsTheOldestIdleClientMakesRoom) {
 
 TEST_F(GpibBusTest, BusProgramServesOtherProcesses) {
     std::string socket = HomePath("machine-bus.sock");
-    testing::ChildProcess bus(TOLK_GPIB_BUS_PROGRAM, {"--socket", socket, "--device", "9=echo"});
+    std::string trace = HomePath("bus.trace");
+    testing::ChildProcess bus(TOLK_GPIB_BUS_PROGRAM,
+                              {"--socket", socket, "--trace", trace, "--device", "9=echo"});
     ASSERT_TRUE(bus.Started());
     EXPECT_EQ(bus.ReadLine(), "tolk-gpib-bus: serving " + socket);
 
@@ -180,6 +183,12 @@ TEST_F(GpibBusTest, BusProgramServesOtherProcesses) {
 
     bus.Kill(SIGTERM);
     EXPECT_EQ(bus.Wait(), 0);
+    std::ifstream traced(trace);
+    std::string first, second;
+    std::getline(traced, first);
+    std::getline(traced, second);
+    EXPECT_NE(first.find(" 9 > 4944"), std::string::npos) << first;
+    EXPECT_NE(second.find(" 9 < 4944"), std::string::npos) << second;
     EXPECT_EQ(::access(socket.c_str(), F_OK), -1);  // the socket went with the bus
     EXPECT_EQ(ibwrt(ud, "ID", 2) & ERR, ERR);
     EXPECT_EQ(iberr(), ENEB);
