@@ -2,6 +2,7 @@
 // local-server program (see FakeGenericPump.h).
 //
 //   tolk-fake-generic-pump [-Embedding] [--script FILE] [--record FILE] [--clsid {GUID}]
+//   tolk-fake-generic-pump -RegServer [--clsid {GUID}]
 //
 // Started by activation it gets only "-Embedding": the script, the record
 // file and the class then come from TOLK_FAKE_PUMP_SCRIPT,
@@ -11,9 +12,11 @@
 // It serves until its last object and its last lock are gone. The script's
 // exit-on ends the program (exit code 3) when that operation is called, once
 // the call is recorded; hang-on leaves that call without an answer until the
-// program is killed.
+// program is killed. With -RegServer it registers itself as the local
+// server of the class and ends.
 //
-// Exit codes: 0 served and done, 1 the class could not be served, 2 bad
+// Exit codes: 0 served and done (or registered), 1 the class could not be
+// served (or registered), 2 bad
 // arguments or a bad script, 3 ended by exit-on.
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Platform/com/ClassRegistration.h"
 #include "Platform/com/ComInitialize.h"
 #include "Platform/rpc/ServerProgram.h"
 #include "Simulators/genericpump/FakeGenericPump.h"
@@ -29,13 +33,16 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tolk-fake-generic-pump [-Embedding] [--script FILE] [--record FILE] [--clsid {GUID}]\n"
+    "       tolk-fake-generic-pump -RegServer [--clsid {GUID}]\n"
     "Serves the fake generic-pump server to local-server clients until its last object\n"
     "and lock are gone. Without options it takes TOLK_FAKE_PUMP_SCRIPT,\n"
-    "TOLK_FAKE_PUMP_RECORD and TOLK_FAKE_PUMP_CLSID.\n"
-    "Exit codes: 0 done, 1 the class could not be served, 2 bad arguments or script,\n"
-    "3 ended by the script's exit-on.\n";
+    "TOLK_FAKE_PUMP_RECORD and TOLK_FAKE_PUMP_CLSID. -RegServer registers the program\n"
+    "as the local server of the class.\n"
+    "Exit codes: 0 done, 1 the class could not be served or registered, 2 bad arguments\n"
+    "or script, 3 ended by the script's exit-on.\n";
 
 struct Options {
+    bool registerServer = false;
     std::string script;
     std::string record;
     std::string clsid;
@@ -48,8 +55,8 @@ std::string FromEnvironment(const char* name) {
 
 // False with a one-line error for an argument it does not know.
 bool ReadOptions(int argc, char** argv, Options& options, std::string& error) {
-    options = {FromEnvironment("TOLK_FAKE_PUMP_SCRIPT"), FromEnvironment("TOLK_FAKE_PUMP_RECORD"),
-               FromEnvironment("TOLK_FAKE_PUMP_CLSID")};
+    options = {false, FromEnvironment("TOLK_FAKE_PUMP_SCRIPT"),
+               FromEnvironment("TOLK_FAKE_PUMP_RECORD"), FromEnvironment("TOLK_FAKE_PUMP_CLSID")};
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         std::string* value = argument == "--script"   ? &options.script
@@ -57,6 +64,10 @@ bool ReadOptions(int argc, char** argv, Options& options, std::string& error) {
                              : argument == "--clsid"  ? &options.clsid
                                                       : nullptr;
         if (argument == "-Embedding" || argument == "/Embedding") continue;
+        if (argument == "-RegServer" || argument == "/RegServer") {
+            options.registerServer = true;
+            continue;
+        }
         if (!value) {
             error = "unknown argument '" + argument + "'";
             return false;
@@ -87,18 +98,38 @@ private:
     CComPtr<IClassFactory> m_inner;
 };
 
+// The program's own path, as its class registration names it.
+std::string OwnPath() {
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+int Register(REFCLSID clsid) {
+    tolk::ClassRegistration registration;
+    registration.clsid = clsid;
+    registration.description = "Fake generic pump";
+    registration.localServer = OwnPath();
+    const HRESULT hr = tolk::RegisterClassServer(registration);
+    if (SUCCEEDED(hr)) return 0;
+    std::fprintf(stderr, "tolk-fake-generic-pump: cannot register the class: 0x%08X\n",
+                 static_cast<unsigned>(hr));
+    return 1;
+}
+
 int Serve(const Options& options) {
+    CLSID clsid = tolk::sim::CLSID_FakeGenericPump;
+    if (!options.clsid.empty() && !tolk::GuidFromString(options.clsid, clsid)) {
+        std::fprintf(stderr, "tolk-fake-generic-pump: bad class identifier '%s'\n",
+                     options.clsid.c_str());
+        return 2;
+    }
+    if (options.registerServer) return Register(clsid);
     tolk::sim::GenericPumpScript script;
     std::string error;
     if (!options.script.empty() &&
         !tolk::sim::LoadGenericPumpScript(options.script, script, error)) {
         std::fprintf(stderr, "tolk-fake-generic-pump: %s\n", error.c_str());
-        return 2;
-    }
-    CLSID clsid = tolk::sim::CLSID_FakeGenericPump;
-    if (!options.clsid.empty() && !tolk::GuidFromString(options.clsid, clsid)) {
-        std::fprintf(stderr, "tolk-fake-generic-pump: bad class identifier '%s'\n",
-                     options.clsid.c_str());
         return 2;
     }
 

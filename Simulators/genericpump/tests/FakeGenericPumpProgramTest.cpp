@@ -317,6 +317,17 @@ TEST_F(FakeGenericPumpProgramTest, ProgramRefusesBadArgumentsAndScripts) {
     }
 }
 
+TEST_F(FakeGenericPumpProgramTest, RegServerRegistersTheProgramForItsClass) {
+    constexpr CLSID kOther = {
+        0x091758DB, 0x519B, 0x45A2, {0xB5, 0x26, 0xF2, 0x25, 0xCD, 0x12, 0x6D, 0x76}};
+    tolk::testing::ChildProcess program(TOLK_FAKE_GENERIC_PUMP_PROGRAM,
+                                        {"-RegServer", "--clsid", tolk::GuidToString(kOther)});
+    EXPECT_EQ(program.Wait(), 0);
+    std::string path;
+    EXPECT_EQ(tolk::FindLocalServer(kOther, path), S_OK);
+    EXPECT_EQ(path, TOLK_FAKE_GENERIC_PUMP_PROGRAM);
+}
+
 TEST_F(FakeGenericPumpProgramTest, TheSecondInterfaceCrossesOnlyWhenScripted) {
     UseScript("state IDLE\n");
     CComPtr<IInstrument> pump;

@@ -1,0 +1,33 @@
+#include "Platform/registry/RegistryImport.h"
+
+#include "Platform/registry/RegistryStore.h"
+#include "Platform/registry/RegistryText.h"
+#include "Platform/text/Format.h"
+
+namespace tolk {
+
+namespace {
+
+void Merge(RegistryNode& target, const RegistryNode& source) {
+    for (const RegistryNamedValue& value : source.Values())
+        target.SetValue(value.name, value.value);
+    for (const RegistryNode& sub : source.SubKeys()) Merge(target.AddSubKey(sub.Name()), sub);
+}
+
+}  // namespace
+
+RegistryStatus ImportRegistryText(const std::string& text, std::string* why) {
+    RegistryNode imported;
+    RegistryParseError error;
+    if (!ParseRegistryText(text, imported, error)) {
+        if (why) *why = Format("line %d: %s", error.line, error.reason.c_str());
+        return RegistryStatus::DamagedFile;
+    }
+    return RegistryStore::Instance().Change([&](RegistryNode& root, bool& changed) {
+        Merge(root, imported);
+        changed = true;
+        return RegistryStatus::Ok;
+    });
+}
+
+}  // namespace tolk

@@ -1,0 +1,56 @@
+// Importing a prepared ".reg"-style configuration into the registry.
+#include "Platform/registry/RegistryImport.h"
+
+#include "Platform/registry/RegistryKey.h"
+#include "Platform/testsupport/TolkTest.h"
+
+namespace tolk {
+namespace {
+
+class RegistryImportTest : public testing::TolkTest {
+protected:
+    static std::string Text(const std::string& path, const std::string& name) {
+        RegistryKey key;
+        RegistryValue value;
+        if (RegistryKey::Open(path, key) != RegistryStatus::Ok ||
+            key.QueryValue(name, value) != RegistryStatus::Ok)
+            return "(missing)";
+        return value.Text();
+    }
+};
+
+TEST_F(RegistryImportTest, KeysAreMadeValuesSetAndTheRestKept) {
+    RegistryKey key;
+    ASSERT_EQ(RegistryKey::Create("Software\\Halvor\\Instruments", key), RegistryStatus::Ok);
+    ASSERT_EQ(key.SetValue("Log", RegistryValue::FromString("kept")), RegistryStatus::Ok);
+    ASSERT_EQ(key.SetValue("HTMLDirectory", RegistryValue::FromString("/old")), RegistryStatus::Ok);
+
+    std::string why;
+    EXPECT_EQ(ImportRegistryText("Windows Registry Editor Version 5.00\n\n"
+                                 "[HKEY_LOCAL_MACHINE\\Software\\Halvor\\Instruments]\n"
+                                 "\"HTMLDirectory\"=\"/new\"\n\n"
+                                 "[HKEY_LOCAL_MACHINE\\Software\\Halvor\\Instruments\\Zolan\\"
+                                 "Configurations\\Vordel_1\\Vordel1]\n"
+                                 "@=\"Drevin_1\"\n",
+                                 &why),
+              RegistryStatus::Ok)
+        << why;
+    EXPECT_EQ(Text("Software\\Halvor\\Instruments", "Log"), "kept");
+    EXPECT_EQ(Text("Software\\Halvor\\Instruments", "HTMLDirectory"), "/new");
+    EXPECT_EQ(Text("Software\\Halvor\\Instruments\\Zolan\\Configurations\\Vordel_1\\Vordel1", ""),
+              "Drevin_1");
+}
+
+TEST_F(RegistryImportTest, ATextThatDoesNotParseChangesNothing) {
+    std::string why;
+    EXPECT_EQ(ImportRegistryText("Windows Registry Editor Version 5.00\n\n"
+                                 "[HKEY_LOCAL_MACHINE\\Software\\A]\n\"x\"=\"1\"\n"
+                                 "[HKEY_CURRENT_USER\\Software\\B]\n",
+                                 &why),
+              RegistryStatus::DamagedFile);
+    EXPECT_NE(why.find("line 5"), std::string::npos) << why;
+    EXPECT_EQ(Text("Software\\A", "x"), "(missing)");
+}
+
+}  // namespace
+}  // namespace tolk
