@@ -1,7 +1,6 @@
 // The module object's system name, the broadcast setting that carries it to
 // the instrument, and the console programs that show the system.
 #include "Platform/os/ComputerName.h"
-#include "Platform/paths/Paths.h"
 #include "Platform/process/StartProgram.h"
 #include "Platform/text/Format.h"
 #include "Platform/text/Utf.h"
@@ -34,16 +33,6 @@ uint8_t TriggerCode(InstrumentObjectCommon::TriggerMode mode) {
         default:
             return 1;
     }
-}
-
-// The folder of the console programs: "bin" beside the root's html folder,
-// or none when the root has no html folder.
-std::string ConsoleProgramFolder() {
-    const std::string root =
-        GetRegistryString(kInstrumentsRegistryKey, "HTMLDirectory", GetDefaultRootXMLPath());
-    const size_t html = tolk::FindHtmlComponent(root);
-    if (html == std::string::npos || html == 0) return {};
-    return root.substr(0, html) + "/bin";
 }
 
 }  // namespace
@@ -103,7 +92,7 @@ BSTR InstrumentObjectCommon::GetConsoleArgs() {
 }
 
 void InstrumentObjectCommon::LaunchConsole(bool withConsole) {
-    const std::string folder = ConsoleProgramFolder();
+    const std::string folder = GetRootBinPath();
     const std::string server = folder + "/TessanServer.exe";
     if (IsProcessRunning(server, false)) return;
     // Each program sees its own path as its only argument and starts in the

@@ -80,6 +80,14 @@ bool SetXMLPath(const std::string& path) {
     return key.SetValue(kRootValueName, RegistryValue::FromString(path)) == RegistryStatus::Ok;
 }
 
+std::string GetRootBinPath() {
+    const std::string root =
+        GetRegistryString(kInstrumentsRegistryKey, kRootValueName, GetDefaultRootXMLPath());
+    const size_t html = tolk::FindHtmlComponent(root);
+    if (html == std::string::npos || html == 0) return {};
+    return root.substr(0, html) + "/bin";
+}
+
 std::string GetRootIcsPath() {
     std::string root;
     GetRootXMLPath(root);

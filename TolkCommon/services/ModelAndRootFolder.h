@@ -24,6 +24,11 @@ std::string GetDefaultRootXMLPath();
 bool GetRootXMLPath(std::string& path);
 // Writes `path` as "HTMLDirectory"; false when the key cannot be opened.
 bool SetXMLPath(const std::string& path);
+// The "bin" folder beside the root's html folder (the last component named
+// html in any case; the root folder value read without writing a default),
+// or empty when the root has no html folder. The suite's console programs
+// and its component file lie there.
+std::string GetRootBinPath();
 // The installation folder: the root folder up to its "html" folder (the last
 // component named so in any case), or the root itself when it has none.
 std::string GetRootIcsPath();

@@ -1,0 +1,115 @@
+// The host stand-in's composite commands: a scripting member called by name
+// through IDispatch, and a whole run as the host drives one.
+#include <chrono>
+
+#include "Host/HostSession.h"
+#include "Platform/clock/Clock.h"
+#include "Platform/com/CComVariant.h"
+#include "Platform/text/Format.h"
+
+namespace tolk::host {
+
+namespace {
+
+// How often `run` asks for the status, on the suite's clock.
+constexpr auto kPollInterval = std::chrono::seconds(1);
+// How long `run` waits for the run to start after its trigger, and beyond
+// its run time for it to end.
+constexpr auto kStartPatience = std::chrono::seconds(30);
+constexpr auto kEndPatience = std::chrono::seconds(60);
+
+}  // namespace
+
+// "script:MEMBER[,ARG...]": the member of the object's IDispatch named so,
+// called as a method or property get with the arguments as texts (the
+// object converts them to the member's types).
+Outcome HostSession::Script(const HostCommand& command) {
+    const std::string label = "script " + command.args[0];
+    CComPtr<IDispatch> dispatch;
+    HRESULT hr = m_object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
+    if (FAILED(hr)) return Report(label.c_str(), hr) ? Outcome::Done : Outcome::Failed;
+    CComBSTR name(command.args[0]);
+    LPOLESTR names[] = {name};
+    DISPID member = DISPID_UNKNOWN;
+    hr = dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &member);
+    if (FAILED(hr)) return Report(label.c_str(), hr) ? Outcome::Done : Outcome::Failed;
+
+    // Arguments lie in reverse order.
+    std::vector<CComVariant> arguments;
+    for (size_t i = command.args.size(); i-- > 1;) arguments.emplace_back(command.args[i]);
+    DISPPARAMS params{arguments.empty() ? nullptr : arguments.data(), nullptr,
+                      static_cast<UINT>(arguments.size()), 0};
+    CComVariant result;
+    EXCEPINFO exception{};
+    UINT argumentError = 0;
+    hr = dispatch->Invoke(member, IID_NULL, 0, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &params,
+                          &result, &exception, &argumentError);
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+    std::string shown;
+    if (result.vt == VT_BSTR) {
+        shown = result.bstrVal ? BstrToUtf8(result.bstrVal) : "(null)";
+    } else if (result.vt != VT_EMPTY) {
+        CComVariant text;
+        shown = SUCCEEDED(text.ChangeType(VT_BSTR, &result)) ? BstrToUtf8(text.bstrVal) : "?";
+    }
+    const bool ok = Report(label.c_str(), hr);
+    if (!shown.empty()) {
+        std::fprintf(m_out, "%s\n", shown.c_str());
+        std::fflush(m_out);
+    }
+    return ok ? Outcome::Done : Outcome::Failed;
+}
+
+// Identify Vordel_1, SetupMethod, EnableRun without wire trigger,
+// TriggerMethod, then a status poll every second (the detail printed when it
+// changed, the error entries fetched while the error flag is set) until the
+// run has left RUNNING, has not started in time, or outlived its run time by
+// far; then Stop, the error entries and the printed method.
+Outcome HostSession::Run(const std::string& path, float minutes) {
+    Outcome outcome = Identify("Vordel_1", 0);
+    outcome = Worse(outcome, SetupMethod(path));
+    outcome = Worse(outcome, EnableRun(false, minutes));
+    outcome = Worse(outcome, GetStatus(nullptr, nullptr));
+    outcome =
+        Worse(outcome, Report("TriggerMethod", m_instrument->TriggerMethod()) ? Outcome::Done
+                                                                              : Outcome::Failed);
+
+    Clock& clock = GetClock();
+    const auto triggered = clock.Now();
+    const auto runTime = std::chrono::duration_cast<Clock::Duration>(
+        std::chrono::duration<float, std::ratio<60>>(minutes));
+    bool started = false;
+    std::string detail;
+    for (;;) {
+        clock.SleepFor(kPollInterval);
+        _InstrStatus state = INSTR_UNKNOWN;
+        bool hasErrors = false;
+        outcome = Worse(outcome, GetStatus(&state, &hasErrors));
+        outcome = Worse(outcome, GetStatusDetail(&detail));
+        if (hasErrors) outcome = Worse(outcome, GetErrorInfo());
+        const auto elapsed = clock.Now() - triggered;
+        if (state == INSTR_RUNNING) {
+            started = true;
+        } else if (started) {
+            break;
+        }
+        if (!started && elapsed > kStartPatience) {
+            std::fprintf(m_err, "tolk-host: the run did not start\n");
+            outcome = Worse(outcome, Outcome::Failed);
+            break;
+        }
+        if (elapsed > runTime + kEndPatience) {
+            std::fprintf(m_err, "tolk-host: the run did not end\n");
+            outcome = Worse(outcome, Outcome::Failed);
+            break;
+        }
+    }
+    outcome =
+        Worse(outcome, Report("Stop", m_instrument->Stop(0)) ? Outcome::Done : Outcome::Failed);
+    outcome = Worse(outcome, GetErrorInfo());
+    return Worse(outcome, PrintMethod(path, 0));
+}
+
+}  // namespace tolk::host

@@ -1,0 +1,172 @@
+// The host stand-in as a program: its arguments, a whole run against a fake
+// instrument server registered as the local server, and a scripting member
+// called by name. The programs join the test's virtual clock.
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/com/ClassRegistration.h"
+#include "Platform/testsupport/ChildProcess.h"
+#include "Platform/testsupport/TolkTest.h"
+#include "Simulators/genericpump/CallRecord.h"
+
+namespace {
+
+constexpr CLSID CLSID_HostTestServer = {
+    0x6E1B7C40, 0x2D95, 0x4A7E, {0x8B, 0x31, 0x5C, 0x02, 0x9F, 0x64, 0xA1, 0x3D}};
+constexpr CLSID CLSID_ScriptTestServer = {
+    0x5D0C2E71, 0x8A43, 0x4F6B, {0x9C, 0x1E, 0x27, 0x60, 0xB4, 0x3A, 0xD5, 0x18}};
+
+struct HostResult {
+    int code;
+    std::vector<std::string> lines;
+
+    bool Has(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+};
+
+class HostProgramTest : public tolk::testing::TolkTest {
+protected:
+    void SetUp() override {
+        TolkTest::SetUp();
+        // The fake instrument server stands in for the local server.
+        tolk::ClassRegistration registration;
+        registration.clsid = CLSID_HostTestServer;
+        registration.progId = "Halvor.Zolan.1";
+        registration.localServer = TOLK_FAKE_GENERIC_PUMP_PROGRAM;
+        ASSERT_EQ(tolk::RegisterClassServer(registration), S_OK);
+        setenv("TOLK_FAKE_PUMP_CLSID", tolk::GuidToString(CLSID_HostTestServer).c_str(), 1);
+        setenv("TOLK_FAKE_PUMP_RECORD", HomePath("calls.txt").c_str(), 1);
+        WriteFile(HomePath("method.xml"), "<Method/>");
+    }
+
+    void UseScript(const std::string& text) {
+        WriteFile(HomePath("pump.script"), text);
+        setenv("TOLK_FAKE_PUMP_SCRIPT", HomePath("pump.script").c_str(), 1);
+    }
+
+    // The program's exit code and output. With `clocked`, virtual time moves
+    // once the program has printed its first answer: the server it talks
+    // to is up by then (its start waits on the clock too, in real slices,
+    // and must not see its patience run out at once).
+    HostResult RunHost(const std::vector<std::string>& args, bool clocked = false) {
+        tolk::testing::ChildProcess host(TOLK_HOST_PROGRAM, args);
+        HostResult result{0, {}};
+        auto rest = [&] {
+            for (std::string line = host.ReadLine(); !line.empty(); line = host.ReadLine())
+                result.lines.push_back(line);
+            return host.Wait();
+        };
+        if (!clocked) {
+            result.code = rest();
+            return result;
+        }
+        result.lines.push_back(host.ReadLine());
+        result.code = WhileTimeMoves(rest);
+        return result;
+    }
+
+    // The operations the fake server was called with, in order, each run of
+    // repeats shown once.
+    std::vector<std::string> Operations() {
+        std::vector<std::string> names;
+        for (const auto& line : tolk::sim::ReadCallRecord(HomePath("calls.txt"))) {
+            std::string name = line.substr(0, line.find('('));
+            if (names.empty() || names.back() != name) names.push_back(name);
+        }
+        return names;
+    }
+};
+
+TEST_F(HostProgramTest, ArgumentsAndTheirExitCodes) {
+    UseScript("");
+    const struct {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {
+        {{"--help"}, 0},
+        {{}, 2},
+        {{"Bogus"}, 2},
+        {{"Identify"}, 2},       // a name is needed
+        {{"GetStatus:1"}, 2},    // takes nothing
+        {{"EnableRun:2,1"}, 2},  // the wire flag is 0 or 1
+        {{"--progid"}, 2},
+        {{"--progid", "No.Such.1", "GetStatus"}, 1},
+        {{"SetupMethod:" + HomePath("missing.xml")}, 1},
+        {{"identify:Vordel_1", "GetStatus"}, 0},  // names compare without case
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.front());
+        const HostResult result = RunHost(c.args);
+        EXPECT_EQ(result.code, c.code);
+        if (c.args == std::vector<std::string>{"--help"}) {
+            ASSERT_FALSE(result.lines.empty());
+            EXPECT_EQ(result.lines[0].rfind("usage: tolk-host", 0), 0u);
+        }
+    }
+}
+
+TEST_F(HostProgramTest, RunDrivesTheServerThroughARunAndPrintsEachAnswer) {
+    const std::string states =
+        "state READYTOTRIGGER\nstate RUNNING\nstate RUNNING\nstate RUNNING\nstate RUNNING\n"
+        "state IDLE\nstatus-detail <Detail/>\nprinted Printed method\n";
+    const struct {
+        const char* name;
+        std::string errors;
+        int code;
+    } cases[] = {
+        {"clean run", "", 0},
+        {"run with an error entry", "error 3 17 Pump stalled\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(HomePath("calls.txt").c_str());
+        UseScript(states + c.errors);
+        const HostResult result = RunHost({"run:" + HomePath("method.xml") + ",0.05"}, true);
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_EQ(Operations(),
+                  (std::vector<std::string>{
+                      "Identify", "SetupMethod", "EnableRun", "GetStatus", "TriggerMethod",
+                      "GetStatus", "GetStatusDetail", "GetStatus", "GetStatusDetail", "GetStatus",
+                      "GetStatusDetail", "Stop", "GetErrorInfo", "PrintMethod"}));
+        const auto calls = tolk::sim::ReadCallRecord(HomePath("calls.txt"));
+        ASSERT_GE(calls.size(), 3u);
+        EXPECT_EQ(calls[0], "Identify(\"Vordel_1\", 0)");
+        EXPECT_EQ(calls[1], "SetupMethod(\"<Method/>\", true, false, 0)");
+        EXPECT_EQ(calls[2], "EnableRun(false, 0.05)");
+        EXPECT_TRUE(result.Has("GetStatus: 0x00000000 READYTOTRIGGER errors no"));
+        EXPECT_TRUE(result.Has("GetStatus: 0x00000000 RUNNING errors no"));
+        EXPECT_TRUE(result.Has("GetStatus: 0x00000000 IDLE errors no"));
+        EXPECT_TRUE(result.Has("<Detail/>"));
+        EXPECT_TRUE(result.Has("Printed method"));
+        EXPECT_EQ(result.Has("  Error 17: Pump stalled"), !c.errors.empty());
+    }
+}
+
+// The script program of the common library's tests answers the scripting
+// interface only: its members are reached by name, the instrument
+// operations answer E_NOINTERFACE.
+TEST_F(HostProgramTest, ScriptMembersAreCalledByName) {
+    tolk::ClassRegistration registration;
+    registration.clsid = CLSID_ScriptTestServer;
+    registration.progId = "Test.VordelScript.1";
+    registration.localServer = TOLK_VORDEL_TEST_SERVER_PROGRAM;
+    ASSERT_EQ(tolk::RegisterClassServer(registration), S_OK);
+    const HostResult result =
+        RunHost({"--progid", "Test.VordelScript.1", "script:identify,Vordel_2,3",
+                 "script:statusDetail", "script:getInactivitySeconds", "GetStatus"});
+    ::kill(std::stoi(ReadFile(HomePath("vordel-test-server.pid"))), SIGKILL);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.lines, (std::vector<std::string>{
+                                "script identify: 0x00000000",
+                                "script statusDetail: 0x00000000",
+                                "Vordel_2 3",
+                                "script getInactivitySeconds: 0x00000000",
+                                "42",
+                                "GetStatus: 0x80004002",
+                            }));
+}
+
+}  // namespace
