@@ -92,7 +92,7 @@ public:
     }
     HRESULT EnableRun(bool waitForWireTrigger, float runTime) override {
         Record(CallLine("EnableRun").Flag(waitForWireTrigger).Real(runTime));
-        return S_OK;
+        return m_server->script.refuseRun ? S_FALSE : S_OK;
     }
     HRESULT TriggerMethod() override {
         Record(CallLine("TriggerMethod"));

@@ -7,7 +7,8 @@
 // CallRecord first, with its arguments as they arrived.
 //
 // Every operation answers S_OK, except E_POINTER when an out-pointer it
-// must fill is null (the call is still recorded). Arrays and texts it
+// must fill is null (the call is still recorded) and S_FALSE from EnableRun
+// when the script refuses the run. Arrays and texts it
 // answers are the caller's (task allocator, SysAllocString). The objects of
 // one server share its script, its record, its poll count and its pending
 // error entries; a lock of the server serialises their calls.

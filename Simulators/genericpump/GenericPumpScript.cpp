@@ -54,6 +54,9 @@ bool Apply(const std::string& name, const std::string& rest, GenericPumpScript& 
     if (name == "instrument2") {
         if (!ReadYesNo(rest, script.instrument2))
             return problem = "instrument2 takes yes or no", false;
+    } else if (name == "refuse-run") {
+        if (!ReadYesNo(rest, script.refuseRun))
+            return problem = "refuse-run takes yes or no", false;
     } else if (name == "has-errors") {
         if (!ReadYesNo(rest, script.hasErrors))
             return problem = "has-errors takes yes or no", false;

@@ -8,6 +8,7 @@
 //                            (IDLE, RUNNING, ...); one line per poll, the
 //                            last repeats (default IDLE)
 //   has-errors yes|no        the error flag of every poll (default no)
+//   refuse-run yes|no        EnableRun answers S_FALSE, a refused run (no)
 //   error LEVEL CODE TEXT    an entry handed out by the next GetErrorInfo
 //   status-detail XML        the status-detail XML (rest of the line)
 //   channel W1 ... W14       a data channel of fourteen 32-bit words
@@ -50,6 +51,7 @@ struct GenericPumpScript {
     bool instrument2 = false;
     std::vector<_InstrStatus> states{INSTR_IDLE};
     bool hasErrors = false;
+    bool refuseRun = false;
     std::vector<GenericPumpError> errors;
     std::optional<std::string> statusDetail;
     std::vector<_InstrChannelInfo> channels;

@@ -25,6 +25,7 @@ instrument2 yes
 state IDLE
 state FAILED
 has-errors yes
+refuse-run yes
 error 3 17 Pump "A" overpressure
 error 1 0 Info
 status-detail <Acme><State>Idle</State></Acme>
@@ -49,6 +50,7 @@ protected:
 TEST_F(FakeGenericPumpTest, ScriptReadsEverySetting) {
     GenericPumpScript script = Parse(kScript);
     EXPECT_TRUE(script.instrument2);
+    EXPECT_TRUE(script.refuseRun);
     EXPECT_EQ(script.states, (std::vector<_InstrStatus>{INSTR_IDLE, INSTR_FAILED}));
     ASSERT_EQ(script.errors.size(), 2u);
     EXPECT_EQ(script.errors[0].text, "Pump \"A\" overpressure");
@@ -101,7 +103,7 @@ TEST_F(FakeGenericPumpTest, LocalServerCreationFindsItAndEveryCallIsRecorded) {
 
     EXPECT_EQ(pump->Identify(CComBSTR("Acme#123"), 0x40000000), S_OK);
     EXPECT_EQ(pump->SetupMethod(nullptr, true, false, -3), S_OK);
-    EXPECT_EQ(pump->EnableRun(false, 2.5f), S_OK);
+    EXPECT_EQ(pump->EnableRun(false, 2.5f), S_FALSE);  // the script refuses the run
     _InstrStatus state = INSTR_UNKNOWN;
     bool hasErrors = false;
     CComBSTR detail;
