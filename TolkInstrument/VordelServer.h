@@ -44,26 +44,9 @@ public:
     // its interface `iid`.
     static HRESULT Create(REFIID iid, void** object);
 
-    // ---- The host's interfaces (VordelServerHost.cpp, VordelServerIdentify.cpp).
-    //
-    // What they have to work with:
-    // - m_instance (-1 before identification, else 0 to 3), m_borrowed;
-    //   m_lock is the object's lock that MethodTimer takes: open every
-    //   operation with `MethodTimer timer(TimerName("GetStatus"), m_lock,
-    //   m_instance);` (TolkCommon/services/MethodTimer.h) and pass
-    //   timer.Label() as the name to TryEnterCriticalSectionTimed.
-    // - InstancePointer<IInstrument>(n) / <IInstrumentData> / <IZolan>: a
-    //   fresh counted pointer to instance n's pump-system object, null when
-    //   it is not registered (GitInterfaceHolder; release it after the call).
-    // - Statics() (ServerStatics.h): statusLock (enter with a std::lock_guard
-    //   for the short cache reads and writes, never across a call into a
-    //   pump-system object), instanceTotal, resetComms, lastIdentifyTime,
-    //   componentCookies, and InstanceAt(n) with cachedState,
-    //   cachedHasErrors, cachedStatusDetail, ready, cookie, statusDocument.
-    // - m_statusFileMutex with kStatusFileLockMs and
-    //   WriteDefaultStatusDetailFile() (DefaultStatusDetail.h).
-    // - Identify is done (VordelServerIdentify.cpp): it registers or
-    //   borrows the instance through AttachInstance.
+    // ---- The host's interfaces: Identify (VordelServerIdentify.cpp), the
+    // status operations (VordelServerStatus.cpp), the others
+    // (VordelServerHost.cpp).
     HRESULT Identify(BSTR configurationName, LONG options) override;
     HRESULT RetrieveMethod(BSTR* methodXml) override;
     HRESULT PrintMethod(BSTR methodXml, LONG reserved, _InstrPrintType printType,
