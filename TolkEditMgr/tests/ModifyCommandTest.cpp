@@ -99,11 +99,12 @@ TEST_F(ModifyCommandTest, ABrokenFileKeepsTheMethodAndShowsTheError) {
 }
 
 TEST_F(ModifyCommandTest, WithoutARootFolderNoFileIsWrittenAndTheProgramStillRuns) {
-    std::filesystem::remove(tempFile);
-    PutText(InstrumentKey(""), "HTMLDirectory", "");
     const std::string ran = HomePath("ran");
     SetLaunch(Script("marks", "touch '" + ran + "'\nexit 0"));
     OpenUntitled();
+    std::filesystem::remove(tempFile);
+    // Emptied only now: the method's data files stay where they are.
+    PutText(InstrumentKey(""), "HTMLDirectory", "");
     Press(MethodEditorDialog::kModify);
     EXPECT_TRUE(std::filesystem::exists(ran));
     EXPECT_FALSE(std::filesystem::exists(tempFile));
