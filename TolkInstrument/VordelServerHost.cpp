@@ -8,13 +8,15 @@
 // failures in its error list), also after a caught exception; E_POINTER for
 // a missing out-pointer, tested before anything else; then E_FAIL for an
 // object without an instance. The print operations use instance 0 whatever
-// the object's own is, identified or not. ShowControlPanel and
+// the object's own is, identified or not; PrintMethod adds the texts of
+// generic pumps (GenericPumpPrint.h). ShowControlPanel and
 // PrintPostRunReport are not offered (E_NOTIMPL); GetConfiguration does
 // nothing.
 #include <mutex>
 
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkInstrument/ForwardedCall.h"
+#include "TolkInstrument/GenericPumpPrint.h"
 #include "TolkInstrument/VordelServer.h"
 
 HRESULT CVordelServer::RetrieveMethod(BSTR* methodXml) {
@@ -26,8 +28,12 @@ HRESULT CVordelServer::RetrieveMethod(BSTR* methodXml) {
     return S_OK;
 }
 
-HRESULT CVordelServer::PrintMethod(BSTR, LONG, _InstrPrintType, BSTR*) {
-    return E_NOTIMPL;
+HRESULT CVordelServer::PrintMethod(BSTR methodXml, LONG reserved, _InstrPrintType printType,
+                                   BSTR* printedText) {
+    MethodTimer timer(TimerName("PrintMethod").c_str(), m_lock, m_instance);
+    return tolk::local::PrintMethodWithGenericPumps(InstancePointer<IInstrument>(0), methodXml,
+                                                    reserved, printType, printedText,
+                                                    Statics().componentCookies);
 }
 
 HRESULT CVordelServer::SetupMethod(BSTR methodXml, bool goToInitialConditions, bool flag,

@@ -384,6 +384,10 @@ TEST_F(HostForwardingTest, CallsGoToTheInstanceWithTheHostsArguments) {
     text.Empty();
     EXPECT_EQ(host->PrintFunction(1, 2, 3, &text), S_OK);
     EXPECT_EQ(BstrToUtf8(text), "Own text");
+    // A method without generic pumps prints as the pump system's text alone.
+    text.Empty();
+    EXPECT_EQ(host->PrintMethod(CComBSTR("<Method/>"), 3, PrintSummary, &text), S_OK);
+    EXPECT_EQ(BstrToUtf8(text), "Own text");
     bool flag = false;
     EXPECT_EQ(host->AtMethodConditions(&flag), S_OK);
     EXPECT_EQ(host->RunFunctions(CComBSTR("<Functions/>")), S_OK);
@@ -396,9 +400,10 @@ TEST_F(HostForwardingTest, CallsGoToTheInstanceWithTheHostsArguments) {
     EXPECT_EQ(fakes.Calls(0),
               (std::vector<std::string>{
                   "Identify(\"Vordel_1\", 1)", "RetrieveMethod(out)", "PrintFunction(1, 2, 3, out)",
-                  "AtMethodConditions(out)", "RunFunctions(\"<Functions/>\")", "TriggerMethod()",
-                  "Stop(4)", "RequestExclusive(5, out, 6)", "ReleaseExclusive()",
-                  "SpecifyChannels(8, 9)", "Terminate()"}));
+                  "PrintMethod(\"<Method/>\", 3, 2, out)", "AtMethodConditions(out)",
+                  "RunFunctions(\"<Functions/>\")", "TriggerMethod()", "Stop(4)",
+                  "RequestExclusive(5, out, 6)", "ReleaseExclusive()", "SpecifyChannels(8, 9)",
+                  "Terminate()"}));
     EXPECT_TRUE(LogHas("Terminate"));
 }
 
