@@ -186,7 +186,7 @@ protected:
         return count;
     }
     bool LogHas(const std::string& category, const std::string& text) const {
-        std::regex line("\\[" + category + "\\] \\d+ " + text + "\n");
+        std::regex line("\\[" + category + "\\] [0-9a-f]+ " + text + "\n");
         return std::regex_search(ReadFile(HomePath("Log/log.txt")), line);
     }
 
