@@ -24,7 +24,6 @@
 #include "TolkCommon/controls/RadioHelpers.h"
 #include "TolkCommon/xml/DataExchange.h"
 #include "TolkCommon/xml/HalvorXmlDataExchange.h"
-#include "TolkEditMgr/GenericPumpStub.h"
 #include "TolkXML/ZolanMethod.h"
 
 namespace {
@@ -388,16 +387,19 @@ bool MethodEditorDialog::CompletePages(int slot) {
 
 GenericPumpPage* MethodEditorDialog::GetGenericPumpPage(bool create) {
     if (create && !m_genericPage) {
-        m_genericPage = EditorHooks().makeGenericPumpPage
-                            ? EditorHooks().makeGenericPumpPage(*this, ClientOptions())
-                            : std::make_unique<GenericPumpStub>(this);
+        if (EditorHooks().makeGenericPumpPage) {
+            m_genericPage = EditorHooks().makeGenericPumpPage(*this, ClientOptions());
+        }
         if (!m_genericPage || !m_genericPage->Window()) {
             m_genericPage.reset();
             ThrowSheetError();
         }
         m_pageArea->layout()->addWidget(m_genericPage->Window());
     }
-    if (create) m_genericPage->Window()->show();
+    if (create) {
+        m_placeholder->hide();
+        m_genericPage->Window()->show();
+    }
     return m_genericPage.get();
 }
 

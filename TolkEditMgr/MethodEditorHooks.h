@@ -100,7 +100,7 @@ struct MethodEditorHooks {
     // count; true when the user confirmed it with OK. Empty: nothing runs.
     std::function<bool(QWidget& editor, int clientOptions, int pumpCount)> runSystemConfiguration;
     // Makes the generic pump page, a child of the dialog, with the client
-    // options. Empty: a page that shows nothing and saves nothing.
+    // options. Empty (or a page without a window): the page cannot be made.
     std::function<std::unique_ptr<GenericPumpPage>(MethodEditorDialog& dialog, int clientOptions)>
         makeGenericPumpPage;
     // Makes the system controls of the dialog. Empty: no fields.

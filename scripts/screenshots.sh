@@ -22,7 +22,7 @@ while (($#)); do
 done
 
 shots=(ChildSheetShot TableGridShot EditorWidgetsShot GradientGridShot RemoteDialogsShot EventGridShot
-       IxtalDiagnosticsShot MethodEditorShot ConfigDialogsShot HtmlPanelShot
+       IxtalDiagnosticsShot MethodEditorShot GenericPumpShot ConfigDialogsShot HtmlPanelShot
        EditMgrDialogsShot PagesShot)
 output="$build_dir/screenshots"
 mkdir -p "$output"

@@ -5,8 +5,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Platform/com/ClassRegistration.h"
-#include "Platform/com/TaskMemory.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/text/Format.h"
 #include "Platform/text/Utf.h"
@@ -14,22 +12,15 @@
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/RegistryAccess.h"
 #include "TolkInstr/generic/GenericInstrObjectCommon.h"
+#include "TolkXML/GenericPumpMethod.h"
 #include "TolkXML/ZolanRegistry.h"
 
 namespace {
 
-constexpr const char* kEditorSuffix = "EditMgrCtrl";
 // The printed method's heading reads the first system's configuration.
 constexpr const char* kPrintedConfiguration = "Vordel_1";
 constexpr const char* kInstrumentNamesKey = "Software\\Halvor\\Instruments\\InstrumentNames";
 constexpr size_t kMostInstrumentNames = 100;
-
-// The first child element of `parent` named `name`; null when none.
-tolk::XmlNode ChildElement(const tolk::XmlNode& parent, const std::string& name) {
-    for (const tolk::XmlNode& child : parent.Children())
-        if (child.Type() == tolk::XmlNodeType::Element && child.Name() == name) return child;
-    return {};
-}
 
 }  // namespace
 
@@ -37,26 +28,17 @@ bool CGenericInstrObjectCommon::MethodElementName(std::string& name) {
     const std::string text = tolk::IsSafeName(m_strTypeName)
                                  ? GetRegistryString(ModelKey(), "EditorActiveX", "")
                                  : std::string();
-    CLSID clsid{};
-    LPOLESTR progId = nullptr;
-    if (FAILED(CLSIDFromString(tolk::Utf8ToUtf16(text).c_str(), &clsid)) ||
-        FAILED(ProgIDFromCLSID(clsid, &progId)))
-        return false;
-    const std::string editor = tolk::Utf16ToUtf8(progId);
-    CoTaskMemFree(progId);
-    // "Maker.PumpEditMgrCtrl.1" names the element "PumpMethod".
-    const size_t dot = editor.find('.');
-    const size_t suffix = dot == std::string::npos ? dot : editor.find(kEditorSuffix, dot + 1);
-    if (suffix == std::string::npos) {
-        DiagnosticLog(DiagDebug, "Generic", "Editor %s names no method element", editor.c_str());
+    const std::optional<std::string> element = EditorMethodElementOfClass(text);
+    if (!element) {
+        DiagnosticLog(DiagDebug, "Generic", "Editor %s names no method element", text.c_str());
         return false;
     }
-    name = editor.substr(dot + 1, suffix - dot - 1) + "Method";
+    name = *element;
     return true;
 }
 
 bool CGenericInstrObjectCommon::SelectMethod(BSTR methodXml) {
-    const std::string pumpElement = tolk::Format("GenericPump-%d", slotIndex + 1);
+    const std::string pumpElement = GenericPumpElementName(slotIndex);
     DiagnosticLog(DiagDebug, "Generic", "Selecting method for %s", pumpElement.c_str());
     tolk::XmlDocument document = tolk::XmlDocument::Create();
     if (!document.LoadXml(tolk::BstrToUtf8(methodXml))) return false;
