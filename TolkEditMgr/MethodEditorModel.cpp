@@ -89,14 +89,17 @@ void MethodEditorModel::Initialize() {
     m_view.ExchangeRunTime(false, m_runTime);
 }
 
+// The run time and the fields from slot 0's outside editor; without one,
+// the method's run time and the fields' defaults.
 void MethodEditorModel::TakeStartValues() {
     GenericPumpPage* page = m_view.GetGenericPumpPage(false);
-    if (m_slots[0].kind != kGenericPump || !page) {
+    StartValues values;
+    if (m_slots[0].kind == kGenericPump && page) {
+        values = ReadStartValues(page->GetFirstSlotXml());
+        if (values.runTime) m_runTime = *values.runTime;
+    } else {
         m_runTime = m_method.RunTime;
-        return;
     }
-    const StartValues values = ReadStartValues(page->GetFirstSlotXml());
-    if (values.runTime) m_runTime = *values.runTime;
     EditorSystemControls* controls = m_view.SystemControls();
     if (!controls) return;
     for (int index = 0; index < 4; ++index) {

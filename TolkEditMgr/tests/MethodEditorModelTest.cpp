@@ -273,6 +273,10 @@ TEST_F(MethodEditorModelTest, OkShowsTheUnvisitedGenericPumpsAndValidatesTheShow
 TEST_F(MethodEditorModelTest, TheRunTimeStartsFromSlotZerosOutsideEditorOrTheMethod) {
     Open();
     EXPECT_FLOAT_EQ(view.field, 10.0f);  // the default method's
+    // Without an outside editor in slot 0 the fields show their defaults.
+    ASSERT_EQ(view.controls.started.size(), 2u);
+    EXPECT_EQ(view.controls.started[0], std::nullopt);
+    EXPECT_EQ(view.controls.started[1], std::nullopt);
 
     FillSlot("Vordel1", "Orbel_1");
     PutGenericType("Orbel", 0x1);

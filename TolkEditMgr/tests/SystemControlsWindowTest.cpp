@@ -170,6 +170,15 @@ TEST_F(SystemControlsWindowTest, FalseHidesOnlyTheFieldAndASecondCreateOnlyShows
     EXPECT_EQ(dialog->SystemControlsArea()->findChildren<QComboBox*>().size(), 1);
 }
 
+TEST_F(SystemControlsWindowTest, WithoutAnOutsideEditorInSlotZeroTheFieldsShowTheirDefaults) {
+    PutGenericType("Acme", 0b11, "Prep");
+    FillSlot("Vordel1", "Drevin_1");
+    FillSlot("Vordel2", "Acme_2");
+    Open();
+    EXPECT_EQ(Control<QLineEdit>(517)->text(), "5");
+    EXPECT_EQ(Control<QComboBox>(518)->currentText(), "Prep");
+}
+
 TEST_F(SystemControlsWindowTest, WithoutASystemTypeThereAreNoFields) {
     FillSlot("Vordel1", "Drevin_1");
     Open();
