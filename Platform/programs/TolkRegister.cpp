@@ -1,29 +1,84 @@
-// tolk-register: registers (or unregisters) the COM classes of an
-// in-process server library by calling its DllRegisterServer (or
-// DllUnregisterServer), as an installation does.
+// tolk-register: writes what an installation writes into the registry. It
+// registers (or unregisters) the COM classes of an in-process server library
+// by calling its DllRegisterServer (or DllUnregisterServer), or imports a
+// prepared ".reg"-style file: every value of it, or with --import-missing
+// only those the registry does not hold yet (shipped defaults).
 //   tolk-register [--unregister] <absolute path of the library>
+//   tolk-register --import FILE | --import-missing FILE
 // Exit codes: 0 done; 1 the library could not be loaded or its entry
-// failed (the HRESULT in hex on stderr); 2 bad arguments.
+// failed (the HRESULT in hex on stderr), or the file could not be read or
+// imported; 2 bad arguments.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "Platform/com/InprocServer.h"
+#include "Platform/registry/RegistryImport.h"
 
 namespace {
 
 void Usage(FILE* to, const char* program) {
     std::fprintf(to,
                  "usage: %s [--unregister] <library>\n"
+                 "       %s --import FILE | --import-missing FILE\n"
                  "Registers the COM classes of the in-process server library at the given\n"
                  "absolute path (its DllRegisterServer), or with --unregister removes them\n"
-                 "(its DllUnregisterServer).\n",
-                 program);
+                 "(its DllUnregisterServer). --import merges a .reg-style file into the\n"
+                 "registry; --import-missing sets only the values the registry lacks.\n"
+                 "Exit codes: 0 done; 1 the registration or import failed; 2 bad arguments.\n",
+                 program, program);
+}
+
+int BadArgument(const std::string& why) {
+    std::fprintf(stderr, "tolk-register: %s (try --help)\n", why.c_str());
+    return 2;
+}
+
+int Import(const std::string& path, tolk::ImportMode mode) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        std::fprintf(stderr, "tolk-register: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    std::string why;
+    const tolk::RegistryStatus status = tolk::ImportRegistryText(text.str(), &why, mode);
+    if (status == tolk::RegistryStatus::Ok) return 0;
+    std::fprintf(stderr, "tolk-register: cannot import %s: %s\n", path.c_str(),
+                 why.empty() ? "the registry refused the change" : why.c_str());
+    return 1;
+}
+
+int Register(const std::string& library, bool unregister) {
+    const char* entryName = unregister ? "DllUnregisterServer" : "DllRegisterServer";
+    void* entry = nullptr;
+    HRESULT hr = tolk::FindInprocServerEntry(library, entryName, entry);
+    if (SUCCEEDED(hr)) hr = reinterpret_cast<tolk::LPFNREGISTERSERVER>(entry)();
+    if (FAILED(hr)) {
+        std::fprintf(stderr, "tolk-register: %s of %s failed: 0x%08X\n", entryName, library.c_str(),
+                     static_cast<unsigned>(hr));
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        Usage(stdout, argv[0]);
+        return 0;
+    }
+    if (argc >= 2 &&
+        (std::strcmp(argv[1], "--import") == 0 || std::strcmp(argv[1], "--import-missing") == 0)) {
+        if (argc != 3) return BadArgument(std::string(argv[1]) + " takes one file");
+        return Import(argv[2], std::strcmp(argv[1], "--import") == 0
+                                   ? tolk::ImportMode::SetEveryValue
+                                   : tolk::ImportMode::OnlyMissing);
+    }
     bool unregister = false;
     std::string library;
     for (int i = 1; i < argc; ++i) {
@@ -37,23 +92,9 @@ int main(int argc, char** argv) {
         } else if (library.empty() && !argument.empty() && argument.front() == '/') {
             library = argument;
         } else {
-            std::fprintf(stderr, "tolk-register: unexpected argument \"%s\" (try --help)\n",
-                         argv[i]);
-            return 2;
+            return BadArgument("unexpected argument \"" + argument + "\"");
         }
     }
-    if (library.empty()) {
-        std::fprintf(stderr, "tolk-register: no library given (try --help)\n");
-        return 2;
-    }
-    const char* entryName = unregister ? "DllUnregisterServer" : "DllRegisterServer";
-    void* entry = nullptr;
-    HRESULT hr = tolk::FindInprocServerEntry(library, entryName, entry);
-    if (SUCCEEDED(hr)) hr = reinterpret_cast<tolk::LPFNREGISTERSERVER>(entry)();
-    if (FAILED(hr)) {
-        std::fprintf(stderr, "tolk-register: %s of %s failed: 0x%08X\n", entryName, library.c_str(),
-                     static_cast<unsigned>(hr));
-        return 1;
-    }
-    return 0;
+    if (library.empty()) return BadArgument("no library given");
+    return Register(library, unregister);
 }

@@ -8,15 +8,17 @@ namespace tolk {
 
 namespace {
 
-void Merge(RegistryNode& target, const RegistryNode& source) {
-    for (const RegistryNamedValue& value : source.Values())
+void Merge(RegistryNode& target, const RegistryNode& source, ImportMode mode) {
+    for (const RegistryNamedValue& value : source.Values()) {
+        if (mode == ImportMode::OnlyMissing && target.FindValue(value.name)) continue;
         target.SetValue(value.name, value.value);
-    for (const RegistryNode& sub : source.SubKeys()) Merge(target.AddSubKey(sub.Name()), sub);
+    }
+    for (const RegistryNode& sub : source.SubKeys()) Merge(target.AddSubKey(sub.Name()), sub, mode);
 }
 
 }  // namespace
 
-RegistryStatus ImportRegistryText(const std::string& text, std::string* why) {
+RegistryStatus ImportRegistryText(const std::string& text, std::string* why, ImportMode mode) {
     RegistryNode imported;
     RegistryParseError error;
     if (!ParseRegistryText(text, imported, error)) {
@@ -24,7 +26,7 @@ RegistryStatus ImportRegistryText(const std::string& text, std::string* why) {
         return RegistryStatus::DamagedFile;
     }
     return RegistryStore::Instance().Change([&](RegistryNode& root, bool& changed) {
-        Merge(root, imported);
+        Merge(root, imported, mode);
         changed = true;
         return RegistryStatus::Ok;
     });

@@ -10,8 +10,14 @@
 
 namespace tolk {
 
+enum class ImportMode {
+    SetEveryValue,  // a value of the text replaces one of the same name
+    OnlyMissing,    // a value already there stays (defaults an installation ships)
+};
+
 // Merges `text` into the registry. A text that does not parse changes
 // nothing: DamagedFile with the line and reason in *why.
-RegistryStatus ImportRegistryText(const std::string& text, std::string* why);
+RegistryStatus ImportRegistryText(const std::string& text, std::string* why,
+                                  ImportMode mode = ImportMode::SetEveryValue);
 
 }  // namespace tolk

@@ -2,6 +2,7 @@
 #include "Platform/registry/RegistryImport.h"
 
 #include "Platform/registry/RegistryKey.h"
+#include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"
 
 namespace tolk {
@@ -41,6 +42,23 @@ TEST_F(RegistryImportTest, KeysAreMadeValuesSetAndTheRestKept) {
               "Drevin_1");
 }
 
+// Shipped defaults never replace a setting the machine already has.
+TEST_F(RegistryImportTest, OnlyMissingKeepsTheValuesThatAreThere) {
+    RegistryKey key;
+    ASSERT_EQ(RegistryKey::Create("Software\\Halvor\\Instruments\\Rivok", key), RegistryStatus::Ok);
+    ASSERT_EQ(key.SetValue("ServiceCode", RegistryValue::FromString("mine")), RegistryStatus::Ok);
+
+    std::string why;
+    EXPECT_EQ(ImportRegistryText("Windows Registry Editor Version 5.00\n\n"
+                                 "[HKEY_LOCAL_MACHINE\\Software\\Halvor\\Instruments\\Rivok]\n"
+                                 "\"ServiceCode\"=\"shipped\"\n\"Log\"=dword:00000002\n",
+                                 &why, ImportMode::OnlyMissing),
+              RegistryStatus::Ok)
+        << why;
+    EXPECT_EQ(Text("Software\\Halvor\\Instruments\\Rivok", "ServiceCode"), "mine");
+    EXPECT_NE(Text("Software\\Halvor\\Instruments\\Rivok", "Log"), "(missing)");
+}
+
 TEST_F(RegistryImportTest, ATextThatDoesNotParseChangesNothing) {
     std::string why;
     EXPECT_EQ(ImportRegistryText("Windows Registry Editor Version 5.00\n\n"
@@ -50,6 +68,35 @@ TEST_F(RegistryImportTest, ATextThatDoesNotParseChangesNothing) {
               RegistryStatus::DamagedFile);
     EXPECT_NE(why.find("line 5"), std::string::npos) << why;
     EXPECT_EQ(Text("Software\\A", "x"), "(missing)");
+}
+
+// The installation's tool: a file imported whole, or only what is missing.
+TEST_F(RegistryImportTest, ToolImportsAFile) {
+    const std::string file = HomePath("settings.reg");
+    auto run = [](const std::vector<std::string>& arguments) {
+        testing::ChildProcess tool(TolkRegister_PATH, arguments);
+        return tool.Wait();
+    };
+    auto write = [&](const char* value) {
+        WriteFile(file, std::string("Windows Registry Editor Version 5.00\n\n"
+                                    "[HKEY_LOCAL_MACHINE\\Software\\Halvor\\Instruments]\n"
+                                    "\"HTMLDirectory\"=\"") +
+                            value + "\"\n");
+    };
+    write("/first");
+    EXPECT_EQ(run({"--import", file}), 0);
+    write("/second");
+    EXPECT_EQ(run({"--import-missing", file}), 0);
+    EXPECT_EQ(Text("Software\\Halvor\\Instruments", "HTMLDirectory"), "/first");
+    EXPECT_EQ(run({"--import", file}), 0);
+    EXPECT_EQ(Text("Software\\Halvor\\Instruments", "HTMLDirectory"), "/second");
+
+    WriteFile(file, "not a registry file\n");
+    EXPECT_EQ(run({"--import", file}), 1);
+    EXPECT_EQ(run({"--import", HomePath("missing.reg")}), 1);
+    EXPECT_EQ(run({"--import"}), 2);
+    EXPECT_EQ(run({"--import", file, "extra"}), 2);
+    EXPECT_EQ(Text("Software\\Halvor\\Instruments", "HTMLDirectory"), "/second");
 }
 
 }  // namespace
