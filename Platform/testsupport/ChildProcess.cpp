@@ -48,9 +48,18 @@ ChildProcess::~ChildProcess() {
 
 std::string ChildProcess::ReadLine() {
     std::string line;
-    char c;
-    while (read(m_output, &c, 1) == 1 && c != '\n') line += c;
+    ReadLine(line);
     return line;
+}
+
+bool ChildProcess::ReadLine(std::string& line) {
+    line.clear();
+    char c;
+    while (read(m_output, &c, 1) == 1) {
+        if (c == '\n') return true;
+        line += c;
+    }
+    return !line.empty();
 }
 
 void ChildProcess::WriteLine(const std::string& line) {

@@ -26,6 +26,9 @@ public:
     // The next line of the child's output without its line end; empty at
     // the end of the output.
     std::string ReadLine();
+    // The next line into `line`, blank lines too; false at the end of the
+    // output.
+    bool ReadLine(std::string& line);
     // Sends a line to the child's input.
     void WriteLine(const std::string& line);
     // Closes the child's input: the helpers end when they see that.
