@@ -4,9 +4,7 @@
 // make it, and through a bare libcurl client that keeps its connection, the
 // yardstick the suite's client should stay close to.
 #include <benchmark/benchmark.h>
-#include <curl/curl.h>
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "Simulators/ethernet/EthernetInstrument.h"
 #include "TolkCommon/connections/EthernetProtocol.h"
 #include "TolkCommon/connections/HalvorWinHttp.h"
+#include "bench/BareExchanges.h"
 
 namespace {
 
@@ -51,57 +50,17 @@ void SuiteClientExchange(benchmark::State& state) {
 }
 BENCHMARK(SuiteClientExchange)->Unit(benchmark::kMicrosecond);
 
-size_t Discard(char*, size_t size, size_t count, void*) {
-    return size * count;
-}
-
-size_t ReadPacket(char* buffer, size_t size, size_t count, void* offset) {
-    size_t& sent = *static_cast<size_t*>(offset);
-    size_t n = std::min(size * count, kPacket.size() - sent);
-    kPacket.copy(buffer, n, sent);
-    sent += n;
-    return n;
-}
-
 // The same two requests on one reused easy handle, with the same headers;
 // libcurl linked as it is.
 void BareCurlExchange(benchmark::State& state) {
     tolk::sim::EthernetInstrument instrument;
-    CURL* easy = curl_easy_init();
-    const std::string base = "http://" + instrument.Address();
-    curl_slist* putHeaders = nullptr;
-    for (const char* line :
-         {"Content-Type: application/x-DoCommand", "User-Agent: DuVivozav_Uzozav",
-          "Content-Disposition: attachment; filename=\"21\"", "Expect:"}) {
-        putHeaders = curl_slist_append(putHeaders, line);
-    }
-    curl_slist* getHeaders = curl_slist_append(nullptr, "User-Agent: DuVivozav_Uzozav");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Discard);
-    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &ReadPacket);
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");
-    curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
-    const std::string upload = base + "/Upload";
-    const std::string respond = base + "/Respond";
+    bench::BareHttpExchange exchange(instrument.Address(), 21, kPacket);
     for (auto _ : state) {
-        size_t sent = 0;
-        curl_easy_setopt(easy, CURLOPT_READDATA, &sent);
-        curl_easy_setopt(easy, CURLOPT_URL, upload.c_str());
-        curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(kPacket.size()));
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, putHeaders);
-        CURLcode put = curl_easy_perform(easy);
-        curl_easy_setopt(easy, CURLOPT_URL, respond.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, getHeaders);
-        CURLcode get = curl_easy_perform(easy);
-        if (put != CURLE_OK || get != CURLE_OK) {
+        if (!exchange.Exchange()) {
             state.SkipWithError("exchange failed");
             break;
         }
     }
-    curl_slist_free_all(putHeaders);
-    curl_slist_free_all(getHeaders);
-    curl_easy_cleanup(easy);
 }
 BENCHMARK(BareCurlExchange)->Unit(benchmark::kMicrosecond);
 

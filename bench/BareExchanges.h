@@ -1,0 +1,92 @@
+// The yardsticks of the benchmarks: exchanges made as bare as the system
+// allows, which the suite's own paths are measured against.
+//
+// BareHttpExchange is one instrument exchange over HTTP (PUT "/Upload" of a
+// packet, GET "/Respond" of its reply) through libcurl, linked as it is, on
+// one reused easy handle that keeps its connection. UnixPingPong is a
+// request of a given size over a connected Unix-domain socket pair and its
+// reply from an echoing thread.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <thread>
+
+namespace bench {
+
+class BareHttpExchange {
+public:
+    // Exchanges `packet`, the packet of `command`, with the instrument at
+    // "a.b.c.d:port".
+    BareHttpExchange(const std::string& address, unsigned command, std::string packet);
+    ~BareHttpExchange();
+    BareHttpExchange(const BareHttpExchange&) = delete;
+    BareHttpExchange& operator=(const BareHttpExchange&) = delete;
+
+    // One PUT/GET pair; false when either failed.
+    bool Exchange();
+
+private:
+    static size_t Discard(char*, size_t size, size_t count, void*);
+    static size_t ReadPacket(char* buffer, size_t size, size_t count, void* self);
+
+    std::string m_packet;
+    size_t m_sent = 0;
+    std::string m_upload;
+    std::string m_respond;
+    CURL* m_easy = nullptr;
+    curl_slist* m_putHeaders = nullptr;
+    curl_slist* m_getHeaders = nullptr;
+};
+
+class UnixPingPong {
+public:
+    // Requests of `requestBytes`, answered with `replyBytes`.
+    UnixPingPong(size_t requestBytes, size_t replyBytes);
+    // Ends the echoing thread.
+    ~UnixPingPong();
+    UnixPingPong(const UnixPingPong&) = delete;
+    UnixPingPong& operator=(const UnixPingPong&) = delete;
+
+    // One request and its whole reply; false when the socket failed.
+    bool Exchange();
+
+private:
+    void Answer();
+
+    size_t m_requestBytes;
+    size_t m_replyBytes;
+    int m_client = -1;
+    int m_server = -1;
+    std::thread m_echo;
+};
+
+// The times of a suite's path and of its yardstick over the iterations of a
+// benchmark, reported as the counters "suite_us" and "bare_us" (per
+// iteration) and their "ratio".
+class Comparison {
+public:
+    // Runs `suite`, then `bare`, each timed; false when either answered false.
+    template <class Suite, class Bare>
+    bool Measure(Suite suite, Bare bare) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool suiteDone = suite();
+        const auto between = std::chrono::steady_clock::now();
+        const bool bareDone = bare();
+        m_bare += std::chrono::steady_clock::now() - between;
+        m_suite += between - start;
+        return suiteDone && bareDone;
+    }
+    // The counters, and `target` as the label.
+    void Report(benchmark::State& state, const char* target) const;
+
+private:
+    std::chrono::duration<double> m_suite{};
+    std::chrono::duration<double> m_bare{};
+};
+
+}  // namespace bench

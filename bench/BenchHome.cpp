@@ -1,0 +1,50 @@
+#include "bench/BenchHome.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "Host/testsupport/MainJobSystem.h"
+#include "Platform/ipc/SharedSegment.h"
+#include "Platform/process/ProcessState.h"
+#include "Platform/rpc/Endpoint.h"
+
+namespace bench {
+
+namespace {
+
+constexpr const char* kVariables[] = {"TOLK_HOME",
+                                      "TOLK_REGISTRY",
+                                      "TOLK_IPC_NAMESPACE",
+                                      "TOLK_VIRTUAL_CLOCK",
+                                      "TOLK_FAKE_PUMP_CLSID",
+                                      "TOLK_FAKE_PUMP_SCRIPT",
+                                      "TOLK_FAKE_PUMP_RECORD"};
+
+}  // namespace
+
+BenchHome::BenchHome() {
+    std::string folder = (std::filesystem::temp_directory_path() / "tolkbench-XXXXXX").string();
+    if (!mkdtemp(folder.data())) throw std::runtime_error("no temporary folder");
+    m_home = folder;
+    m_namespace = "tolkbench" + std::to_string(getpid()) + "_";
+    setenv("TOLK_HOME", m_home.c_str(), 1);
+    setenv("TOLK_REGISTRY", Path("registry.reg").c_str(), 1);
+    setenv("TOLK_IPC_NAMESPACE", m_namespace.c_str(), 1);
+    unsetenv("TOLK_VIRTUAL_CLOCK");
+    if (!tolk::mainjob::InstallMainJob(BinFolder(), Path("generic-pump-calls.txt")))
+        throw std::runtime_error("the main job does not install");
+}
+
+BenchHome::~BenchHome() {
+    tolk::ResetProcessState();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_home, ignored);
+    tolk::RemoveNamespaceObjects(m_namespace);
+    tolk::rpc::RemoveNamespaceEndpoints(m_namespace);
+    for (const char* name : kVariables) unsetenv(name);
+}
+
+}  // namespace bench

@@ -1,0 +1,54 @@
+// The installation the main-job benchmarks run in: a temporary TOLK_HOME
+// with its own registry file, a private IPC namespace and the real clock,
+// with the main job installed (InstallMainJob on the build's programs).
+// Everything goes with the object: the folder, the named objects, the
+// variables it set and the libraries' state of the process.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "Platform/com/CComBSTR.h"
+#include "Platform/com/CComPtr.h"
+#include "Platform/com/ClassObjects.h"
+#include "Platform/com/ClassRegistration.h"
+
+namespace bench {
+
+class BenchHome {
+public:
+    // Throws std::runtime_error when the install step fails.
+    BenchHome();
+    ~BenchHome();
+    BenchHome(const BenchHome&) = delete;
+    BenchHome& operator=(const BenchHome&) = delete;
+
+    std::string Path(const std::string& name) const { return m_home + "/" + name; }
+
+private:
+    std::string m_home;
+    std::string m_namespace;
+};
+
+// An object of the class named `progId`, created in `context` as the host
+// (a local server) or the local server (in process) creates it; throws
+// std::runtime_error when it cannot be.
+template <class Interface>
+CComPtr<Interface> CreateObject(const char* progId, DWORD context) {
+    CLSID clsid{};
+    CComPtr<Interface> object;
+    CComBSTR name(progId);
+    if (FAILED(CLSIDFromProgID(name, &clsid)) ||
+        FAILED(CoCreateInstance(clsid, nullptr, context, tolk::IidOf<Interface>(),
+                                reinterpret_cast<void**>(&object)))) {
+        throw std::runtime_error(std::string(progId) + " cannot be created");
+    }
+    return object;
+}
+
+// The folder of the build's programs.
+inline const char* BinFolder() {
+    return TOLK_BIN_FOLDER;
+}
+
+}  // namespace bench

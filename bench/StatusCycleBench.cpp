@@ -1,0 +1,100 @@
+// One status-poll cycle of the main job's system (the pump-system object's
+// GetStatusDetail, in process, over instruments simulated in this process)
+// against the bare loopback exchanges the cycle needs: an HTTP PUT/GET pair
+// through bare libcurl for every packet the cycle sent to an Ethernet
+// instrument, and a Unix-socket ping-pong for every transfer it made on the
+// bus (target: ratio at most 1.5).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Host/testsupport/MainJobSystem.h"
+#include "Platform/com/CComBSTR.h"
+#include "Platform/com/CComPtr.h"
+#include "Platform/com/ClassObjects.h"
+#include "Platform/com/ClassRegistration.h"
+#include "Platform/com/ComInitialize.h"
+#include "Simulators/trace/TransferTrace.h"
+#include "TolkCommon/instrument/HostInterfaces.h"
+#include "bench/BareExchanges.h"
+#include "bench/BenchHome.h"
+
+namespace {
+
+// A bus message and its answer are a few bytes of ASCII.
+constexpr size_t kBusTransferBytes = 16;
+
+bool PollOnce(IInstrument& system) {
+    _InstrStatus state = INSTR_UNKNOWN;
+    bool errors = false;
+    BSTR detail = nullptr;
+    const HRESULT hr = system.GetStatusDetail(&state, &errors, &detail);
+    SysFreeString(detail);
+    return SUCCEEDED(hr) && state != INSTR_FAILED;
+}
+
+size_t LineCount(const std::string& path) {
+    std::ifstream in(path);
+    return static_cast<size_t>(
+        std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+}
+
+void StatusPollCycle(benchmark::State& state) {
+    bench::BenchHome home;
+    tolk::mainjob::MainJobSystem system;
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    {
+        // The pump-system object, created in process as the local server does.
+        CComPtr<IInstrument> pumpSystem =
+            bench::CreateObject<IInstrument>("Halvor.ZolanDLL.1", CLSCTX_INPROC_SERVER);
+        pumpSystem->Identify(CComBSTR("Vordel_1"), 1);
+        // The bus modules bind their addresses on their first poll.
+        PollOnce(*pumpSystem);
+
+        // What one cycle exchanges.
+        std::string why;
+        const std::string tracePath = home.Path("bus-trace.txt");
+        system.Bus().SetTrace(tolk::sim::TransferTrace::Open(tracePath, &why));
+        const size_t ixtalBefore = system.IxtalPump().Commands().size();
+        const size_t rivokBefore = system.RivokOrganizer().Commands().size();
+        const bool polled = PollOnce(*pumpSystem);
+        system.Bus().SetTrace(nullptr);
+        const size_t busTransfers = LineCount(tracePath);
+        const size_t ixtalPackets = system.IxtalPump().Commands().size() - ixtalBefore;
+        const size_t rivokPackets = system.RivokOrganizer().Commands().size() - rivokBefore;
+
+        bench::BareHttpExchange ixtal(system.IxtalInstrument().Address(), 21,
+                                      tolk::sim::EmptyPacket(21));
+        bench::BareHttpExchange rivok(system.RivokInstrument().Address(), 21,
+                                      tolk::sim::EmptyPacket(21));
+        bench::UnixPingPong bus(kBusTransferBytes, kBusTransferBytes);
+        auto yardstick = [&] {
+            bool ok = true;
+            for (size_t i = 0; i < ixtalPackets; ++i) ok = ixtal.Exchange() && ok;
+            for (size_t i = 0; i < rivokPackets; ++i) ok = rivok.Exchange() && ok;
+            for (size_t i = 0; i < busTransfers; ++i) ok = bus.Exchange() && ok;
+            return ok;
+        };
+        bench::Comparison comparison;
+        if (!polled) state.SkipWithError("the system does not poll");
+        for (auto _ : state) {
+            if (!comparison.Measure([&] { return PollOnce(*pumpSystem); }, yardstick)) {
+                state.SkipWithError("an exchange failed");
+                break;
+            }
+        }
+        comparison.Report(state, "ratio target <= 1.5");
+        state.counters["http_pairs"] = static_cast<double>(ixtalPackets + rivokPackets);
+        state.counters["bus_transfers"] = static_cast<double>(busTransfers);
+        pumpSystem->Terminate();
+    }
+    CoUninitialize();
+}
+BENCHMARK(StatusPollCycle)->Unit(benchmark::kMillisecond);
+
+}  // namespace
