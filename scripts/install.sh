@@ -3,7 +3,9 @@
 # suite needs to run on a fresh machine, through the suite's own programs:
 # the root folder value "HTMLDirectory" (where none is set yet) and the class
 # registrations of every server (the local server TolkInstrument, the
-# pump-system server, the Pexin module server and the method editor).
+# pump-system server, the Pexin module server and the method editor), and the
+# shipped settings the suite's programs need where none is set yet (the
+# Rivok diagnostics' service code, as its salted hash).
 #   scripts/install.sh [BIN_DIR]    the folder of the built programs (build/bin)
 # The installation is the one of TOLK_HOME (default
 # ${XDG_DATA_HOME:-$HOME/.local/share}/tolkware), its registry TOLK_REGISTRY
@@ -25,6 +27,10 @@ trap 'rm -f "$settings"' EXIT
 printf 'Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Halvor\\Instruments]\n"HTMLDirectory"="%s"\n' \
   "$quoted_html" >"$settings"
 "$bin/tolk-register" --import-missing "$settings"
+service_code=$source_dir/RivokDiagnostics/data/ServiceCode.reg
+if [[ -f $service_code ]]; then
+  "$bin/tolk-register" --import-missing "$service_code"
+fi
 
 "$bin/TolkInstrument" -RegServer
 for library in libTolkInstr.so libPexin.so libTolkEditMgr.so; do
