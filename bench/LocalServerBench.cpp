@@ -56,8 +56,13 @@ void LocalServerGetStatus(benchmark::State& state) {
     {
         CComPtr<IInstrument> server = CreateLocalServerObject<IInstrument>();
         server->Identify(CComBSTR("Vordel_1"), 0);
-        // Time for the status thread's first polls.
+        // Time for the status thread's first polls; the first GetStatus waits
+        // for the poll under way (the pump-system object takes one call at a
+        // time), so it is not measured.
         std::this_thread::sleep_for(std::chrono::seconds(1));
+        _InstrStatus warmState = INSTR_UNKNOWN;
+        bool warmErrors = false;
+        server->GetStatus(&warmState, &warmErrors);
         // GetStatus sends its presence word and answers a state and a flag.
         bench::UnixPingPong bare(FrameSize(tolk::rpc::Kind::Call, 4),
                                  FrameSize(tolk::rpc::Kind::Reply, 5));
