@@ -2,7 +2,7 @@
 
 Streamable::~Streamable() = default;
 
-void Streamable::AttachOwnBuffer() {
-    m_ownBuffer = std::make_unique<unsigned char[]>(kBufferSize);  // zero-filled
-    m_stream.SetBuffer(m_ownBuffer.get(), kBufferSize);
+void Streamable::AttachOwnBuffer(size_t size) {
+    m_ownBuffer = std::make_unique<unsigned char[]>(size);  // zero-filled
+    m_stream.SetBuffer(m_ownBuffer.get(), size);
 }

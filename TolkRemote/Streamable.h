@@ -20,9 +20,9 @@ public:
     virtual void EncodeDecode() = 0;
 
     Stream& GetStream() { return m_stream; }
-    // Gives a 10000-byte zero-filled buffer, owned by this object, to the
-    // Stream.
-    void AttachOwnBuffer();
+    // Gives a zero-filled buffer of `size` bytes (10000 by default), owned by
+    // this object, to the Stream. A reply taken in later is cut to it.
+    void AttachOwnBuffer(size_t size = kBufferSize);
     void SetCapacity(int capacity) { m_stream.SetCapacity(capacity); }
     // Non-zero: decoding; 0: encoding.
     void SetDecoding(int decoding) { m_stream.SetDirection(decoding != 0 ? 0 : 1); }

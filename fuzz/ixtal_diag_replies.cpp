@@ -5,25 +5,19 @@
 //
 // Input: one byte that picks the reply packet, then the packet as received
 // (header, payload, checksum).
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "IxtalDiagnostics/core/CodeTables.h"
 #include "IxtalDiagnostics/core/DiagPackets.h"
-#include "TolkRemote/Remote.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/RemoteReply.h"
 
 namespace {
 
 using namespace ixtal;
-using tolk::fuzz::Check;
+using tolk::fuzz::CheckTextInField;
 using tolk::fuzz::FuzzInput;
-
-template <size_t N>
-void CheckText(const char (&text)[N]) {
-    Check(strnlen(text, N) < N, "a decoded text ends inside its field");
-}
+using tolk::fuzz::RemoteReply;
 
 void CheckStatus(const PumpStatus& status) {
     PumpStateText(status.state);
@@ -41,15 +35,8 @@ void CheckDetail(const PumpDetail& detail) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
     const size_t kind = input.Choice(8);
-    std::vector<uint8_t> reply = input.RestAsBytes();
-    if (reply.size() > static_cast<size_t>(Remote::kReplyBufferSize)) {
-        reply.resize(Remote::kReplyBufferSize);
-    }
-    Stream received(0, reply.data(), reply.size(), static_cast<unsigned>(reply.size()));
-    auto decode = [&](DiagPacket& packet) {
-        packet.Assign(received);
-        packet.EncodeDecode();
-    };
+    RemoteReply reply(input);
+    auto decode = [&](DiagPacket& packet) { reply.DecodeInto(packet); };
     switch (kind) {
         case 0: {
             PumpStatusPacket packet;
@@ -66,21 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 2: {
             auto packet = std::make_unique<SystemInfoPacket>();
             decode(*packet);
-            CheckText(packet->m_info.name);
-            CheckText(packet->m_info.version);
-            CheckText(packet->m_info.serialNumber);
+            CheckTextInField(packet->m_info.name);
+            CheckTextInField(packet->m_info.version);
+            CheckTextInField(packet->m_info.serialNumber);
             break;
         }
         case 3: {
             auto packet = std::make_unique<LeakTestProgressPacket>();
             decode(*packet);
-            CheckText(packet->m_status);
+            CheckTextInField(packet->m_status);
             break;
         }
         case 4: {
             auto packet = std::make_unique<LeakTestResultPacket>();
             decode(*packet);
-            CheckText(packet->m_diagnosis);
+            CheckTextInField(packet->m_diagnosis);
             break;
         }
         case 5: {
@@ -101,6 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string text;
     bool known = false;
-    GetErrorText(received.GetCommand(), text, known);
+    GetErrorText(reply.Command(), text, known);
     return 0;
 }

@@ -1,29 +1,17 @@
-// The machine-wide mutex of one pump, "HALVORETHERNETMUTEX(<address>)": the
-// object the suite's Ethernet connections and the pump-system server hold
-// around every exchange with that instrument, so that the diagnostics
-// program and the servers never talk to one pump at the same time.
-//
-// Lock waits without a time-out. A failed create, wait or release shows
+// The machine-wide mutex of one pump (TolkRemote/InstrumentMutex.h), as the
+// Ixtal diagnostics program uses it: a failed create, wait or release shows
 // "Failed assert!!!" and the program goes on.
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
-namespace tolk {
-class NamedMutex;
-}
+#include "TolkRemote/InstrumentMutex.h"
 
 namespace ixtal {
 
 class CNamedMutex {
 public:
-    CNamedMutex();
-    ~CNamedMutex();
-    CNamedMutex(const CNamedMutex&) = delete;
-    CNamedMutex& operator=(const CNamedMutex&) = delete;
-
     // Creates (or opens) the mutex of the pump at `address`; not owned.
     bool Create(const std::string& address);
     // Waits until the calling thread owns the mutex (also after its owner
@@ -32,11 +20,10 @@ public:
     bool Lock(const std::function<bool()>& giveUp = {});
     void Unlock();
     // The mutex's name; empty before Create.
-    const std::string& Name() const { return m_name; }
+    const std::string& Name() const { return m_mutex.Name(); }
 
 private:
-    std::string m_name;
-    std::unique_ptr<tolk::NamedMutex> m_mutex;
+    InstrumentMutex m_mutex;
 };
 
 }  // namespace ixtal

@@ -6,21 +6,13 @@
 
 #include "Platform/testsupport/RegistryValues.h"
 #include "Platform/text/Format.h"
-#include "Simulators/ethernet/EthernetInstrument.h"
 #include "Simulators/ethernet/IxtalPumpModel.h"
+#include "Simulators/ethernet/ServedModel.h"
 
 namespace diag_testing {
 
 // An Ixtal pump model served at a free loopback port.
-struct SimulatedPump {
-    SimulatedPump() { model.Serve(instrument); }
-    std::string Address() const { return instrument.Address(); }
-    // The command words the pump received, in order.
-    std::vector<int> Commands() const { return model.Commands(); }
-
-    tolk::sim::IxtalPumpModel model;  // outlives the instrument's server
-    tolk::sim::EthernetInstrument instrument;
-};
+using SimulatedPump = tolk::sim::ServedModel<tolk::sim::IxtalPumpModel>;
 
 inline const std::string kConfigurations = "Software\\Halvor\\Instruments\\Zolan\\Configurations";
 

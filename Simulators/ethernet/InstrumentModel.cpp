@@ -43,13 +43,24 @@ float InstrumentModel::RunMinutes() const {
     return std::chrono::duration<float, std::ratio<60>>(GetClock().Now() - m_runStart).count();
 }
 
-EthernetAnswer InstrumentModel::Handle(const std::string& packet) {
+void InstrumentModel::SetRequestObserver(std::function<void(int command)> observer) {
     std::lock_guard guard(m_lock);
+    m_observer = std::move(observer);
+}
+
+EthernetAnswer InstrumentModel::Handle(const std::string& packet) {
+    std::unique_lock guard(m_lock);
     if (m_fault == Fault::Stall) return EthernetAnswer::Stalled();
     if (m_fault == Fault::Drop) return EthernetAnswer::Dropped();
     CInstrMsg request;
     const int command = ReadRequest(packet, request);
     if (command < 0) return EthernetAnswer::Reply(400);
+    if (m_observer) {
+        const std::function<void(int)> observer = m_observer;
+        guard.unlock();
+        observer(command);
+        guard.lock();
+    }
     m_commands.push_back(command);
     return EthernetAnswer::Reply(200, Answer(command, request));
 }

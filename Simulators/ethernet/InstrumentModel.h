@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     void PushAlarm(int level, const std::string& text);
     // The command words received, in order.
     std::vector<int> Commands() const;
+    // Called with each request's command word on the instrument's thread,
+    // before the model answers it (tests look at what holds meanwhile).
+    void SetRequestObserver(std::function<void(int command)> observer);
 
 protected:
     struct Alarm {
@@ -85,6 +89,7 @@ private:
 
     std::deque<Alarm> m_alarms;
     std::vector<int> m_commands;
+    std::function<void(int)> m_observer;
     Fault m_fault = Fault::None;
     bool m_running = false;
     Clock::TimePoint m_runStart{};

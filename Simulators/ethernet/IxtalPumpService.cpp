@@ -1,7 +1,6 @@
 // The Ixtal pump model's answers to the service commands of the diagnostics
 // program. These packets follow the remote library's layout: a text is a
 // 16-bit count of its bytes with the zero byte, the bytes and the zero byte.
-#include <algorithm>
 #include <optional>
 
 #include "Simulators/ethernet/IxtalPumpModel.h"
@@ -20,22 +19,6 @@ constexpr uint8_t kIdle = 1, kPriming = 6;
 constexpr int32_t kVentValve = 2, kSolventValve = 3, kPrimeFlowTime = 10, kPrimeStartStop = 11;
 // The leak-test texts are fixed fields of this many bytes.
 constexpr unsigned kLeakTextBytes = 128;
-
-void PutCountedText(HStream& stream, const std::string& text) {
-    auto counted = static_cast<uint16_t>(text.size() + 1);
-    std::string bytes = text + '\0';
-    stream += counted;
-    stream.SerializeRawData(reinterpret_cast<unsigned char*>(bytes.data()), counted);
-}
-
-std::optional<std::string> TakeCountedText(HStream& stream) {
-    uint16_t counted = 0;
-    stream += counted;
-    std::string bytes(counted, '\0');
-    stream.SerializeRawData(reinterpret_cast<unsigned char*>(bytes.data()), counted);
-    if (stream.Failed()) return std::nullopt;
-    return bytes.substr(0, bytes.find('\0'));
-}
 
 void PutFixedText(HStream& stream, const std::string& text) {
     std::string bytes = text.substr(0, kLeakTextBytes - 1);

@@ -28,4 +28,20 @@ std::string ReplyPacket(uint16_t code, const std::function<void(HStream&)>& enco
             static_cast<size_t>(reply.GetBufferByteCount())};
 }
 
+void PutCountedText(HStream& stream, const std::string& text) {
+    auto counted = static_cast<uint16_t>(text.size() + 1);
+    std::string bytes = text + '\0';
+    stream += counted;
+    stream.SerializeRawData(reinterpret_cast<unsigned char*>(bytes.data()), counted);
+}
+
+std::optional<std::string> TakeCountedText(HStream& stream) {
+    uint16_t counted = 0;
+    stream += counted;
+    std::string bytes(counted, '\0');
+    stream.SerializeRawData(reinterpret_cast<unsigned char*>(bytes.data()), counted);
+    if (stream.Failed()) return std::nullopt;
+    return bytes.substr(0, bytes.find('\0'));
+}
+
 }  // namespace tolk::sim

@@ -33,7 +33,24 @@ CRivokMethod RivokOrganizerModel::Method() const {
     return m_method;
 }
 
+void RivokOrganizerModel::SetServiceValues(const ServiceValues& values) {
+    std::lock_guard guard(m_lock);
+    m_service = values;
+}
+
+RivokOrganizerModel::ServiceValues RivokOrganizerModel::Service() const {
+    std::lock_guard guard(m_lock);
+    return m_service;
+}
+
+uint32_t RivokOrganizerModel::IdentifySeconds() const {
+    std::lock_guard guard(m_lock);
+    return m_identifySeconds;
+}
+
 std::string RivokOrganizerModel::Answer(int command, CInstrMsg& request) {
+    std::string service = ServiceAnswer(command, request);
+    if (!service.empty()) return service;
     switch (command) {
         case kStatus: {
             FollowRun();

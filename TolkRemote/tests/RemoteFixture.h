@@ -29,6 +29,37 @@ inline std::string PacketBytes(uint16_t command, const std::string& payload = {}
     return packet;
 }
 
+// Payload fields as bytes: a little-endian u32 or f32, and a counted text
+// (u16 text length + 1, the text, a zero byte).
+inline std::string Le32(uint32_t value) {
+    return std::string(reinterpret_cast<const char*>(&value), 4);
+}
+inline std::string LeFloat(float value) {
+    return std::string(reinterpret_cast<const char*>(&value), 4);
+}
+inline std::string Counted(const std::string& text) {
+    const auto counted = static_cast<uint16_t>(text.size() + 1);
+    return std::string(reinterpret_cast<const char*>(&counted), 2) + text + '\0';
+}
+
+// A request as Remote builds it: the payload encoded, then completed with
+// the command; the packet's bytes.
+inline std::string CompletedPacket(Streamable& request, int command) {
+    request.EncodeDecode();
+    request.CompletePacket(command);
+    Stream& stream = request.GetStream();
+    return {reinterpret_cast<const char*>(stream.GetBufferPtr()),
+            static_cast<size_t>(stream.GetBufferBytes())};
+}
+
+// Decodes the bytes of a received `packet` into `reply`, as Remote hands a
+// reply over.
+inline void ReceivePacket(Streamable& reply, std::string packet) {
+    Stream received(0, packet.data(), packet.size(), static_cast<unsigned>(packet.size()));
+    reply.Assign(received);
+    reply.EncodeDecode();
+}
+
 // The empty request of command 21 as every transport sends it.
 inline const std::string kCommand21 = std::string("\x15\x00\x06\x00\x1B\x00", 6);
 

@@ -14,50 +14,27 @@
 namespace {
 
 using namespace ixtal;
+using remote_testing::CompletedPacket;
+using remote_testing::Counted;
+using remote_testing::Le32;
+using remote_testing::LeFloat;
 using remote_testing::PacketBytes;
-
-// The request packet as Remote builds it: the payload encoded, then
-// completed with the command.
-std::string Completed(DiagPacket& packet, int command) {
-    packet.EncodeDecode();
-    packet.CompletePacket(command);
-    Stream& stream = packet.GetStream();
-    return {reinterpret_cast<const char*>(stream.GetBufferPtr()),
-            static_cast<size_t>(stream.GetBufferBytes())};
-}
-
-// Decodes `packet` bytes into the reply as Remote hands a reply over.
-void Receive(DiagPacket& reply, std::string packet) {
-    Stream received(0, packet.data(), packet.size(), static_cast<unsigned>(packet.size()));
-    reply.Assign(received);
-    reply.EncodeDecode();
-}
-
-std::string Le32(uint32_t value) {
-    return std::string(reinterpret_cast<const char*>(&value), 4);
-}
-std::string LeFloat(float value) {
-    return std::string(reinterpret_cast<const char*>(&value), 4);
-}
-std::string Counted(const std::string& text) {
-    const uint16_t counted = static_cast<uint16_t>(text.size() + 1);
-    return std::string(reinterpret_cast<const char*>(&counted), 2) + text + '\0';
-}
+using remote_testing::ReceivePacket;
 
 TEST(DiagPacketsTest, RequestsOnTheWire) {
     ManualControlPacket manual(ManualControlSelector::SetFlow, 1.5f, 60.0f, 40.0f);
-    const std::string manualBytes = Completed(manual, IxtalCommand::ManualControl);
+    const std::string manualBytes = CompletedPacket(manual, IxtalCommand::ManualControl);
     EXPECT_EQ(manual.GetStream().BytesEncoded(), 16);
     EXPECT_EQ(manualBytes.size(), 22u);
     EXPECT_EQ(manualBytes,
               PacketBytes(1000, Le32(1) + LeFloat(1.5f) + LeFloat(60.0f) + LeFloat(40.0f)));
 
     IdentifyPacket identify(120);
-    EXPECT_EQ(Completed(identify, IxtalCommand::IdentifyOn),
+    EXPECT_EQ(CompletedPacket(identify, IxtalCommand::IdentifyOn),
               std::string("\x28\x00\x0A\x00\x78\x00\x00\x00\xAA\x00", 10));
 
     ixtal::SerialNumberPacket serial("AB");
-    EXPECT_EQ(Completed(serial, IxtalCommand::SetSerialNumber),
+    EXPECT_EQ(CompletedPacket(serial, IxtalCommand::SetSerialNumber),
               std::string("\x02\x00\x0B\x00\x03\x00\x41\x42\x00\x93\x00", 11));
 }
 
@@ -80,7 +57,7 @@ TEST(DiagPacketsTest, StatusReplyOf25BytesFillsEveryField) {
                                 std::string("\x02\x01\x00", 3);
     ASSERT_EQ(payload.size(), 25u);
     PumpStatusPacket reply;
-    Receive(reply, PacketBytes(0, payload));
+    ReceivePacket(reply, PacketBytes(0, payload));
     const PumpStatus& s = reply.m_status;
     EXPECT_EQ(s.state, 6);
     EXPECT_EQ(s.remoteAlarms, 1);
@@ -103,7 +80,7 @@ TEST(DiagPacketsTest, OverlongReplyTextStaysInsideItsField) {
                                 Counted(std::string(300, 'V')) + Counted(std::string(90, 'S')) +
                                 Le32(7) + Le32(8) + Le32(9) + Le32(10) + Le32(11) + Le32(1);
     auto reply = std::make_unique<SystemInfoPacket>();
-    Receive(*reply, PacketBytes(0, payload));
+    ReceivePacket(*reply, PacketBytes(0, payload));
     const FlashHeader& info = reply->m_info;
     EXPECT_EQ(info.word1, 0xBEEFu);
     EXPECT_EQ(std::string(info.version), std::string(83, 'V'));
@@ -112,7 +89,8 @@ TEST(DiagPacketsTest, OverlongReplyTextStaysInsideItsField) {
     EXPECT_EQ(info.flag, 1u);
 
     auto progress = std::make_unique<LeakTestProgressPacket>();
-    Receive(*progress, PacketBytes(0, Le32(0) + LeFloat(1) + LeFloat(2) + std::string(128, 'T')));
+    ReceivePacket(*progress,
+                  PacketBytes(0, Le32(0) + LeFloat(1) + LeFloat(2) + std::string(128, 'T')));
     EXPECT_EQ(std::string(progress->m_status), std::string(128, 'T'));
 }
 
