@@ -23,7 +23,7 @@ done
 
 shots=(ChildSheetShot TableGridShot EditorWidgetsShot GradientGridShot RemoteDialogsShot EventGridShot
        IxtalDiagnosticsShot MethodEditorShot GenericPumpShot ConfigDialogsShot HtmlPanelShot
-       EditMgrDialogsShot PagesShot)
+       EditMgrDialogsShot PagesShot RivokDiagnosticsShot)
 output="$build_dir/screenshots"
 mkdir -p "$output"
 status=0

@@ -84,16 +84,6 @@ protected:
         m_frame->View().OnInitialUpdate();
     }
     void Trigger(int id) { m_frame->Action(id)->trigger(); }
-    // Moves time until `done` holds, letting the window take what the poller
-    // posted.
-    void RunUntil(const std::function<bool()>& done, tolk::Clock::Duration limit = 5min) {
-        AdvanceUntil(
-            [&] {
-                ProcessEvents();
-                return done();
-            },
-            limit);
-    }
     // Chooses the menu item `id`; a dialog it runs modally is handed to
     // `script` and then closed with `result`. Whether a dialog ran.
     bool OpenDialog(int id, const std::function<void(QDialog&)>& script,

@@ -58,4 +58,13 @@ void QtWidgetTest::ProcessEvents() {
     QCoreApplication::processEvents();
 }
 
+void QtWidgetTest::RunUntil(const std::function<bool()>& done, tolk::Clock::Duration limit) {
+    AdvanceUntil(
+        [&] {
+            ProcessEvents();
+            return done();
+        },
+        limit);
+}
+
 }  // namespace tolk::testing

@@ -3,6 +3,8 @@
 // virtual clock (VirtualUiTimers), and helpers to drive widgets offscreen.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "Platform/testsupport/TolkTest.h"
@@ -33,6 +35,11 @@ public:
     static void ShowActive(QWidget* widget);
     // Lets Qt process the posted events.
     static void ProcessEvents();
+    // Moves the virtual clock from deadline to deadline until `done` holds,
+    // letting Qt process what other threads posted (and the UI timers fire)
+    // at every step; fails the test when it does not hold within `limit`.
+    void RunUntil(const std::function<bool()>& done,
+                  tolk::Clock::Duration limit = std::chrono::minutes(5));
 
 protected:
     void SetUp() override;
