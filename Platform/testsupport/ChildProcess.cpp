@@ -5,7 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include "Platform/paths/Paths.h"
+#include "Platform/process/ProcessList.h"
 
 extern char** environ;
 
@@ -92,6 +97,23 @@ bool ProcessRunning(pid_t pid) {
     if (!std::getline(stat, line)) return false;
     const size_t end = line.rfind(')');
     return end != std::string::npos && end + 2 < line.size() && line[end + 2] != 'Z';
+}
+
+std::vector<pid_t> ProgramsOfThisTest(const std::string& program) {
+    const std::string mark = "TOLK_IPC_NAMESPACE=" + IpcNamespace() + '\0';
+    const std::string executable = std::filesystem::canonical(program).string();
+    std::vector<pid_t> found;
+    for (const ProcessInfo& process : ListProcesses()) {
+        if (process.executable != executable || !ProcessRunning(process.pid)) continue;
+        std::ifstream file("/proc/" + std::to_string(process.pid) + "/environ");
+        const std::string environment{std::istreambuf_iterator<char>(file), {}};
+        if (environment.find(mark) != std::string::npos) found.push_back(process.pid);
+    }
+    return found;
+}
+
+EndProgramsOfThisTest::~EndProgramsOfThisTest() {
+    for (pid_t pid : ProgramsOfThisTest(m_program)) kill(pid, SIGTERM);
 }
 
 }  // namespace tolk::testing

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tolk::testing {
@@ -48,5 +49,22 @@ private:
 // reaper): also for a process that is not the test's child, such as a
 // server program that activation started.
 bool ProcessRunning(pid_t pid);
+
+// The running processes of `program` started in this test's IPC namespace:
+// also those another process left detached, which the test ends itself.
+std::vector<pid_t> ProgramsOfThisTest(const std::string& program);
+
+// Ends the programs of `program` that this test started detached when it
+// goes out of scope, also when the test fails early.
+class EndProgramsOfThisTest {
+public:
+    explicit EndProgramsOfThisTest(std::string program) : m_program(std::move(program)) {}
+    ~EndProgramsOfThisTest();
+    EndProgramsOfThisTest(const EndProgramsOfThisTest&) = delete;
+    EndProgramsOfThisTest& operator=(const EndProgramsOfThisTest&) = delete;
+
+private:
+    std::string m_program;
+};
 
 }  // namespace tolk::testing

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,13 @@ void TolkTest::TearDown() {
 
 void TolkTest::AdvanceUntil(const std::function<bool()>& done, tolk::Clock::Duration limit) {
     ASSERT_TRUE(m_clock->AdvanceUntil(done, limit)) << "the awaited thread never finished";
+}
+
+bool TolkTest::AdvanceUntilOtherProcess(const std::function<bool()>& done,
+                                        tolk::Clock::Duration step) {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < guard) m_clock->AdvanceUntil(done, step);
+    return done();
 }
 
 std::string TolkTest::HomePath(const std::string& relative) const {

@@ -34,6 +34,12 @@ protected:
     // the test when `done` still does not hold after `limit` of virtual time.
     void AdvanceUntil(const std::function<bool()>& done,
                       tolk::Clock::Duration limit = std::chrono::hours(1));
+    // Moves the virtual clock in steps of at most `step` until `done` holds,
+    // for a test whose other process joins the clock once it has started: a
+    // guard of real time (10 s; a start takes well under a second unless the
+    // machine is busy) bounds the wait. Whether `done` held.
+    bool AdvanceUntilOtherProcess(const std::function<bool()>& done,
+                                  tolk::Clock::Duration step = std::chrono::seconds(2));
     // Runs `call` on another thread while virtual time moves, until it
     // returns; its result. For calls that wait on the clock.
     template <typename Call>

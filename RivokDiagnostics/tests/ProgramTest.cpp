@@ -1,20 +1,20 @@
 // The program as the pump-system server starts it: a process of its own,
-// offscreen, sharing the test's registry, named objects and virtual time;
-// and its command line.
+// offscreen, sharing the test's registry, named objects and virtual time,
+// started by the test or through the pump-system object; and its command
+// line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
+#include "Platform/com/CComPtr.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"
 #include "RivokDiagnostics/core/ServiceCode.h"
 #include "RivokDiagnostics/testsupport/OrganizerFixture.h"
+#include "TolkInstr/server/VordelInstr.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 class ProgramTest : public tolk::testing::TolkTest {
 protected:
@@ -30,6 +30,11 @@ protected:
         tolk::testing::ChildProcess program(RivokDiagnostics_PATH, args);
         return program.Wait();
     }
+    // Two status reads of the organizer: the program polls it.
+    static bool PolledTwice(const rivok_testing::SimulatedOrganizer& organizer) {
+        const std::vector<int> commands = organizer.Commands();
+        return std::count(commands.begin(), commands.end(), 21) >= 2;
+    }
 };
 
 // Started without an argument, the program polls the configured
@@ -39,17 +44,25 @@ TEST_F(ProgramTest, StartedWithoutArgumentsPollsTheOrganizer) {
     rivok_testing::ConfigureOrganizer(organizer.Address());
     tolk::testing::ChildProcess program(RivokDiagnostics_PATH, {});
     ASSERT_TRUE(program.Started());
-    auto polled = [&] {
-        const std::vector<int> commands = organizer.Commands();
-        return std::count(commands.begin(), commands.end(), 21) >= 2;
-    };
-    // Time moves in short steps until the program has joined it and polled
-    // twice; a guard of real time bounds the wait.
-    const auto guard = std::chrono::steady_clock::now() + 10s;
-    while (!polled() && std::chrono::steady_clock::now() < guard) Clock().AdvanceUntil(polled, 2s);
-    EXPECT_TRUE(polled());
+    AdvanceUntilOtherProcess([&] { return PolledTwice(organizer); });
+    EXPECT_TRUE(PolledTwice(organizer));
     program.Kill(SIGTERM);
     program.Wait();
+}
+
+// The pump-system object starts the program beside its library, detached and
+// without an argument; the program polls the configured organizer's model.
+TEST_F(ProgramTest, StartedThroughThePumpSystemObjectPollsTheOrganizer) {
+    rivok_testing::SimulatedOrganizer organizer;
+    rivok_testing::ConfigureOrganizer(organizer.Address());
+    // The started program is not the test's child: the test ends it.
+    tolk::testing::EndProgramsOfThisTest end(RivokDiagnostics_PATH);
+    CComPtr<IZolan> zolan;
+    ASSERT_EQ(CVordelInstr::Create(tolk::IidOf<IZolan>(), reinterpret_cast<void**>(&zolan)), S_OK);
+    ASSERT_EQ(zolan->startRivokDiagnostics(), S_OK);
+    AdvanceUntilOtherProcess([&] { return PolledTwice(organizer); });
+    EXPECT_TRUE(PolledTwice(organizer));
+    EXPECT_EQ(tolk::testing::ProgramsOfThisTest(RivokDiagnostics_PATH).size(), 1u);
 }
 
 TEST_F(ProgramTest, HelpAndBadArgumentsGiveTheirExitCodes) {
