@@ -10,13 +10,19 @@
 //       it as "Vordel_1" with the option bits and reports "hr=<result>",
 //       "poll" polls its status and reports "state=<name> errors=<0|1>
 //       xml=<null|text>"
+//   InstrTestChild classes    makes and releases a pump-system object
+//       through CoCreateInstance of the registered class, reports
+//       "hr=<result> name=<application name>" and ends
 #include <iostream>
 #include <string>
 
 #include "Platform/com/CComBSTR.h"
+#include "Platform/com/ClassObjects.h"
 #include "TolkCommon/instrument/InstrumentObjectCommon.h"
 #include "TolkInstr/server/VordelInstr.h"
 #include "TolkInstr/server/VordelInstrStatusArea.h"
+#include "TolkInstr/server/ZolanApplication.h"
+#include "TolkInstr/server/ZolanClass.h"
 
 namespace {
 
@@ -63,16 +69,26 @@ int ServeObject() {
     return 0;
 }
 
+int UseClasses() {
+    CComPtr<IInstrument> object;
+    const HRESULT hr =
+        CoCreateInstance(CLSID_Zolan, nullptr, CLSCTX_INPROC_SERVER, tolk::IidOf<IInstrument>(),
+                         reinterpret_cast<void**>(&object));
+    std::cout << "hr=" << hr << " name=" << ZolanApplicationName() << std::endl;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc == 2 ? argv[1] : "";
     if (mode == "--help") {
-        std::cout << "usage: InstrTestChild area|object" << std::endl;
+        std::cout << "usage: InstrTestChild area|object|classes" << std::endl;
         return 0;
     }
     if (mode == "area") return ServeArea();
     if (mode == "object") return ServeObject();
+    if (mode == "classes") return UseClasses();
     std::cerr << "InstrTestChild: unknown arguments (try --help)" << std::endl;
     return 2;
 }
