@@ -4,9 +4,9 @@
 
 #include <openssl/sha.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "Platform/registry/RegistryImport.h"
 #include "Platform/registry/RegistryKey.h"
 #include "Platform/testsupport/RegistryValues.h"
 #include "Platform/testsupport/TolkTest.h"
@@ -90,16 +90,24 @@ TEST_F(ServiceCodeTest, DamagedSettingsUnlockNothing) {
     }
 }
 
-// The setting shipped for the install step reads as a well-formed, salted
-// setting from a registry file.
-TEST_F(ServiceCodeTest, TheShippedSettingIsWellFormed) {
-    const char* registry = std::getenv("TOLK_REGISTRY");
-    ASSERT_NE(registry, nullptr);
-    WriteFile(registry, ReadFile(RivokServiceCodeFile));
+// The setting shipped for the install step, imported into a registry that
+// holds other settings as the install step imports it, reads as a
+// well-formed, salted setting and keeps what was there.
+TEST_F(ServiceCodeTest, TheShippedSettingImportsWellFormed) {
+    tolk::testing::PutRegistry(kServiceCodeKey, "Other", tolk::RegistryValue::FromString("kept"));
+    std::string why;
+    ASSERT_EQ(tolk::ImportRegistryText(ReadFile(RivokServiceCodeFile), &why),
+              tolk::RegistryStatus::Ok)
+        << why;
     const std::string setting = Setting();
     ASSERT_EQ(setting.size(), std::string("pbkdf2-sha256$100000$").size() + 32 + 1 + 64) << setting;
     EXPECT_EQ(setting.rfind("pbkdf2-sha256$100000$", 0), 0u);
     EXPECT_FALSE(IsServiceCode(""));
+    tolk::RegistryKey key;
+    tolk::RegistryValue other;
+    ASSERT_EQ(tolk::RegistryKey::Open(kServiceCodeKey, key), tolk::RegistryStatus::Ok);
+    ASSERT_EQ(key.QueryValue("Other", other), tolk::RegistryStatus::Ok);
+    EXPECT_EQ(other.Text(), "kept");
 }
 
 TEST(CommandLineTest, Arguments) {
