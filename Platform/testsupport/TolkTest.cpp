@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "Platform/ipc/SharedSegment.h"
 #include "Platform/paths/Paths.h"
@@ -42,10 +43,12 @@ void RestoreEnvironment(const std::map<std::string, std::string>& before) {
 
 }  // namespace
 
-void TolkTest::SetUp() {
-    m_environment = Environment();
+// The isolation starts in the constructor, before the members of a derived
+// fixture are made, so that none of them reads the user's registry or joins
+// the machine's named objects; it ends after they are gone.
+TolkTest::TolkTest() : m_environment(Environment()) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "tolktest-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary home: " + tmpl);
     m_home = tmpl;
     std::string ipc = "tolktest" + std::to_string(getpid()) + "_" +
                       std::to_string(g_testCounter.fetch_add(1)) + "_";
@@ -58,7 +61,7 @@ void TolkTest::SetUp() {
     m_installedClock = std::make_unique<ScopedClock>(*m_clock);
 }
 
-void TolkTest::TearDown() {
+TolkTest::~TolkTest() {
     ResetProcessState();
     m_installedClock.reset();
     std::error_code ignored;

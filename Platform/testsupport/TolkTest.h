@@ -1,8 +1,9 @@
 // The fixture every test of the suite derives from: a temporary TOLK_HOME
 // with its own registry file, a private IPC namespace and a virtual clock.
 // Nothing a test does reaches the user's real data or named objects, and
-// nothing stays for the next test: its teardown puts the environment back
-// and forgets the process-wide state of the libraries (ResetProcessState).
+// nothing stays for the next test: once the fixture's members are gone the
+// environment is put back and the process-wide state of the libraries is
+// forgotten (ResetProcessState).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,8 +20,8 @@ namespace tolk::testing {
 
 class TolkTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    TolkTest();
+    ~TolkTest() override;
 
     // The temporary home of this test; removed afterwards.
     const std::string& Home() const { return m_home; }
