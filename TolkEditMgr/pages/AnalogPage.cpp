@@ -13,32 +13,21 @@ namespace {
 }  // namespace
 
 AnalogPage::AnalogPage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int slot)
-    : EditorPage(kTemplate, dialog), m_owner(std::move(owner)), m_model(*m_owner, slot) {
+    : ModelPage(kTemplate, dialog, std::move(owner), MakerOf<AnalogModel>(slot)) {
     PageTemplate layout(this, "Analog", 324, 190);
     layout.Static("Chart Out 1:", 10, 15, 50, 8);
     m_chartOut1 = layout.DropList(kChartOut1, 10, 25, 75);
     layout.Static("Chart Out 2:", 115, 15, 50, 8);
     m_chartOut2 = layout.DropList(kChartOut2, 115, 25, 75);
-    m_model.SetWindow(&m_window);
-}
-
-AnalogPage::~AnalogPage() {
-    DeleteChildren(this);
 }
 
 void AnalogPage::OnInitDialog() {
-    IxtalParameters& module = m_model.Module();
+    IxtalParameters& module = Model().Module();
     module.Analog1.SetChoices(PageCombo(*this, kChartOut1), 0, false);
     module.Analog2.SetChoices(PageCombo(*this, kChartOut2), 0, false);
 }
 
-bool AnalogPage::OnSetActive() {
-    EditorPage::OnSetActive();
-    m_model.OnSetActive();
-    return true;
-}
-
 void AnalogPage::DoDataExchange(CDataExchange* exchange) {
-    ExchangeSelection(exchange, m_chartOut1, m_model.Positions()[0]);
-    ExchangeSelection(exchange, m_chartOut2, m_model.Positions()[1]);
+    ExchangeSelection(exchange, m_chartOut1, Model().Positions()[0]);
+    ExchangeSelection(exchange, m_chartOut2, Model().Positions()[1]);
 }

@@ -6,11 +6,10 @@
 
 #include <memory>
 
-#include "TolkCommon/controls/EditorPage.h"
 #include "TolkEditMgr/pages/AnalogModel.h"
-#include "TolkEditMgr/pages/PageWidget.h"
+#include "TolkEditMgr/pages/ModelPage.h"
 
-class AnalogPage : public EditorPage {
+class AnalogPage : public ModelPage {
     Q_OBJECT
 
 public:
@@ -19,14 +18,9 @@ public:
     static constexpr unsigned kChartOut2 = 402;
 
     AnalogPage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int slot);
-    ~AnalogPage() override;
 
-    AnalogModel& Model() { return m_model; }
+    AnalogModel& Model() { return static_cast<AnalogModel&>(BaseModel()); }
 
-    void LoadFromMethod() override { m_model.LoadFromMethod(); }
-    void SaveToMethod() override { m_model.SaveToMethod(); }
-    bool CompleteEdit() override { return m_model.CompleteEdit(); }
-    bool OnSetActive() override;
     bool OnKillActive() override { return UpdateData(true); }
 
 protected:
@@ -34,9 +28,6 @@ protected:
     void DoDataExchange(CDataExchange* exchange) override;
 
 private:
-    std::unique_ptr<PageOwner> m_owner;
-    AnalogModel m_model;
-    EditorPageWindow m_window{*this};
     QComboBox* m_chartOut1;
     QComboBox* m_chartOut2;
 };

@@ -14,18 +14,6 @@
 
 namespace {
 
-struct SwitchPlace {
-    unsigned id;
-    const char* label;
-    int labelX;
-    int comboX;
-    int y;
-};
-constexpr SwitchPlace kSwitches[] = {{395, "1:", 16, 29, 15},
-                                     {397, "2:", 16, 29, 34},
-                                     {398, "3:", 112, 125, 15},
-                                     {399, "4:", 112, 125, 34}};
-
 // A click on the label puts the focus on the box.
 class LabelClick final : public QObject {
 public:
@@ -48,21 +36,42 @@ private:
 
 }  // namespace
 
+EventPageLayout TwoColumnSwitchLayout(int groupWidth) {
+    return {{5, 5, groupWidth, 51},
+            {{395, "1:", 16, 17, 29, 15},
+             {397, "2:", 16, 35, 29, 34},
+             {398, "3:", 112, 17, 125, 15},
+             {399, "4:", 112, 35, 125, 34}},
+            {5, 80, 8, 10},
+            EventPageControls::kRunEventsLabel,
+            {15, 75, 75, 13},
+            {10, 90, 250, 90}};
+}
+
 EventPageControls::EventPageControls(EditorPage& page, PageTemplate& layout, EventPageCore& core,
-                                     int groupWidth)
-    : m_page(page), m_core(core), m_units(layout.Units()) {
-    layout.Group("Initial Switch States", 5, 5, groupWidth, 51);
-    for (const SwitchPlace& place : kSwitches) {
-        layout.Static(place.label, place.labelX, place.y + 2, 12, 8);
-        m_lists.push_back(layout.DropList(place.id, place.comboX, place.y, 70));
+                                     const EventPageLayout& places)
+    : m_page(page),
+      m_core(core),
+      m_units(layout.Units()),
+      m_gridPlace(places.grid),
+      m_runEventsKeys(places.labelId == kRunEventsLabel) {
+    const TemplateRect& group = places.group;
+    layout.Group("Initial Switch States", group.x, group.y, group.width, group.height);
+    for (const EventPageLayout::Switch& place : places.switches) {
+        layout.Static(place.label, place.labelX, place.labelY, 12, 8);
+        m_lists.push_back(layout.DropList(place.id, place.listX, place.listY, 70));
     }
-    m_box = layout.Check(kRunEventsBox, "", 5, 80, 8, 10);
+    const TemplateRect& box = places.box;
+    m_box = layout.Check(kRunEventsBox, "", box.x, box.y, box.width, box.height);
     m_box->setFocusPolicy(Qt::ClickFocus);
-    m_label = layout.LabelControl(kRunEventsLabel, "Run &Events", 15, 75, 75, 13);
+    const TemplateRect& label = places.label;
+    m_label = layout.LabelControl(places.labelId, "Run &Events", label.x, label.y, label.width,
+                                  label.height);
     m_label->SetFontSize(10);
     m_label->SetVerticalAlignment(tolk::kAlignBottom);
-    new LabelClick(m_label, m_box);
     QObject::connect(m_box, &QCheckBox::clicked, &page, [this] { OnRunEventsClicked(); });
+    if (!m_runEventsKeys) return;
+    new LabelClick(m_label, m_box);
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_E), &page);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(shortcut, &QShortcut::activated, &page,
@@ -72,7 +81,7 @@ EventPageControls::EventPageControls(EditorPage& page, PageTemplate& layout, Eve
 void EventPageControls::CreateGridView(unsigned gridId) {
     m_gridView = new EventGridView(m_core.Grid(), &m_page);
     tolk::SetControlId(m_gridView, gridId);
-    m_units.Place(m_gridView, 10, 90, 250, 90);
+    m_units.Place(m_gridView, m_gridPlace.x, m_gridPlace.y, m_gridPlace.width, m_gridPlace.height);
     m_gridView->show();
 }
 
@@ -95,7 +104,7 @@ void EventPageControls::Exchange(CDataExchange* exchange) {
 }
 
 bool EventPageControls::OnCommand(unsigned commandId) {
-    if (commandId != kToggleRunEvents) return false;
+    if (commandId != kToggleRunEvents || !m_runEventsKeys) return false;
     m_box->setChecked(!m_box->isChecked());
     return true;
 }

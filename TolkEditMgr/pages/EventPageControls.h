@@ -1,14 +1,16 @@
 // EventPageControls: the controls every event page shows over its
-// EventPageCore: the group "Initial Switch States" with the switch lists
-// 395, 397, 398, 399 (switches 1 to 4), the run-events box 396 with its
-// label 403 "Run &Events" and the event grid's window. A page adds lists of
-// its own (the vent valve) with AddChoiceList, after the switches.
+// EventPageCore, placed by the page's EventPageLayout: the group "Initial
+// Switch States" with the switch lists (395, 397, 398, 399 for switches 1
+// to 4, and 487, 488 for 5 and 6 where a module has them), the run-events
+// box 396 with its label "Run &Events" and the event grid's window. A page
+// adds lists of its own (the vent valve, valves, the chart output) with
+// AddChoiceList, after the switches.
 //
 // - A click on the box takes the controls into the model and enables or
 //   greys the grid by it.
-// - Alt+E (command 32799) toggles only the box's mark; the grid follows at
-//   the next click on the box or the next save.
-// - A click on the label puts the focus on the box.
+// - Where the layout says so (label 403): Alt+E (command 32799) toggles only
+//   the box's mark, the grid following at the next click on the box or the
+//   next save; a click on the label puts the focus on the box.
 #pragma once
 
 #include <QPointer>
@@ -16,14 +18,34 @@
 
 #include "TolkCommon/controls/DialogUnits.h"
 #include "TolkEditMgr/pages/EventPageCore.h"
+#include "TolkEditMgr/pages/PageWidget.h"
 
 class CDataExchange;
 class EditorPage;
 class EventGridView;
 class Label;
-class PageTemplate;
 class QCheckBox;
 class QComboBox;
+
+// Where an event page's template puts its switches, box, label and grid.
+struct EventPageLayout {
+    struct Switch {
+        unsigned id;
+        const char* label;  // "1:", ...
+        int labelX, labelY, listX, listY;
+    };
+    TemplateRect group;
+    std::vector<Switch> switches;
+    TemplateRect box;
+    unsigned labelId;
+    TemplateRect label;
+    TemplateRect grid;
+};
+
+// The layout of the pages with four switches in two columns and the grid
+// below them (Ixtal, Fennick and Pexin events); the group is `groupWidth`
+// wide.
+EventPageLayout TwoColumnSwitchLayout(int groupWidth);
 
 class EventPageControls {
 public:
@@ -31,9 +53,9 @@ public:
     static constexpr unsigned kRunEventsLabel = 403;
     static constexpr unsigned kToggleRunEvents = 32799;
 
-    // Builds the switch group (`groupWidth` dialog units wide), the box and
-    // its label on the page.
-    EventPageControls(EditorPage& page, PageTemplate& layout, EventPageCore& core, int groupWidth);
+    // Builds the switch group, the box and its label on the page.
+    EventPageControls(EditorPage& page, PageTemplate& layout, EventPageCore& core,
+                      const EventPageLayout& places);
 
     // The grid's window `gridId`, once the grid is bound to its table.
     void CreateGridView(unsigned gridId);
@@ -60,6 +82,8 @@ private:
     EditorPage& m_page;
     EventPageCore& m_core;
     tolk::DialogUnits m_units;
+    TemplateRect m_gridPlace;
+    bool m_runEventsKeys;
     std::vector<QComboBox*> m_lists;
     QCheckBox* m_box = nullptr;
     Label* m_label = nullptr;

@@ -26,6 +26,17 @@ struct EventPageValues {
     ZolanEvents* events = nullptr;
 };
 
+// A module's switches (`InitialSwitch`, in order), run events and event
+// table; a page appends its further choices.
+template <class Module>
+EventPageValues SwitchesAndEvents(Module& module) {
+    EventPageValues values;
+    for (HalvorXmlEnum& output : module.InitialSwitch) values.choices.push_back(&output);
+    values.runEvents = &module.RunEvents;
+    values.events = &module.Events;
+    return values;
+}
+
 class EventPageCore {
 public:
     // The grid of module kind `gridKind` (EventGrid::ModuleKind) and index,

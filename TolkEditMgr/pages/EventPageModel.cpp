@@ -13,7 +13,7 @@ void EventPageModel::LoadFromMethod() {
 
 void EventPageModel::SaveToMethod() {
     const EventPageValues values = ModuleValues();
-    if (!m_core.Differs(values)) return;
+    if (!m_core.Differs(values) && !OwnValuesDiffer()) return;
     SaveMore();
     m_core.Save(values);
     Owner().SetModified();

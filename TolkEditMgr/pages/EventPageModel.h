@@ -6,7 +6,8 @@
 // same reading and check.
 //
 // A page gives its module's values (ModuleValues) and may add a step before
-// saving (BeforeSave) and values it writes along with a change (SaveMore).
+// saving (BeforeSave), values of its own that count as a change
+// (OwnValuesDiffer) and values it writes along with a change (SaveMore).
 #pragma once
 
 #include "TolkEditMgr/pages/EventPageCore.h"
@@ -33,6 +34,8 @@ public:
 protected:
     // After the checks of CompleteEdit, before saving.
     virtual void BeforeSave() {}
+    // Whether the page's own values differ from the module.
+    virtual bool OwnValuesDiffer() { return false; }
     // Along with a change, before the core's values are written.
     virtual void SaveMore() {}
 

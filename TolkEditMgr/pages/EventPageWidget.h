@@ -2,54 +2,44 @@
 // the page's template with the controls of every event page
 // (EventPageControls) and the grid window, made once the grid is bound.
 // Activation loads the module the first time and puts the focus on switch
-// 1's list; leaving the page reads the controls and checks the grid;
-// Alt+E reaches the page as command 32799. Qt's own tooltips and help.
+// 1's list (unless the page does otherwise); leaving the page reads the
+// controls and checks the grid; Alt+E reaches the page as command 32799.
+// Qt's own tooltips and help.
 //
 // A page (IxtalEventPage, PexinEventPage, ...) gives its template, its
 // model and the lists of its own.
 #pragma once
 
-#include <functional>
 #include <memory>
 
-#include "TolkCommon/controls/EditorPage.h"
 #include "TolkEditMgr/pages/EventPageControls.h"
 #include "TolkEditMgr/pages/EventPageModel.h"
-#include "TolkEditMgr/pages/PageWidget.h"
+#include "TolkEditMgr/pages/ModelPage.h"
 
-class EventPageWidget : public EditorPage {
+class EventPageWidget : public ModelPage {
     Q_OBJECT
 
 public:
-    ~EventPageWidget() override;
-
-    EventPageModel& EventModel() { return *m_model; }
+    EventPageModel& EventModel() { return static_cast<EventPageModel&>(BaseModel()); }
     EventPageControls& Controls() { return *m_controls; }
 
-    void LoadFromMethod() override { m_model->LoadFromMethod(); }
-    void SaveToMethod() override { m_model->SaveToMethod(); }
-    bool CompleteEdit() override { return m_model->CompleteEdit(); }
-    bool OnSetActive() override;
-    bool OnKillActive() override { return m_model->OnKillActive(); }
+    bool OnKillActive() override { return EventModel().OnKillActive(); }
     bool OnCommand(unsigned int commandId) override { return m_controls->OnCommand(commandId); }
 
 protected:
-    using ModelMaker = std::function<std::unique_ptr<EventPageModel>(PageOwner& owner)>;
-
-    // Template `templateId` with the switch group `groupWidth` dialog units
-    // wide and the grid window `gridId`.
+    // Template `templateId` with the switches, box, label and grid window
+    // `gridId` where `places` puts them; the model is an EventPageModel.
     EventPageWidget(unsigned templateId, QDialog* dialog, std::unique_ptr<PageOwner> owner,
-                    const ModelMaker& makeModel, unsigned gridId, int groupWidth);
+                    const ModelMaker& makeModel, unsigned gridId, const EventPageLayout& places);
 
     PageTemplate& Layout() { return m_layout; }
 
     void OnInitDialog() override;
     void DoDataExchange(CDataExchange* exchange) override;
+    // The focus on switch 1's list.
+    void OnActivated() override { m_controls->FocusFirstSwitch(); }
 
 private:
-    std::unique_ptr<PageOwner> m_owner;
-    std::unique_ptr<EventPageModel> m_model;
-    EditorPageWindow m_window{*this};
     PageTemplate m_layout;
     std::unique_ptr<EventPageControls> m_controls;
     unsigned m_gridId;

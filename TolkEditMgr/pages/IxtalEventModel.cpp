@@ -9,10 +9,7 @@ IxtalParameters& IxtalEventModel::Module() {
 
 EventPageValues IxtalEventModel::ModuleValues() {
     IxtalParameters& module = Module();
-    EventPageValues values;
-    for (HalvorXmlEnum& output : module.InitialSwitch) values.choices.push_back(&output);
+    EventPageValues values = SwitchesAndEvents(module);
     values.choices.push_back(&module.VentValve);
-    values.runEvents = &module.RunEvents;
-    values.events = &module.Events;
     return values;
 }

@@ -9,12 +9,8 @@ namespace {
 }  // namespace
 
 IxtalEventPage::IxtalEventPage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int slot)
-    : EventPageWidget(
-          kTemplate, dialog, std::move(owner),
-          [slot](PageOwner& pageOwner) {
-              return std::make_unique<IxtalEventModel>(pageOwner, slot);
-          },
-          kGrid, 205) {
+    : EventPageWidget(kTemplate, dialog, std::move(owner), MakerOf<IxtalEventModel>(slot), kGrid,
+                      TwoColumnSwitchLayout(205)) {
     Layout().Static("Vent Valve:", 219, 5, 38, 8);
     Controls().AddChoiceList(Layout().DropList(kVentValve, 219, 15, 70));
 }

@@ -5,18 +5,13 @@
 #include "TolkXML/ModuleParameters.h"
 #include "TolkXML/ZolanMethod.h"
 
-IxtalMobilePhaseModel::IxtalMobilePhaseModel(PageOwner& owner, int slot)
-    : PageModel(owner), m_slot(slot), m_core(GradientGrid::kIxtal, slot, 2) {}
-
 IxtalParameters& IxtalMobilePhaseModel::Module() {
-    return *Method().GetIxtalModule(m_slot, true);
+    return *Method().GetIxtalModule(Slot(), true);
 }
 
 void IxtalMobilePhaseModel::SetUp() {
     Module();
-    Grid().AttachToPage(nullptr, &Method());
-    m_core.LoadSolventList();
-    m_core.ReadPressureUnits();
+    MobilePhaseModel::SetUp();
     m_pumpOnly = false;
     m_viewReturn = false;
 }
@@ -36,7 +31,7 @@ void IxtalMobilePhaseModel::AddPexinFlows() {
 void IxtalMobilePhaseModel::LoadFromMethod() {
     m_pexinIntoA = m_pexinIntoB = 0;
     IxtalParameters& module = Module();
-    if (m_slot == 0) AddPexinFlows();
+    if (Slot() == 0) AddPexinFlows();
     m_core.LocalizeLimits({&module.LowPressureLimit, &module.HighPressureLimit});
     comment = static_cast<const char*>(Method().Comment);
     lineAValve = static_cast<int>(module.FlowSourceA) - 1;
@@ -80,11 +75,11 @@ void IxtalMobilePhaseModel::SaveToMethod() {
 
 bool IxtalMobilePhaseModel::CompleteEdit() {
     if (!m_loaded || !HasWindow()) return true;
-    if (m_slot == 0 && m_pumpOnly) ReloadGradient();
+    if (Slot() == 0 && m_pumpOnly) ReloadGradient();
     if (!UpdateData(true)) return false;
     if (!Grid().ValidateTable(true)) return false;
     OnSolventKillFocus();
-    if (m_slot == 0 && !ValidateSystemGradient(false, true)) return false;
+    if (Slot() == 0 && !ValidateSystemGradient(false, true)) return false;
     SaveToMethod();
     return true;
 }
@@ -92,11 +87,6 @@ bool IxtalMobilePhaseModel::CompleteEdit() {
 void IxtalMobilePhaseModel::OnSetActive() {
     OnSystem();
     PageModel::OnSetActive();
-}
-
-bool IxtalMobilePhaseModel::OnKillActive() {
-    if (!HasWindow()) return true;
-    return UpdateData(true) && Grid().ValidateTable(true);
 }
 
 void IxtalMobilePhaseModel::ReloadGradient() {
@@ -152,9 +142,4 @@ void IxtalMobilePhaseModel::OnPumpOnly() {
 void IxtalMobilePhaseModel::OnSystem() {
     if (!m_viewReturn) m_pumpOnly = false;
     if (m_gridShowsPumpValues) ReloadGradient();
-}
-
-void IxtalMobilePhaseModel::OnSolventKillFocus() {
-    UpdateData(true);
-    m_core.StoreSolventList();
 }

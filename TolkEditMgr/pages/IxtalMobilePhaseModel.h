@@ -22,21 +22,18 @@
 #include <string>
 #include <vector>
 
-#include "TolkEditMgr/pages/MobilePhaseCore.h"
-#include "TolkEditMgr/pages/PageModel.h"
+#include "TolkEditMgr/pages/MobilePhaseModel.h"
 #include "TolkEditMgr/pages/SystemGradient.h"
 
 class IxtalParameters;
 
-class IxtalMobilePhaseModel : public PageModel {
+class IxtalMobilePhaseModel : public MobilePhaseModel {
 public:
     static constexpr int kCommentLength = 250;
 
-    IxtalMobilePhaseModel(PageOwner& owner, int slot);
+    IxtalMobilePhaseModel(PageOwner& owner, int slot)
+        : MobilePhaseModel(owner, GradientGrid::kIxtal, slot, 2) {}
 
-    int Slot() const { return m_slot; }
-    MobilePhaseCore& Core() { return m_core; }
-    GradientGrid& Grid() { return m_core.Grid(); }
     IxtalParameters& Module();
 
     // The page's values (local pressure units).
@@ -56,9 +53,8 @@ public:
     // Whether the grid shows the greyed pump values.
     bool ShowsPumpValues() const { return m_gridShowsPumpValues; }
 
-    // The page's set-up: the grid on the module's gradient table, the
-    // solvent list, the pressure unit, the System view.
-    void SetUp();
+    // The page's set-up, with the System view.
+    void SetUp() override;
 
     void LoadFromMethod() override;
     void SaveToMethod() override;
@@ -66,8 +62,6 @@ public:
     // Every activation returns to the System view, then loads the first
     // time.
     void OnSetActive() override;
-    // Leaving the page: the controls read and the grid checked.
-    bool OnKillActive();
 
     // The grid again holds the table's rows.
     void ReloadGradient();
@@ -78,17 +72,12 @@ public:
     bool ValidateSystemGradient(bool convert, bool skipWhenPumpOnly);
     void OnPumpOnly();
     void OnSystem();
-    // A solvent combo lost the focus: every combo's text to the head of the
-    // shared list, which is stored.
-    void OnSolventKillFocus();
 
 private:
     bool Differs(IxtalParameters& module);
     void AddPexinFlows();
     std::vector<GradientPoint> TableRows(IxtalParameters& module);
 
-    int m_slot;
-    MobilePhaseCore m_core;
     float m_pexinIntoA = 0;
     float m_pexinIntoB = 0;
     bool m_pumpOnly = false;

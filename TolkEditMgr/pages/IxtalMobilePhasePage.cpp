@@ -10,10 +10,9 @@
 #include "TolkCommon/controls/ChannelDescription.h"
 #include "TolkCommon/controls/DialogRunner.h"
 #include "TolkCommon/controls/Label.h"
-#include "TolkCommon/controls/QtDialogControls.h"
 #include "TolkCommon/xml/DataExchange.h"
 #include "TolkCommon/xml/HalvorXmlDataExchange.h"
-#include "TolkEditMgr/grids/GradientGridView.h"
+#include "TolkEditMgr/pages/MobilePhaseControls.h"
 #include "TolkEditMgr/pages/PageRegistration.h"
 #include "TolkXML/ModuleParameters.h"
 #include "TolkXML/ZolanMethod.h"
@@ -33,7 +32,7 @@ void Group(QWidget* page, QRadioButton* first, QRadioButton* second) {
 
 IxtalMobilePhasePage::IxtalMobilePhasePage(std::unique_ptr<PageOwner> owner, QDialog* dialog,
                                            int slot)
-    : EditorPage(kTemplate, dialog), m_owner(std::move(owner)), m_model(*m_owner, slot) {
+    : ModelPage(kTemplate, dialog, std::move(owner), MakerOf<IxtalMobilePhaseModel>(slot)) {
     PageTemplate layout(this, "Mobile Phase", 324, 190);
     layout.Group("Solvent Selections", 5, 5, 75, 44);
     layout.RightStatic("A:", 10, 18, 10, 8, 382);
@@ -89,85 +88,64 @@ IxtalMobilePhasePage::IxtalMobilePhasePage(std::unique_ptr<PageOwner> owner, QDi
     connect(m_pumpOnly, &QRadioButton::clicked, this, &IxtalMobilePhasePage::OnPumpOnly);
     connect(m_system, &QRadioButton::clicked, this, &IxtalMobilePhasePage::OnSystem);
     for (QComboBox* solvent : {m_solventA, m_solventB}) {
-        OnFocusLost(solvent, [this] { m_model.OnSolventKillFocus(); });
+        OnFocusLost(solvent, [this] { Model().OnSolventKillFocus(); });
     }
-    m_model.SetWindow(&m_window);
-}
-
-IxtalMobilePhasePage::~IxtalMobilePhasePage() {
-    DeleteChildren(this);
 }
 
 void IxtalMobilePhasePage::OnInitDialog() {
     EditorPage::OnInitDialog();
-    ZolanMethod& method = m_owner->Method();
-    IxtalParameters& module = m_model.Module();
+    ZolanMethod& method = Owner().Method();
+    IxtalParameters& module = Model().Module();
     Associate(&method.Comment, kComment);
     Associate(&module.SealWashPeriod, kSealWash);
     Associate(&module.LowPressureLimit, kLowLimit);
     Associate(&module.HighPressureLimit, kHighLimit);
-    m_model.Core().AttachSolventCombo(0, PageCombo(*this, kSolventA));
-    m_model.Core().AttachSolventCombo(1, PageCombo(*this, kSolventB));
-    m_model.SetUp();
-    m_gridView = new GradientGridView(m_model.Grid(), this);
-    tolk::SetControlId(m_gridView, kGrid);
-    tolk::DialogUnits(font()).Place(m_gridView, 10, 71, 300, 90);
-    m_gridView->setFocusPolicy(Qt::ClickFocus);
-    m_gridView->show();
-    const QString unit = QString::fromStdString(m_model.Core().PressureUnit());
-    m_lowUnit->setText(unit);
-    m_highUnit->setText(unit);
+    m_gridView = SetUpMobilePhase(*this, Model(), {kSolventA, kSolventB}, {10, 71, 300, 90},
+                                  m_lowUnit, m_highUnit);
     ShowView();
 }
 
 void IxtalMobilePhasePage::DoDataExchange(CDataExchange* exchange) {
-    DDX_HalvorXmlInt(exchange, kHighLimit, m_model.highLimit);
-    DDX_HalvorXmlInt(exchange, kLowLimit, m_model.lowLimit);
-    DDX_HalvorXmlFloat(exchange, kSealWash, m_model.sealWashPeriod);
-    ExchangeRadio(exchange, m_lineA[0], m_lineA[1], m_model.lineAValve);
-    ExchangeRadio(exchange, m_lineB[0], m_lineB[1], m_model.lineBValve);
-    ExchangeText(exchange, m_solventA, m_model.solventA);
-    ExchangeText(exchange, m_solventB, m_model.solventB);
-    ExchangeText(exchange, m_comment, m_model.comment);
+    DDX_HalvorXmlInt(exchange, kHighLimit, Model().highLimit);
+    DDX_HalvorXmlInt(exchange, kLowLimit, Model().lowLimit);
+    DDX_HalvorXmlFloat(exchange, kSealWash, Model().sealWashPeriod);
+    ExchangeRadio(exchange, m_lineA[0], m_lineA[1], Model().lineAValve);
+    ExchangeRadio(exchange, m_lineB[0], m_lineB[1], Model().lineBValve);
+    ExchangeText(exchange, m_solventA, Model().solventA);
+    ExchangeText(exchange, m_solventB, Model().solventB);
+    ExchangeText(exchange, m_comment, Model().comment);
 }
 
 bool IxtalMobilePhasePage::CompleteEdit() {
-    const bool completed = m_model.CompleteEdit();
+    const bool completed = Model().CompleteEdit();
     ShowView();
     return completed;
-}
-
-bool IxtalMobilePhasePage::OnSetActive() {
-    EditorPage::OnSetActive();
-    m_model.OnSetActive();
-    ShowView();
-    return true;
 }
 
 void IxtalMobilePhasePage::OnEditComment() {
     UpdateData(true);
     ChannelDescription editor(this);
-    editor.Setup("Comment", m_model.comment, IxtalMobilePhaseModel::kCommentLength);
+    editor.Setup("Comment", Model().comment, IxtalMobilePhaseModel::kCommentLength);
     if (tolk::RunModal(editor) != QDialog::Accepted) return;
-    editor.GetResult(m_model.comment);
+    editor.GetResult(Model().comment);
     UpdateData(false);
 }
 
 void IxtalMobilePhasePage::OnEditSolventList() {
-    m_model.Core().OnEditSolventList();
+    Model().Core().OnEditSolventList();
 }
 
 void IxtalMobilePhasePage::OnPumpOnly() {
-    m_model.OnPumpOnly();
+    Model().OnPumpOnly();
     ShowView();
 }
 
 void IxtalMobilePhasePage::OnSystem() {
-    m_model.OnSystem();
+    Model().OnSystem();
     ShowView();
 }
 
 void IxtalMobilePhasePage::ShowView() {
-    m_pumpOnly->setChecked(m_model.PumpOnly());
-    m_system->setChecked(!m_model.PumpOnly());
+    m_pumpOnly->setChecked(Model().PumpOnly());
+    m_system->setChecked(!Model().PumpOnly());
 }

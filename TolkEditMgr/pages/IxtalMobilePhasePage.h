@@ -14,16 +14,15 @@
 
 #include <memory>
 
-#include "TolkCommon/controls/EditorPage.h"
 #include "TolkEditMgr/pages/IxtalMobilePhaseModel.h"
-#include "TolkEditMgr/pages/PageWidget.h"
+#include "TolkEditMgr/pages/ModelPage.h"
 
 class GradientGridView;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
-class IxtalMobilePhasePage : public EditorPage {
+class IxtalMobilePhasePage : public ModelPage {
     Q_OBJECT
 
 public:
@@ -51,16 +50,12 @@ public:
     };
 
     IxtalMobilePhasePage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int slot);
-    ~IxtalMobilePhasePage() override;
 
-    IxtalMobilePhaseModel& Model() { return m_model; }
+    IxtalMobilePhaseModel& Model() { return static_cast<IxtalMobilePhaseModel&>(BaseModel()); }
     GradientGridView* GridView() const { return m_gridView; }
 
-    void LoadFromMethod() override { m_model.LoadFromMethod(); }
-    void SaveToMethod() override { m_model.SaveToMethod(); }
     bool CompleteEdit() override;
-    bool OnSetActive() override;
-    bool OnKillActive() override { return m_model.OnKillActive(); }
+    bool OnKillActive() override { return Model().OnKillActive(); }
 
     // "..." 495: the comment in the channel description dialog.
     void OnEditComment();
@@ -72,14 +67,13 @@ public:
 protected:
     void OnInitDialog() override;
     void DoDataExchange(CDataExchange* exchange) override;
+    // Every activation shows the System view.
+    void OnActivated() override { ShowView(); }
 
 private:
     // The view buttons show the model's view.
     void ShowView();
 
-    std::unique_ptr<PageOwner> m_owner;
-    IxtalMobilePhaseModel m_model;
-    EditorPageWindow m_window{*this};
     QRadioButton* m_lineA[2];
     QRadioButton* m_lineB[2];
     QComboBox* m_solventA;

@@ -44,24 +44,69 @@ void MobilePhaseCore::LocalizeLimits(std::initializer_list<HalvorXmlInt*> limits
     for (HalvorXmlInt* limit : limits) limit->Localize(m_pressureFactor);
 }
 
-void MobilePhaseCore::LoadGradient(ZolanGradient& table, bool appendWhenEmpty) {
+namespace {
+
+// The grid's row exchange for each kind of gradient table.
+bool LoadGridRow(GradientGrid& grid, int row, ZolanGradient& table) {
+    return grid.LoadRow(row, &table);
+}
+bool LoadGridRow(GradientGrid& grid, int row, TamberGradient& table) {
+    return grid.LoadTamberRow(row, &table);
+}
+bool SaveGridRow(GradientGrid& grid, int row, ZolanGradient& table, bool checkOnly) {
+    return grid.SaveRow(row, &table, checkOnly);
+}
+bool SaveGridRow(GradientGrid& grid, int row, TamberGradient& table, bool checkOnly) {
+    return grid.SaveTamberRow(row, &table, checkOnly);
+}
+
+}  // namespace
+
+template <class Table>
+void MobilePhaseCore::LoadRows(Table& table, bool appendWhenEmpty) {
     m_grid.ClearGrid();
     if (appendWhenEmpty && table.GetRowCount(true, nullptr) == 0) table.AppendRow(false, nullptr);
-    for (int row = 0; m_grid.LoadRow(row, &table); ++row) {
+    for (int row = 0; LoadGridRow(m_grid, row, table); ++row) {
     }
 }
 
-bool MobilePhaseCore::GradientDiffers(ZolanGradient& table) {
+template <class Table>
+bool MobilePhaseCore::RowsDiffer(Table& table) {
     const unsigned filled = m_grid.CountFilledRows();
     if (int(filled) != table.GetRowCount(true, nullptr)) return true;
     for (unsigned row = 0; row < filled; ++row) {
-        if (m_grid.SaveRow(int(row), &table, true)) return true;
+        if (SaveGridRow(m_grid, int(row), table, true)) return true;
     }
     return false;
 }
 
-void MobilePhaseCore::SaveGradient(ZolanGradient& table) {
+template <class Table>
+void MobilePhaseCore::SaveRows(Table& table) {
     table.RemoveAll(nullptr);
     const unsigned filled = m_grid.CountFilledRows();
-    for (unsigned row = 0; row < filled; ++row) m_grid.SaveRow(int(row), &table, false);
+    for (unsigned row = 0; row < filled; ++row) SaveGridRow(m_grid, int(row), table, false);
+}
+
+void MobilePhaseCore::LoadGradient(ZolanGradient& table, bool appendWhenEmpty) {
+    LoadRows(table, appendWhenEmpty);
+}
+
+void MobilePhaseCore::LoadGradient(TamberGradient& table, bool appendWhenEmpty) {
+    LoadRows(table, appendWhenEmpty);
+}
+
+bool MobilePhaseCore::GradientDiffers(ZolanGradient& table) {
+    return RowsDiffer(table);
+}
+
+bool MobilePhaseCore::GradientDiffers(TamberGradient& table) {
+    return RowsDiffer(table);
+}
+
+void MobilePhaseCore::SaveGradient(ZolanGradient& table) {
+    SaveRows(table);
+}
+
+void MobilePhaseCore::SaveGradient(TamberGradient& table) {
+    SaveRows(table);
 }

@@ -1,6 +1,7 @@
 // MobilePhaseCore: what the mobile-phase pages of the pumps share (Ixtal,
 // Fennick and Tamber pumps): the solvent-name combos, the pressure limits in
-// the locale's unit and the gradient table in a gradient grid.
+// the locale's unit and the gradient table in a gradient grid (the
+// two-solvent table, or the Tamber pump's with solvents B to D).
 //
 // - Solvent names: the page's combos (A, B, ... in that order) are members
 //   of one MruListCollection over the registry list "Solvents" of "Zolan";
@@ -27,6 +28,7 @@
 #include "TolkEditMgr/grids/GradientGrid.h"
 
 class HalvorXmlInt;
+class TamberGradient;
 
 namespace tolk {
 class ComboBoxControl;
@@ -59,14 +61,25 @@ public:
     void LocalizeLimits(std::initializer_list<HalvorXmlInt*> limits) const;
 
     // Empties the grid and loads every row of the table; a table without a
-    // row gains one first (`appendWhenEmpty`).
+    // row gains one first (`appendWhenEmpty`). The two-solvent table of the
+    // Ixtal and Fennick kinds, or the Tamber kind's.
     void LoadGradient(ZolanGradient& table, bool appendWhenEmpty);
+    void LoadGradient(TamberGradient& table, bool appendWhenEmpty);
     // Whether the grid's filled rows differ from the table's rows.
     bool GradientDiffers(ZolanGradient& table);
+    bool GradientDiffers(TamberGradient& table);
     // The table becomes the grid's filled rows.
     void SaveGradient(ZolanGradient& table);
+    void SaveGradient(TamberGradient& table);
 
 private:
+    template <class Table>
+    void LoadRows(Table& table, bool appendWhenEmpty);
+    template <class Table>
+    bool RowsDiffer(Table& table);
+    template <class Table>
+    void SaveRows(Table& table);
+
     GradientGrid m_grid;
     std::vector<std::unique_ptr<MruList>> m_solventLists;
     MruListCollection m_solvents;

@@ -52,6 +52,9 @@ public:
     // Copies the controls into the model (save) or the model into the
     // controls; false when a control cannot be read.
     virtual bool UpdateData(bool save) = 0;
+    // Puts the focus on the page's control `id` (a field the user must
+    // mend).
+    virtual void FocusControl(unsigned id) = 0;
 };
 
 // The base of the page models: the owner, the window (none until the
@@ -85,6 +88,9 @@ protected:
         if (HasWindow()) m_window->UpdateData(false);
     }
     ZolanMethod& Method() const { return m_owner.Method(); }
+    void FocusControl(unsigned id) {
+        if (HasWindow()) m_window->FocusControl(id);
+    }
 
     bool m_loaded = false;
 

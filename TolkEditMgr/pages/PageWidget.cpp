@@ -113,6 +113,10 @@ bool EditorPageWindow::UpdateData(bool save) {
     return m_page.UpdateData(save);
 }
 
+void EditorPageWindow::FocusControl(unsigned id) {
+    if (QWidget* control = tolk::FindControl(&m_page, id)) control->setFocus(Qt::OtherFocusReason);
+}
+
 tolk::ComboBoxControl* PageCombo(EditorPage& page, unsigned id) {
     return dynamic_cast<tolk::ComboBoxControl*>(page.Control(id));
 }

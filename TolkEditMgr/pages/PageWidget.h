@@ -28,6 +28,11 @@ namespace tolk {
 class ComboBoxControl;
 }
 
+// A rectangle of a page's template, in dialog units.
+struct TemplateRect {
+    int x, y, width, height;
+};
+
 // A page's dialog template: every control is a child of the page placed
 // on its template rectangle (x, y, width, height in dialog units of the
 // page's font) and carries its identifier (0: none). Controls stack in the
@@ -67,6 +72,7 @@ public:
     explicit EditorPageWindow(EditorPage& page) : m_page(page) {}
     bool HasWindow() const override;
     bool UpdateData(bool save) override;
+    void FocusControl(unsigned id) override;
 
 private:
     EditorPage& m_page;

@@ -14,12 +14,7 @@ PexinParameters& PexinEventModel::Module() {
 }
 
 EventPageValues PexinEventModel::ModuleValues() {
-    PexinParameters& module = Module();
-    EventPageValues values;
-    for (HalvorXmlEnum& output : module.InitialSwitch) values.choices.push_back(&output);
-    values.runEvents = &module.RunEvents;
-    values.events = &module.Events;
-    return values;
+    return SwitchesAndEvents(Module());
 }
 
 bool PexinEventModel::IsFlowEventPump(int pump, const std::string& system) {

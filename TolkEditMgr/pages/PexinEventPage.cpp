@@ -9,9 +9,5 @@ namespace {
 }  // namespace
 
 PexinEventPage::PexinEventPage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int moduleIndex)
-    : EventPageWidget(
-          kTemplate, dialog, std::move(owner),
-          [moduleIndex](PageOwner& pageOwner) {
-              return std::make_unique<PexinEventModel>(pageOwner, moduleIndex);
-          },
-          kGrid, 206) {}
+    : EventPageWidget(kTemplate, dialog, std::move(owner), MakerOf<PexinEventModel>(moduleIndex),
+                      kGrid, TwoColumnSwitchLayout(206)) {}

@@ -20,16 +20,11 @@ namespace {
 }  // namespace
 
 PexinPumpsPage::PexinPumpsPage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int)
-    : EditorPage(kTemplate, dialog), m_owner(std::move(owner)), m_model(*m_owner) {
+    : ModelPage(kTemplate, dialog, std::move(owner), MakerOf<PexinPumpsModel>()) {
     PageTemplate layout(this, "Lusk Pumps", 324, 190);
     BuildPump(layout, 0, 0);
     BuildPump(layout, 1, 62);
     BuildPump(layout, 2, 125);
-    m_model.SetWindow(&m_window);
-}
-
-PexinPumpsPage::~PexinPumpsPage() {
-    DeleteChildren(this);
 }
 
 void PexinPumpsPage::BuildPump(PageTemplate& layout, int pump, int top) {
@@ -63,20 +58,20 @@ void PexinPumpsPage::BuildPump(PageTemplate& layout, int pump, int top) {
 }
 
 void PexinPumpsPage::OnInitDialog() {
-    PexinParameters& module = m_model.Module();
+    PexinParameters& module = Model().Module();
     for (int pump = 0; pump < kPexinPumpCount; ++pump) {
         const PumpControls& ids = kControls[pump];
         const PexinPumpMembers members = PexinPump(module, pump);
         Associate(members.flow, ids.flow);
         Associate(members.lowPressureLimit, ids.lowLimit);
         Associate(members.highPressureLimit, ids.highLimit);
-        m_model.SolventList(pump).Attach(PageCombo(*this, ids.solvent));
+        Model().SolventList(pump).Attach(PageCombo(*this, ids.solvent));
     }
-    m_model.ReadConfiguration();
-    const QString unit = QString::fromStdString(m_model.PressureUnit());
+    Model().ReadConfiguration();
+    const QString unit = QString::fromStdString(Model().PressureUnit());
     for (int pump = 0; pump < kPexinPumpCount; ++pump) {
         PumpWidgets& widgets = m_pumps[static_cast<size_t>(pump)];
-        const PexinPumpsModel::Pump& values = m_model.PumpAt(pump);
+        const PexinPumpsModel::Pump& values = Model().PumpAt(pump);
         widgets.group->setTitle(QString::fromStdString(values.name));
         for (QWidget* control :
              {static_cast<QWidget*>(widgets.flow), static_cast<QWidget*>(widgets.lowLimit),
@@ -89,12 +84,6 @@ void PexinPumpsPage::OnInitDialog() {
     UpdateData(false);
 }
 
-bool PexinPumpsPage::OnSetActive() {
-    EditorPage::OnSetActive();
-    m_model.OnSetActive();
-    return true;
-}
-
 void PexinPumpsPage::CheckField(unsigned id) {
     m_pendingField = id;
     UpdateData(true);
@@ -103,7 +92,7 @@ void PexinPumpsPage::CheckField(unsigned id) {
 
 void PexinPumpsPage::DoDataExchange(CDataExchange* exchange) {
     if (m_pendingField != 0) {
-        if (!m_owner->CheckOnLeaving()) return;
+        if (!Owner().CheckOnLeaving()) return;
         CDataExchange check(this, true);
         for (const PumpControls& ids : kControls) {
             float flow = 0;
@@ -117,7 +106,7 @@ void PexinPumpsPage::DoDataExchange(CDataExchange* exchange) {
     } else {
         for (int pump = 0; pump < kPexinPumpCount; ++pump) {
             const PumpControls& ids = kControls[pump];
-            PexinPumpsModel::Pump& values = m_model.PumpAt(pump);
+            PexinPumpsModel::Pump& values = Model().PumpAt(pump);
             PumpWidgets& widgets = m_pumps[static_cast<size_t>(pump)];
             DDX_HalvorXmlFloat(exchange, int(ids.flow), values.flow);
             DDX_HalvorXmlInt(exchange, int(ids.highLimit), values.highLimit);
@@ -127,6 +116,6 @@ void PexinPumpsPage::DoDataExchange(CDataExchange* exchange) {
     }
     for (int pump = 0; pump < kPexinPumpCount; ++pump) {
         ExchangeText(exchange, m_pumps[static_cast<size_t>(pump)].contribution,
-                     m_model.PumpAt(pump).contributionText);
+                     Model().PumpAt(pump).contributionText);
     }
 }

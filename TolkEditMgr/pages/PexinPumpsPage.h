@@ -15,8 +15,7 @@
 #include <array>
 #include <memory>
 
-#include "TolkCommon/controls/EditorPage.h"
-#include "TolkEditMgr/pages/PageWidget.h"
+#include "TolkEditMgr/pages/ModelPage.h"
 #include "TolkEditMgr/pages/PexinPumpsModel.h"
 
 class QComboBox;
@@ -24,7 +23,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 
-class PexinPumpsPage : public EditorPage {
+class PexinPumpsPage : public ModelPage {
     Q_OBJECT
 
 public:
@@ -41,14 +40,9 @@ public:
 
     // `unused` keeps the makers' form: the page belongs to no pump slot.
     PexinPumpsPage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int unused = 0);
-    ~PexinPumpsPage() override;
 
-    PexinPumpsModel& Model() { return m_model; }
+    PexinPumpsModel& Model() { return static_cast<PexinPumpsModel&>(BaseModel()); }
 
-    void LoadFromMethod() override { m_model.LoadFromMethod(); }
-    void SaveToMethod() override { m_model.SaveToMethod(); }
-    bool CompleteEdit() override { return m_model.CompleteEdit(); }
-    bool OnSetActive() override;
     bool OnKillActive() override { return UpdateData(true); }
 
     // The field check of edit `id` (queued when it lost the focus).
@@ -71,9 +65,6 @@ private:
     };
     void BuildPump(PageTemplate& layout, int pump, int top);
 
-    std::unique_ptr<PageOwner> m_owner;
-    PexinPumpsModel m_model;
-    EditorPageWindow m_window{*this};
     std::array<PumpWidgets, kPexinPumpCount> m_pumps{};
     // The one edit a field check reads (0: the full exchange).
     unsigned m_pendingField = 0;

@@ -1,9 +1,9 @@
-// PagesShot: draws the module pages of an Ixtal pump and of the Pexin
-// module offscreen, filled from a method with a gradient, run events and a
-// Pexin module of three Lusk pumps, and writes <output>/<page>.png for the
-// pages IxtalMobilePhasePage (template 202, first pump slot),
-// IxtalEventPage (205), AnalogPage (228), PexinPumpsPage (231) and
-// PexinEventPage (253).
+// PagesShot: draws the module pages offscreen, filled from a method with
+// gradients, run events and a Pexin module of three Lusk pumps, and writes
+// <output>/<page>.png for the pages IxtalMobilePhasePage (template 202,
+// first pump slot), IxtalEventPage (205), AnalogPage (228), PexinPumpsPage
+// (231), PexinEventPage (253), FennickMobilePhasePage (250, second pump
+// slot), FennickEventPage (251) and ColumnHeaterPage (252).
 //   PagesShot [--output <folder>]   (default: screenshots)
 // Exit codes: 0 written, 1 a picture could not be written, 2 bad arguments.
 #include <QApplication>
@@ -17,6 +17,9 @@
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/services/RegistryAccess.h"
 #include "TolkEditMgr/pages/AnalogPage.h"
+#include "TolkEditMgr/pages/ColumnHeaterPage.h"
+#include "TolkEditMgr/pages/FennickEventPage.h"
+#include "TolkEditMgr/pages/FennickMobilePhasePage.h"
 #include "TolkEditMgr/pages/IxtalEventPage.h"
 #include "TolkEditMgr/pages/IxtalMobilePhasePage.h"
 #include "TolkEditMgr/pages/PexinEventPage.h"
@@ -35,19 +38,22 @@ constexpr const char* kProgram = "PagesShot";
 void Usage(FILE* out) {
     std::fprintf(out,
                  "usage: PagesShot [--output <folder>]\n"
-                 "Draws the Ixtal pump pages (mobile phase, events, analog) and the Pexin\n"
-                 "module pages (Lusk pumps, events) offscreen into <folder>/<page>.png\n"
+                 "Draws the module pages of the method editor (Ixtal, Fennick pumps, Pexin\n"
+                 "module, column heater) offscreen into <folder>/<page>.png\n"
                  "(default folder: screenshots).\n");
 }
 
-// The system "Vordel_1" with an Ixtal pump and a Pexin module: pump A puts
-// its flow into line B, pump B is disabled, pump C takes flow events.
+// The system "Vordel_1" with an Ixtal pump, a Fennick pump, a column heater
+// and a Pexin module: pump A puts its flow into line B, pump B is disabled,
+// pump C takes flow events.
 void FillSystem() {
     SetInstrumentModelID("Zolan");
     CreateRegistryKey(kInstrumentsRegistryKey);
     ProvideInstalledData();
     tolk::testing::FillSlot("Vordel1", "Drevin_1");
     tolk::testing::FillSlot("Pexin", "Pexin_1");
+    tolk::testing::FillSlot("Vordel2", "Fennick_1");
+    tolk::testing::FillSlot("Keldon", "Corrin_1");
     const struct {
         const char* key;
         int enable;
@@ -85,11 +91,18 @@ void FillMethod(ZolanMethod& method) {
     pexin.FlowA = 2.0f;
     pexin.FlowC = 1.5f;
     pexin.SolventNameA = "Methanol";
+    FennickParameters& fennick = *method.GetFennickModule(1, true);
+    fennick.SolventNameA = "Water";
+    fennick.SolventNameB = "Methanol";
+    fennick.RunEvents = true;
+    CorrinParameters& heater = *method.GetCorrinModule(true);
+    heater.Enable = true;
+    heater.Temperature = 40.0f;
 }
 
 template <class Page>
-int Shoot(ZolanMethod& method, const std::string& output, const char* name) {
-    Page page(std::make_unique<StandalonePageOwner>(method), nullptr, 0);
+int Shoot(ZolanMethod& method, const std::string& output, const char* name, int slot = 0) {
+    Page page(std::make_unique<StandalonePageOwner>(method), nullptr, slot);
     page.resize(page.minimumSize());
     page.show();
     page.OnSetActive();
@@ -117,5 +130,8 @@ int main(int argc, char** argv) {
     status |= Shoot<AnalogPage>(method, output, "AnalogPage");
     status |= Shoot<PexinPumpsPage>(method, output, "PexinPumpsPage");
     status |= Shoot<PexinEventPage>(method, output, "PexinEventPage");
+    status |= Shoot<FennickMobilePhasePage>(method, output, "FennickMobilePhasePage", 1);
+    status |= Shoot<FennickEventPage>(method, output, "FennickEventPage", 1);
+    status |= Shoot<ColumnHeaterPage>(method, output, "ColumnHeaterPage");
     return status;
 }

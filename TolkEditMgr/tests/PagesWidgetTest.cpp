@@ -31,32 +31,9 @@
 namespace editor_testing {
 namespace {
 
-class PagesWidgetTest : public PageFixture {
+class PagesWidgetTest : public PageWidgetFixture {
 protected:
-    // A page of type Page with an owner of its own over the test's method,
-    // shown and activated.
-    template <class Page>
-    std::unique_ptr<Page> Show(int slot = 0) {
-        auto pageOwner = std::make_unique<FakePageOwner>(*method);
-        lastOwner = pageOwner.get();
-        auto page = std::make_unique<Page>(std::move(pageOwner), nullptr, slot);
-        ShowActive(page.get());
-        page->OnSetActive();
-        ProcessEvents();
-        return page;
-    }
-    template <class Widget = QWidget>
-    static Widget* Find(QWidget* page, unsigned id) {
-        return qobject_cast<Widget*>(tolk::FindControl(page, id));
-    }
-    static void Enter(QWidget* page, unsigned id, const char* text) {
-        auto* edit = Find<QLineEdit>(page, id);
-        ASSERT_TRUE(edit);
-        edit->setText(text);
-    }
     IxtalParameters& Ixtal(int slot = 0) { return *method->GetIxtalModule(slot, true); }
-
-    FakePageOwner* lastOwner = nullptr;
 };
 
 TEST_F(PagesWidgetTest, TheIxtalMobilePhasePageLoadsEditsAndConfirms) {

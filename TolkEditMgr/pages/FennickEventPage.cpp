@@ -1,0 +1,13 @@
+#include "TolkEditMgr/pages/FennickEventPage.h"
+
+#include "TolkEditMgr/pages/PageRegistration.h"
+
+namespace {
+
+[[maybe_unused]] const bool registered = RegisterPage<FennickEventPage>("CEventFennickPage");
+
+}  // namespace
+
+FennickEventPage::FennickEventPage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int slot)
+    : EventPageWidget(kTemplate, dialog, std::move(owner), MakerOf<FennickEventModel>(slot), kGrid,
+                      TwoColumnSwitchLayout(206)) {}
