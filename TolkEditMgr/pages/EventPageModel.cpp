@@ -7,6 +7,7 @@ void EventPageModel::SetUp() {
 
 void EventPageModel::LoadFromMethod() {
     m_core.Load(ModuleValues());
+    LoadOwnValues();
     ShowValues();
     m_loaded = true;
 }

@@ -5,9 +5,10 @@
 // (false when either fails: the edit stays open). Leaving the page runs the
 // same reading and check.
 //
-// A page gives its module's values (ModuleValues) and may add a step before
-// saving (BeforeSave), values of its own that count as a change
-// (OwnValuesDiffer) and values it writes along with a change (SaveMore).
+// A page gives its module's values (ModuleValues) and may add values of its
+// own: loaded with the others (LoadOwnValues), counting as a change
+// (OwnValuesDiffer) and written along with a change (SaveMore); and a step
+// before saving (BeforeSave).
 #pragma once
 
 #include "TolkEditMgr/pages/EventPageCore.h"
@@ -34,6 +35,8 @@ public:
 protected:
     // After the checks of CompleteEdit, before saving.
     virtual void BeforeSave() {}
+    // Along with the core's values, before they are shown.
+    virtual void LoadOwnValues() {}
     // Whether the page's own values differ from the module.
     virtual bool OwnValuesDiffer() { return false; }
     // Along with a change, before the core's values are written.

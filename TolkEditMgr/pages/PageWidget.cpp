@@ -7,9 +7,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
+#include "Platform/ui/MessageBox.h"
 #include "TolkCommon/controls/EditorPage.h"
 #include "TolkCommon/controls/Label.h"
 #include "TolkCommon/controls/QtDialogControls.h"
@@ -169,6 +172,38 @@ void ExchangeSelection(CDataExchange* exchange, QComboBox* list, int& position) 
     } else {
         list->setCurrentIndex(position >= 0 && position < list->count() ? position : -1);
     }
+}
+
+void ExchangeInteger(CDataExchange* exchange, QLineEdit* edit, int& value) {
+    if (!exchange->m_bSaveAndValidate) {
+        edit->setText(QString::number(value));
+        return;
+    }
+    bool whole = false;
+    const int read = edit->text().trimmed().toInt(&whole);
+    if (whole) {
+        value = read;
+        return;
+    }
+    tolk::ShowMessageBox("Please enter an integer.", "", tolk::MessageBoxIcon::Warning);
+    exchange->PrepareEditCtrl(int(tolk::ControlId(edit)));
+    exchange->Fail();
+}
+
+void FieldCheckOnLeaving::Watch(EditorPage& page, QLineEdit* edit) {
+    const unsigned id = tolk::ControlId(edit);
+    QPointer<EditorPage> guard(&page);
+    OnFocusLost(edit, [this, guard, id] {
+        QTimer::singleShot(0, guard, [this, guard, id] {
+            if (guard) Run(*guard, id);
+        });
+    });
+}
+
+void FieldCheckOnLeaving::Run(EditorPage& page, unsigned id) {
+    m_pending = id;
+    page.UpdateData(true);
+    m_pending = 0;
 }
 
 void DeleteChildren(QWidget* page) {

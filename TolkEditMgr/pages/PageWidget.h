@@ -90,6 +90,26 @@ void ExchangeText(CDataExchange* exchange, QComboBox* combo, std::string& text);
 void ExchangeText(CDataExchange* exchange, QLineEdit* edit, std::string& text);
 void ExchangeText(CDataExchange* exchange, QLabel* label, std::string& text);
 void ExchangeSelection(CDataExchange* exchange, QComboBox* list, int& position);
+// The plain integer exchange of an edit: a text that is no whole number
+// fails the exchange with the message "Please enter an integer." and the
+// focus back on the edit.
+void ExchangeInteger(CDataExchange* exchange, QLineEdit* edit, int& value);
+
+// The check of a field when the user leaves it: a watched edit that loses
+// the focus gets, in a queued call after the focus moved (and only while
+// the page exists), one data exchange of the page during which Pending()
+// names it; the page's exchange then checks that field alone.
+class FieldCheckOnLeaving {
+public:
+    void Watch(EditorPage& page, QLineEdit* edit);
+    // The edit being checked; 0 outside a field check (the full exchange).
+    unsigned Pending() const { return m_pending; }
+
+private:
+    void Run(EditorPage& page, unsigned id);
+
+    unsigned m_pending = 0;
+};
 
 // Deletes the page's children (controls, grid windows, shortcuts): a page
 // does so in its destructor, while the model they show still exists.

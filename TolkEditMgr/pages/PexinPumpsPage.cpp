@@ -4,8 +4,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
 
 #include "TolkCommon/controls/QtDialogControls.h"
 #include "TolkCommon/xml/DataExchange.h"
@@ -47,13 +45,7 @@ void PexinPumpsPage::BuildPump(PageTemplate& layout, int pump, int top) {
     widgets.contribution =
         layout.Static("Flow Contribution: None", 19, top + 41, 92, 9, ids.contribution);
     for (QLineEdit* edit : {widgets.flow, widgets.lowLimit, widgets.highLimit}) {
-        const unsigned id = tolk::ControlId(edit);
-        QPointer<PexinPumpsPage> page(this);
-        OnFocusLost(edit, [page, id] {
-            QTimer::singleShot(0, page, [page, id] {
-                if (page) page->CheckField(id);
-            });
-        });
+        m_fieldCheck.Watch(*this, edit);
     }
 }
 
@@ -84,22 +76,17 @@ void PexinPumpsPage::OnInitDialog() {
     UpdateData(false);
 }
 
-void PexinPumpsPage::CheckField(unsigned id) {
-    m_pendingField = id;
-    UpdateData(true);
-    m_pendingField = 0;
-}
-
 void PexinPumpsPage::DoDataExchange(CDataExchange* exchange) {
-    if (m_pendingField != 0) {
+    const unsigned pending = m_fieldCheck.Pending();
+    if (pending != 0) {
         if (!Owner().CheckOnLeaving()) return;
         CDataExchange check(this, true);
         for (const PumpControls& ids : kControls) {
             float flow = 0;
             int limit = 0;
-            if (m_pendingField == ids.flow) DDX_HalvorXmlFloat(&check, int(ids.flow), flow);
-            if (m_pendingField == ids.lowLimit) DDX_HalvorXmlInt(&check, int(ids.lowLimit), limit);
-            if (m_pendingField == ids.highLimit) {
+            if (pending == ids.flow) DDX_HalvorXmlFloat(&check, int(ids.flow), flow);
+            if (pending == ids.lowLimit) DDX_HalvorXmlInt(&check, int(ids.lowLimit), limit);
+            if (pending == ids.highLimit) {
                 DDX_HalvorXmlInt(&check, int(ids.highLimit), limit);
             }
         }

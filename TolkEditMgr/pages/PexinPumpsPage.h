@@ -45,9 +45,6 @@ public:
 
     bool OnKillActive() override { return UpdateData(true); }
 
-    // The field check of edit `id` (queued when it lost the focus).
-    void CheckField(unsigned id);
-
 protected:
     void OnInitDialog() override;
     void DoDataExchange(CDataExchange* exchange) override;
@@ -66,6 +63,5 @@ private:
     void BuildPump(PageTemplate& layout, int pump, int top);
 
     std::array<PumpWidgets, kPexinPumpCount> m_pumps{};
-    // The one edit a field check reads (0: the full exchange).
-    unsigned m_pendingField = 0;
+    FieldCheckOnLeaving m_fieldCheck;
 };

@@ -3,7 +3,8 @@
 // <output>/<page>.png for the pages IxtalMobilePhasePage (template 202,
 // first pump slot), IxtalEventPage (205), AnalogPage (228), PexinPumpsPage
 // (231), PexinEventPage (253), FennickMobilePhasePage (250, second pump
-// slot), FennickEventPage (251) and ColumnHeaterPage (252).
+// slot), FennickEventPage (251), TamberMobilePhasePage (241, third pump
+// slot), TamberEventPage (242) and ColumnHeaterPage (252).
 //   PagesShot [--output <folder>]   (default: screenshots)
 // Exit codes: 0 written, 1 a picture could not be written, 2 bad arguments.
 #include <QApplication>
@@ -24,6 +25,8 @@
 #include "TolkEditMgr/pages/IxtalMobilePhasePage.h"
 #include "TolkEditMgr/pages/PexinEventPage.h"
 #include "TolkEditMgr/pages/PexinPumpsPage.h"
+#include "TolkEditMgr/pages/TamberEventPage.h"
+#include "TolkEditMgr/pages/TamberMobilePhasePage.h"
 #include "TolkEditMgr/testsupport/StandalonePageOwner.h"
 #include "TolkXML/InstalledData.h"
 #include "TolkXML/ModuleParameters.h"
@@ -36,14 +39,15 @@ namespace {
 constexpr const char* kProgram = "PagesShot";
 
 void Usage(FILE* out) {
-    std::fprintf(out,
-                 "usage: PagesShot [--output <folder>]\n"
-                 "Draws the module pages of the method editor (Ixtal, Fennick pumps, Pexin\n"
-                 "module, column heater) offscreen into <folder>/<page>.png\n"
-                 "(default folder: screenshots).\n");
+    std::fprintf(
+        out,
+        "usage: PagesShot [--output <folder>]\n"
+        "Draws the module pages of the method editor (Ixtal, Fennick, Tamber pumps, Pexin\n"
+        "module, column heater) offscreen into <folder>/<page>.png\n"
+        "(default folder: screenshots).\n");
 }
 
-// The system "Vordel_1" with an Ixtal pump, a Fennick pump, a column heater
+// The system "Vordel_1" with Ixtal, Fennick and Tamber pumps, a column heater
 // and a Pexin module: pump A puts its flow into line B, pump B is disabled,
 // pump C takes flow events.
 void FillSystem() {
@@ -53,6 +57,7 @@ void FillSystem() {
     tolk::testing::FillSlot("Vordel1", "Drevin_1");
     tolk::testing::FillSlot("Pexin", "Pexin_1");
     tolk::testing::FillSlot("Vordel2", "Fennick_1");
+    tolk::testing::FillSlot("Vordel3", "Tamber_1");
     tolk::testing::FillSlot("Keldon", "Corrin_1");
     const struct {
         const char* key;
@@ -95,6 +100,10 @@ void FillMethod(ZolanMethod& method) {
     fennick.SolventNameA = "Water";
     fennick.SolventNameB = "Methanol";
     fennick.RunEvents = true;
+    TamberParameters& tamber = *method.GetTamberModule(2, true);
+    tamber.SolventNameA = "Water";
+    tamber.SolventNameB = "Methanol";
+    tamber.SpargeA = true;
     CorrinParameters& heater = *method.GetCorrinModule(true);
     heater.Enable = true;
     heater.Temperature = 40.0f;
@@ -132,6 +141,8 @@ int main(int argc, char** argv) {
     status |= Shoot<PexinEventPage>(method, output, "PexinEventPage");
     status |= Shoot<FennickMobilePhasePage>(method, output, "FennickMobilePhasePage", 1);
     status |= Shoot<FennickEventPage>(method, output, "FennickEventPage", 1);
+    status |= Shoot<TamberMobilePhasePage>(method, output, "TamberMobilePhasePage", 2);
+    status |= Shoot<TamberEventPage>(method, output, "TamberEventPage", 2);
     status |= Shoot<ColumnHeaterPage>(method, output, "ColumnHeaterPage");
     return status;
 }

@@ -1,0 +1,62 @@
+#include "TolkEditMgr/pages/TamberEventPage.h"
+
+#include <QLineEdit>
+
+#include "TolkCommon/xml/HalvorXmlDataExchange.h"
+#include "TolkEditMgr/pages/PageRegistration.h"
+#include "TolkXML/ModuleParameters.h"
+
+namespace {
+
+[[maybe_unused]] const bool registered = RegisterPage<TamberEventPage>("CEventTamberPage");
+
+EventPageLayout TamberLayout() {
+    return {{5, 4, 109, 76},
+            {{395, "1:", 16, 16, 29, 14},
+             {397, "2:", 16, 32, 29, 30},
+             {398, "3:", 16, 48, 29, 46},
+             {399, "4:", 16, 64, 29, 62}},
+            {5, 94, 8, 10},
+            EventPageControls::kRunEventsLabel,
+            {15, 89, 75, 13},
+            {10, 104, 250, 76}};
+}
+
+}  // namespace
+
+TamberEventPage::TamberEventPage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int slot)
+    : EventPageWidget(kTemplate, dialog, std::move(owner), MakerOf<TamberEventModel>(slot), kGrid,
+                      TamberLayout()) {
+    PageTemplate& layout = Layout();
+    layout.Static("Chart Out:", 237, 3, 50, 8);
+    Controls().AddChoiceList(layout.DropList(kChartOut, 237, 13, 75));
+    layout.Group("Column Temperature", 125, 4, 103, 58);
+    layout.Static("Set Point:", 132, 22, 40, 8);
+    layout.Static("High Limit:", 132, 41, 40, 8);
+    m_setPoint = layout.Edit(kSetPoint, 173, 20, 30, 12);
+    layout.Static("°C", 209, 22, 8, 8);
+    m_highLimit = layout.Edit(kHighLimit, 173, 39, 30, 12);
+    layout.Static("°C", 209, 41, 8, 8);
+    m_fieldCheck.Watch(*this, m_setPoint);
+    m_fieldCheck.Watch(*this, m_highLimit);
+}
+
+void TamberEventPage::OnInitDialog() {
+    EventPageWidget::OnInitDialog();
+    TamberParameters& module = Model().Module();
+    Associate(&module.ColumnTemperature, kSetPoint);
+    Associate(&module.ColumnTemperatureLimit, kHighLimit);
+}
+
+void TamberEventPage::DoDataExchange(CDataExchange* exchange) {
+    if (const unsigned pending = m_fieldCheck.Pending()) {
+        if (Owner().CheckOnLeaving()) {
+            int scratch = 0;
+            DDX_HalvorXmlInt(exchange, int(pending), scratch);
+        }
+        return;
+    }
+    EventPageWidget::DoDataExchange(exchange);
+    ExchangeInteger(exchange, m_setPoint, Model().setPoint);
+    ExchangeInteger(exchange, m_highLimit, Model().highLimit);
+}
