@@ -21,11 +21,13 @@
 namespace {
 
 constexpr int kComboHeight = 12;
+constexpr const char* kFocusWatchName = "focusWatch";
 
 class FocusWatch final : public QObject {
 public:
     FocusWatch(QWidget* widget, std::function<void()> handler)
         : QObject(widget), m_handler(std::move(handler)) {
+        setObjectName(kFocusWatchName);
         widget->installEventFilter(this);
     }
 
@@ -207,6 +209,8 @@ void FieldCheckOnLeaving::Run(EditorPage& page, unsigned id) {
 }
 
 void DeleteChildren(QWidget* page) {
+    // A control that loses the focus while it goes tells nobody.
+    qDeleteAll(page->findChildren<QObject*>(kFocusWatchName));
     while (!page->children().isEmpty()) delete page->children().first();
 }
 

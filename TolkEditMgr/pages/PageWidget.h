@@ -111,8 +111,9 @@ private:
     unsigned m_pending = 0;
 };
 
-// Deletes the page's children (controls, grid windows, shortcuts): a page
-// does so in its destructor, while the model they show still exists.
+// Deletes the page's children (controls, grid windows, shortcuts), the
+// focus-lost watches first, so that no handler runs while the page goes: a
+// page does so in its destructor, while the model they show still exists.
 void DeleteChildren(QWidget* page);
 
 // Calls `handler` each time `widget` loses the focus to another widget of
