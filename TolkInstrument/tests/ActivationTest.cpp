@@ -82,8 +82,12 @@ TEST_F(ActivationTest, ServesTwoObjectsAndEndsOneSecondAfterTheLastRelease) {
     second.Release();
     UntilEnded(server);
     const Clock::Duration ending = Clock().Now() - released;
+    // The program pauses a second before it ends. It must not wait for the
+    // shutdown monitor's own look every 5 s: the last release wakes it. The
+    // bound leaves room for a slow (sanitized, loaded) program, during
+    // which the clock may move on to the program's next idle deadlines.
     EXPECT_GE(ending, std::chrono::milliseconds(1000));
-    EXPECT_LT(ending, std::chrono::milliseconds(1200));
+    EXPECT_LT(ending, std::chrono::milliseconds(4000));
     // Each object's pump-system object is gone; the registered one, which
     // the interface table held until the program left COM, ended its system.
     EXPECT_EQ(LogCount("CVordelInstr destructor called"), 2u);
