@@ -4,7 +4,8 @@
 // first pump slot), IxtalEventPage (205), AnalogPage (228), PexinPumpsPage
 // (231), PexinEventPage (253), FennickMobilePhasePage (250, second pump
 // slot), FennickEventPage (251), TamberMobilePhasePage (241, third pump
-// slot), TamberEventPage (242) and ColumnHeaterPage (252).
+// slot), TamberEventPage (242), ColumnHeaterPage (252) and RivokEventPage
+// (230).
 //   PagesShot [--output <folder>]   (default: screenshots)
 // Exit codes: 0 written, 1 a picture could not be written, 2 bad arguments.
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "TolkEditMgr/pages/IxtalMobilePhasePage.h"
 #include "TolkEditMgr/pages/PexinEventPage.h"
 #include "TolkEditMgr/pages/PexinPumpsPage.h"
+#include "TolkEditMgr/pages/RivokEventPage.h"
 #include "TolkEditMgr/pages/TamberEventPage.h"
 #include "TolkEditMgr/pages/TamberMobilePhasePage.h"
 #include "TolkEditMgr/testsupport/StandalonePageOwner.h"
@@ -43,13 +45,13 @@ void Usage(FILE* out) {
         out,
         "usage: PagesShot [--output <folder>]\n"
         "Draws the module pages of the method editor (Ixtal, Fennick, Tamber pumps, Pexin\n"
-        "module, column heater) offscreen into <folder>/<page>.png\n"
+        "module, column heater, Rivok organizer) offscreen into <folder>/<page>.png\n"
         "(default folder: screenshots).\n");
 }
 
-// The system "Vordel_1" with Ixtal, Fennick and Tamber pumps, a column heater
-// and a Pexin module: pump A puts its flow into line B, pump B is disabled,
-// pump C takes flow events.
+// The system "Vordel_1" with Ixtal, Fennick and Tamber pumps, a column
+// heater, a Pexin module and a Rivok organizer with its default valves: pump
+// A puts its flow into line B, pump B is disabled, pump C takes flow events.
 void FillSystem() {
     SetInstrumentModelID("Zolan");
     CreateRegistryKey(kInstrumentsRegistryKey);
@@ -59,6 +61,22 @@ void FillSystem() {
     tolk::testing::FillSlot("Vordel2", "Fennick_1");
     tolk::testing::FillSlot("Vordel3", "Tamber_1");
     tolk::testing::FillSlot("Keldon", "Corrin_1");
+    tolk::testing::FillSlot("Rivok", "Rivok_1");
+    const struct {
+        const char* key;
+        const char* name;
+        const char* text;
+    } valves[] = {{"Rivok_1\\V1", "", "Analytical/Prep Valve"},
+                  {"Rivok_1\\V1", "Type", "2-Position Valve"},
+                  {"Rivok_1\\V1", "Position 1", "Analytical"},
+                  {"Rivok_1\\V1", "Position 2", "Prep"},
+                  {"Rivok_1\\V3", "", "Prep Selection Valve"},
+                  {"Rivok_1\\V3", "Type", "Regeneration Valve"},
+                  {"Rivok_1\\V3", "Position 1", "Prep Column 1"},
+                  {"Rivok_1\\V3", "Position 2", "Prep Column 2"}};
+    for (const auto& valve : valves) {
+        SetConfigString(kZolanConfigurationsKey, valve.key, valve.name, valve.text);
+    }
     const struct {
         const char* key;
         int enable;
@@ -107,6 +125,11 @@ void FillMethod(ZolanMethod& method) {
     CorrinParameters& heater = *method.GetCorrinModule(true);
     heater.Enable = true;
     heater.Temperature = 40.0f;
+    RivokParameters& rivok = *method.GetRivokModule(true);
+    method.AdaptToRegistry("Vordel_1");  // the valves as the editor offers them
+    rivok.InitialValve[0] = "Prep";
+    rivok.ColumnName = "C18 Prep";
+    rivok.RunEvents = true;
 }
 
 template <class Page>
@@ -144,5 +167,6 @@ int main(int argc, char** argv) {
     status |= Shoot<TamberMobilePhasePage>(method, output, "TamberMobilePhasePage", 2);
     status |= Shoot<TamberEventPage>(method, output, "TamberEventPage", 2);
     status |= Shoot<ColumnHeaterPage>(method, output, "ColumnHeaterPage");
+    status |= Shoot<RivokEventPage>(method, output, "RivokEventPage");
     return status;
 }
