@@ -1,15 +1,14 @@
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 
 #include "Platform/paths/Paths.h"
 #include "Platform/registry/RegistryKey.h"
 #include "Platform/registry/RegistryStore.h"
 #include "Platform/registry/RegistryText.h"
+#include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"
 #include "Platform/text/Format.h"
 
@@ -27,17 +26,16 @@ protected:
         TolkTest::TearDown();
     }
 
-    // Runs `work` in a child process and returns its exit status.
-    static pid_t Spawn(const std::function<int()>& work) {
-        pid_t pid = fork();
-        if (pid == 0) _exit(work());
-        return pid;
+    // The helper program changing this test's registry file, started; the
+    // writers run as processes of their own (a fork of the test, whose
+    // clock thread may hold the allocator's lock, could hang in the child).
+    static std::unique_ptr<testing::ChildProcess> Start(const std::vector<std::string>& args) {
+        auto child = std::make_unique<testing::ChildProcess>(PlatformTestChild_PATH, args);
+        child->CloseInput();
+        return child;
     }
-    static int ExitCode(pid_t pid) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
-    }
+    // Runs the helper program to its end; its exit code.
+    static int Run(const std::vector<std::string>& args) { return Start(args)->Wait(); }
 
     static RegistryStatus SetDword(const std::string& name, uint32_t number) {
         RegistryKey key;
@@ -60,18 +58,11 @@ protected:
 
 TEST_F(RegistryStoreTest, TwoProcessesWritingAtOnceLeaveBothTheirValuesInAValidFile) {
     constexpr int kWrites = 40;
-    auto writer = [](const char* prefix) {
-        return [prefix] {
-            for (int i = 0; i < kWrites; ++i) {
-                if (SetDword(Format("%s%d", prefix, i), i) != RegistryStatus::Ok) return 1;
-            }
-            return 0;
-        };
-    };
-    pid_t a = Spawn(writer("A"));
-    pid_t b = Spawn(writer("B"));
-    ASSERT_EQ(ExitCode(a), 0);
-    ASSERT_EQ(ExitCode(b), 0);
+    const std::string count = std::to_string(kWrites);
+    auto a = Start({"set", "Software\\Shared", "A", count});
+    auto b = Start({"set", "Software\\Shared", "B", count});
+    ASSERT_EQ(a->Wait(), 0);
+    ASSERT_EQ(b->Wait(), 0);
 
     for (int i = 0; i < kWrites; ++i) {
         EXPECT_EQ(GetDword(Format("A%d", i)), uint32_t(i));
@@ -89,18 +80,13 @@ TEST_F(RegistryStoreTest, TwoProcessesWritingAtOnceLeaveBothTheirValuesInAValidF
 }
 
 TEST_F(RegistryStoreTest, AChangeByAnotherProcessIsSeenAtTheNextRead) {
-    ASSERT_EQ(SetDword("Value", 1), RegistryStatus::Ok);
-    ASSERT_EQ(GetDword("Value"), 1u);
-    ASSERT_EQ(ExitCode(Spawn([] { return SetDword("Value", 2) == RegistryStatus::Ok ? 0 : 1; })),
-              0);
-    EXPECT_EQ(GetDword("Value"), 2u);
-    ASSERT_EQ(ExitCode(Spawn([] {
-                  RegistryKey key;
-                  RegistryKey::Open("Software", key);
-                  return key.DeleteSubKeyTree("Shared") == RegistryStatus::Ok ? 0 : 1;
-              })),
-              0);
-    EXPECT_EQ(GetDword("Value"), std::nullopt);
+    ASSERT_EQ(SetDword("Value1", 7), RegistryStatus::Ok);
+    ASSERT_EQ(GetDword("Value1"), 7u);
+    ASSERT_EQ(Run({"set", "Software\\Shared", "Value", "3"}), 0);  // Value0 = 0 ... Value2 = 2
+    EXPECT_EQ(GetDword("Value1"), 1u);
+    EXPECT_EQ(GetDword("Value2"), 2u);
+    ASSERT_EQ(Run({"delete", "Software", "Shared"}), 0);
+    EXPECT_EQ(GetDword("Value1"), std::nullopt);
 }
 
 TEST_F(RegistryStoreTest, ADamagedFileIsReportedOnceAndNeverReplaced) {
@@ -161,16 +147,7 @@ TEST_F(RegistryStoreTest, TheFileAndItsFoldersAreCreatedByTheFirstChangeForTheOw
 TEST_F(RegistryStoreTest, TheNextWriterRemovesTheTemporaryFileOfAKilledWriter) {
     ASSERT_EQ(SetDword("Value", 1), RegistryStatus::Ok);
     const std::string path = RegistryFilePath();
-    pid_t writer = Spawn([&] {
-        std::string temp = path + ".tmp-XXXXXX";
-        int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0 || ::write(fd, "Windows Registry", 16) != 16) return 1;
-        ::raise(SIGKILL);  // dies mid-write, as a writer can
-        return 1;
-    });
-    int status = 0;
-    ASSERT_EQ(waitpid(writer, &status, 0), writer);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(Run({"die-writing", path}), 128 + SIGKILL);
     WriteFile(path + ".tmp-backup-of-mine", "kept");
 
     auto leftovers = [&] {

@@ -1,6 +1,7 @@
-// The second process of the platform's named-object tests. It takes the
-// object its arguments name, says so on its output, and keeps it until its
-// input ends (or it is killed):
+// The second process of the platform's tests of named objects and of the
+// registry file. It takes the object its arguments name, says so on its
+// output, and keeps it until its input ends (or it is killed), or it changes
+// the registry file and ends:
 //   PlatformTestChild mutex <name>            owns the named mutex
 //   PlatformTestChild await <name>            says "opened", then waits up to
 //                                             10 s for the mutex: "held" or "timed out"
@@ -8,7 +9,19 @@
 //   PlatformTestChild clock                    joins the test's virtual time and says
 //       "joined <ms>", sleeps 3 s ("slept <ms>"), waits 10 s ("woke <ms>"): <ms> is
 //       the virtual time at each step
+//   PlatformTestChild set <key> <prefix> <count>
+//                                              sets the numbers <prefix>0 = 0 ... below
+//                                              the key, created where missing
+//   PlatformTestChild delete <key> <subkey>   deletes the subkey's tree
+//   PlatformTestChild die-writing <file>      starts a writer's temporary file beside
+//                                              <file> and dies before renaming it
+// The registry commands end with 0 when every change succeeded.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -16,6 +29,7 @@
 #include "Platform/clock/VirtualClock.h"
 #include "Platform/ipc/NamedMutex.h"
 #include "Platform/ipc/SharedSegment.h"
+#include "Platform/registry/RegistryKey.h"
 #include "Platform/thread/Event.h"
 
 namespace {
@@ -79,6 +93,34 @@ int ShareTheClock() {
     return 0;
 }
 
+int SetNumbers(const std::string& path, const std::string& prefix, int count) {
+    for (int i = 0; i < count; ++i) {
+        tolk::RegistryKey key;
+        if (tolk::RegistryKey::Create(path, key) != tolk::RegistryStatus::Ok ||
+            key.SetValue(prefix + std::to_string(i),
+                         tolk::RegistryValue::FromDword(static_cast<uint32_t>(i))) !=
+                tolk::RegistryStatus::Ok) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int DeleteTree(const std::string& path, const std::string& subkey) {
+    tolk::RegistryKey key;
+    if (tolk::RegistryKey::Open(path, key) != tolk::RegistryStatus::Ok) return 1;
+    return key.DeleteSubKeyTree(subkey) == tolk::RegistryStatus::Ok ? 0 : 1;
+}
+
+// Dies as a writer can, between making its temporary file and renaming it.
+int DieWriting(const std::string& file) {
+    std::string temp = file + ".tmp-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0 || ::write(fd, "Windows Registry", 16) != 16) return 1;
+    ::raise(SIGKILL);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,7 +129,12 @@ int main(int argc, char** argv) {
     if (what == "await" && argc == 3) return AwaitMutex(argv[2]);
     if (what == "memory" && argc == 4) return HoldMemory(argv[2], argv[3]);
     if (what == "clock" && argc == 2) return ShareTheClock();
-    std::fprintf(stderr, "usage: %s mutex <name> | await <name> | memory <name> <text> | clock\n",
+    if (what == "set" && argc == 5) return SetNumbers(argv[2], argv[3], std::atoi(argv[4]));
+    if (what == "delete" && argc == 4) return DeleteTree(argv[2], argv[3]);
+    if (what == "die-writing" && argc == 3) return DieWriting(argv[2]);
+    std::fprintf(stderr,
+                 "usage: %s mutex <name> | await <name> | memory <name> <text> | clock | "
+                 "set <key> <prefix> <count> | delete <key> <subkey> | die-writing <file>\n",
                  argv[0]);
     return 2;
 }
