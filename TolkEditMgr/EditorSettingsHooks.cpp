@@ -8,7 +8,6 @@
 
 #include "Platform/process/ProcessState.h"
 #include "TolkCommon/controls/DialogRunner.h"
-#include "TolkCommon/controls/QtDialogControls.h"
 #include "TolkEditMgr/EditorSettings.h"
 #include "TolkEditMgr/MethodEditorDialog.h"
 #include "TolkEditMgr/MethodEditorServices.h"
@@ -68,10 +67,8 @@ void ApplySettings(MethodEditorDialog& dialog) {
         controls->ShowControls(false);
     }
     // Modify stands left of Config: with Config hidden it takes its place.
-    auto* modify =
-        qobject_cast<QPushButton*>(tolk::FindControl(&dialog, MethodEditorDialog::kModify));
-    auto* config =
-        qobject_cast<QPushButton*>(tolk::FindControl(&dialog, MethodEditorDialog::kConfig));
+    QPushButton* modify = dialog.Button(MethodEditorDialog::kModify);
+    QPushButton* config = dialog.Button(MethodEditorDialog::kConfig);
     modify->setText(QString::fromStdString(row.modifyText));
     modify->setVisible(row.showModify);
     config->setVisible(row.showConfig);

@@ -133,20 +133,20 @@ void MethodEditorDialog::BuildWindow() {
     body->addWidget(column);
     body->addLayout(right, 1);
 
-    auto* modify = MakeButton(tr("Modify"), kModify, this);
-    modify->hide();
-    auto* config = MakeButton(tr("Config"), kConfig, this);
-    auto* ok = MakeButton(tr("OK"), kOk, this);
-    ok->setDefault(true);
+    m_modify = MakeButton(tr("Modify"), kModify, this);
+    m_modify->hide();
+    m_config = MakeButton(tr("Config"), kConfig, this);
+    m_ok = MakeButton(tr("OK"), kOk, this);
+    m_ok->setDefault(true);
     m_cancel = MakeButton(tr("Cancel"), kCancel, this);
     m_cancel->installEventFilter(this);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(modify);
-    bottom->addWidget(config);
+    bottom->addWidget(m_modify);
+    bottom->addWidget(m_config);
     bottom->addStretch(1);
-    bottom->addWidget(ok);
+    bottom->addWidget(m_ok);
     bottom->addWidget(m_cancel);
-    for (QPushButton* button : {modify, config, ok, m_cancel}) {
+    for (QPushButton* button : {m_modify, m_config, m_ok, m_cancel}) {
         const unsigned int id = tolk::ControlId(button);
         connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
     }
@@ -164,6 +164,21 @@ void MethodEditorDialog::BuildWindow() {
     if (!m_buttons[0]->ImageCount()) return;
     setWindowIcon(QIcon(QPixmap::fromImage(
         QImage(":/bitmaps/233").copy(0, 0, kButtonImageSize, kButtonImageSize))));
+}
+
+QPushButton* MethodEditorDialog::Button(unsigned int id) const {
+    switch (id) {
+        case kOk:
+            return m_ok;
+        case kCancel:
+            return m_cancel;
+        case kConfig:
+            return m_config;
+        case kModify:
+            return m_modify;
+        default:
+            return nullptr;
+    }
 }
 
 void MethodEditorDialog::OnCommand(unsigned int id) {
@@ -260,7 +275,7 @@ void MethodEditorDialog::CheckSystemField(unsigned int id) {
     std::string message;
     if (!m_systemControls || m_systemControls->ValidateControl(id, message)) return;
     tolk::ShowMessageBox(message, "Out of Range", tolk::MessageBoxIcon::Warning);
-    if (auto* edit = qobject_cast<QLineEdit*>(tolk::FindControl(this, id))) {
+    if (auto* edit = qobject_cast<QLineEdit*>(tolk::FindControl(m_systemArea, id))) {
         edit->selectAll();
         edit->setFocus(Qt::OtherFocusReason);
     }

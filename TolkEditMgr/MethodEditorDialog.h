@@ -88,6 +88,11 @@ public:
     bool SelectSlot(int slot) { return m_model->SelectSlot(slot); }
     std::string GetMethodXml() { return m_model->GetMethodXml(); }
     Label& TitleLabel() { return *m_title; }
+    // The dialog's own push button OK, Cancel, Config or Modify (null for
+    // another identifier). The pages' controls number apart from the
+    // dialog's (the Tamber mobile-phase page's sparge boxes are 483-486), so
+    // the dialog never looks its buttons up among its descendants.
+    QPushButton* Button(unsigned int id) const;
     EditorSystemControls* SystemControls() override { return m_systemControls.get(); }
     // The pages of a slot while they exist, in the order they were made.
     std::vector<EditorPage*> PagesOf(int slot) const;
@@ -162,7 +167,10 @@ private:
     QWidget* m_placeholder = nullptr;
     QWidget* m_pageArea = nullptr;
     QWidget* m_systemArea = nullptr;
+    QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    QPushButton* m_config = nullptr;
+    QPushButton* m_modify = nullptr;
     QMenu* m_systemMenu = nullptr;
     std::array<CustomIconButton*, kSlotCount> m_buttons{};
     ChildSheet* m_sheet = nullptr;

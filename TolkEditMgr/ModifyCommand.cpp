@@ -3,7 +3,6 @@
 #include <QPushButton>
 #include <optional>
 
-#include "TolkCommon/controls/QtDialogControls.h"
 #include "TolkEditMgr/MethodEditorDialog.h"
 #include "TolkEditMgr/MethodEditorServices.h"
 #include "TolkEditMgr/TempMethodFile.h"
@@ -38,8 +37,8 @@ private:
 class OkAndModifyDisabled {
 public:
     explicit OkAndModifyDisabled(MethodEditorDialog& dialog)
-        : m_buttons{tolk::FindControl(&dialog, MethodEditorDialog::kOk),
-                    tolk::FindControl(&dialog, MethodEditorDialog::kModify)} {
+        : m_buttons{dialog.Button(MethodEditorDialog::kOk),
+                    dialog.Button(MethodEditorDialog::kModify)} {
         for (QWidget* button : m_buttons) button->setEnabled(false);
     }
     ~OkAndModifyDisabled() {

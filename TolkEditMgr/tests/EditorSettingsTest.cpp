@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <fstream>
 
 #include "TolkCommon/controls/DialogRunner.h"
+#include "TolkCommon/controls/EditorPage.h"
 #include "TolkCommon/controls/EditorStrings.h"
 #include "TolkCommon/controls/QtDialogControls.h"
 #include "TolkEditMgr/EditorSettings.h"
@@ -61,7 +63,7 @@ protected:
         return *dialog;
     }
     QWidget* Control(unsigned int id) { return tolk::FindControl(dialog.get(), id); }
-    QPushButton* Button(unsigned int id) { return qobject_cast<QPushButton*>(Control(id)); }
+    QPushButton* Button(unsigned int id) { return dialog->Button(id); }
     // No System key, no system type.
     static void ForgetSettings() {
         tolk::RegistryKey instruments;
@@ -160,6 +162,27 @@ TEST_F(EditorSettingsTest, ModifyTakesTheConfigButtonsPlaceWhenOnlyItIsShown) {
     ASSERT_TRUE(Button(MethodEditorDialog::kModify)->isVisible());
     EXPECT_EQ(Button(MethodEditorDialog::kModify)->text(), "Modify");
     EXPECT_EQ(Button(MethodEditorDialog::kModify)->geometry().topLeft(), configPlace.topLeft());
+}
+
+// The Tamber pump's mobile-phase page, shown first, numbers its sparge
+// boxes 483-486, as the dialog numbers Config and Modify: the settings reach
+// the buttons and leave the boxes alone.
+TEST_F(EditorSettingsTest, APagesControlsNumberedAsTheButtonsAreLeftAlone) {
+    FillSlot("Vordel1", "Tamber_1");
+    PutDword(kSystemKey, "ShowConfig", 0);
+    PutDword(kSystemKey, "ShowMode", 1);
+    Open();
+    EXPECT_FALSE(Button(MethodEditorDialog::kConfig)->isVisible());
+    EXPECT_TRUE(Button(MethodEditorDialog::kModify)->isVisible());
+    EXPECT_EQ(Button(MethodEditorDialog::kModify)->text(), "Modify");
+    const std::vector<EditorPage*> pages = dialog->PagesOf(0);
+    ASSERT_FALSE(pages.empty());
+    for (unsigned int id : {483u, 484u}) {
+        auto* box = qobject_cast<QCheckBox*>(tolk::FindControl(pages.front(), id));
+        ASSERT_TRUE(box) << id;
+        EXPECT_TRUE(box->isVisible()) << id;
+        EXPECT_NE(box->text(), "Modify") << id;
+    }
 }
 
 TEST_F(EditorSettingsTest, OnlyASystemTypeMakesTheDialogGrowByTheSystemControls) {

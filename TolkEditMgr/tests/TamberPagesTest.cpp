@@ -3,16 +3,20 @@
 // different row count alone a change, the four names at the head of the
 // solvent list on completing, the integer sparge rate) and the events
 // (the stored -1 set point, Alt+E, the field check on leaving a temperature
-// edit and its silence on a press on the editor's Cancel).
+// edit and, in the editor dialog, its silence on a press on Cancel).
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
+#include "TolkCommon/controls/ChildSheet.h"
+#include "TolkCommon/controls/EditorPage.h"
 #include "TolkCommon/controls/RegistryList.h"
+#include "TolkEditMgr/MethodEditorDialog.h"
 #include "TolkEditMgr/pages/TamberEventPage.h"
 #include "TolkEditMgr/pages/TamberMobilePhasePage.h"
 #include "TolkEditMgr/tests/PageFixture.h"
@@ -140,13 +144,19 @@ TEST_F(TamberPagesTest, AltEToggleslOnlyTheRunEventsBox) {
     EXPECT_FALSE(grid.Cell(1, EventGrid::kTimeColumn)->enabled);
 }
 
-// Leaving a temperature edit checks it against the schema (maximum 80);
-// not while the editor's check-on-leaving flag is clear, as a press on its
-// Cancel leaves it while the set-point edit has the focus.
+// Through the editor dialog: leaving a temperature edit checks it against
+// the schema (maximum 80); a click on Cancel while the set-point edit has
+// the focus leaves it without a message and ends the edit.
 TEST_F(TamberPagesTest, ALeftTemperatureIsCheckedButNotOnAPressOnCancel) {
-    auto page = Show<TamberEventPage>();
-    auto* setPoint = Find<QLineEdit>(page.get(), 481);
-    auto* highLimit = Find<QLineEdit>(page.get(), 482);
+    MethodEditorDialog dialog("Method1", *method, 7, 0, nullptr, nullptr);
+    ShowActive(&dialog);
+    ASSERT_TRUE(dialog.Sheet());
+    dialog.Sheet()->setCurrentIndex(1);
+    ProcessEvents();
+    EditorPage* page = dialog.PagesOf(0).at(1);
+    ASSERT_EQ(page->windowTitle(), "Events");
+    auto* setPoint = Find<QLineEdit>(page, 481);
+    auto* highLimit = Find<QLineEdit>(page, 482);
     setPoint->setFocus(Qt::MouseFocusReason);
     setPoint->setText("95");
     highLimit->setFocus(Qt::TabFocusReason);
@@ -156,10 +166,10 @@ TEST_F(TamberPagesTest, ALeftTemperatureIsCheckedButNotOnAPressOnCancel) {
     EXPECT_EQ(QApplication::focusWidget(), setPoint);
 
     boxes.clear();
-    lastOwner->checkOnLeaving = false;
-    highLimit->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(dialog.Button(MethodEditorDialog::kCancel), Qt::LeftButton);
     ProcessEvents();
     EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 }  // namespace
