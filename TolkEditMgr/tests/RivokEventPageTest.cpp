@@ -113,6 +113,7 @@ TEST_F(RivokEventPageTest, TheValvesOfferTheConfiguredPositionsUnderTheirNames) 
     EXPECT_EQ(Choices(1),
               (Texts{"Analytic Column 1", "Analytic Column 2", "Analytic Column 3", "No Change"}));
     EXPECT_EQ(Choices(2), (Texts{"Prep Column 1", "Prep Column 2", "Automatic", "No Change"}));
+    EXPECT_EQ(Module().InitialValve[1].Label(), "Valve 2");
     auto page = Model();
     EXPECT_EQ(page->ValveLabel(0), "Analytical/Prep Valve:");
     EXPECT_EQ(page->ValveLabel(1), "");
@@ -163,6 +164,9 @@ TEST_F(RivokEventPageTest, RenamedPositionsStillFindNoChange) {
     EXPECT_EQ(Stored("InitialValve2"), "No Change");
 }
 
+// Clearing the box greys the whole table and takes its input; setting it
+// enables the filled rows and the first empty one. The rows are saved
+// either way.
 TEST_F(RivokEventPageTest, RunEventsEnableTheGridAndItsRowsAreSavedEitherWay) {
     Adapt();
     Module().RunEvents = false;
@@ -171,15 +175,24 @@ TEST_F(RivokEventPageTest, RunEventsEnableTheGridAndItsRowsAreSavedEitherWay) {
     EventGrid& grid = page->Grid();
     EXPECT_EQ(grid.ModuleKindOf(), EventGrid::kRivok);
     EXPECT_FALSE(grid.Cell(1, EventGrid::kTimeColumn)->enabled);
-    EXPECT_FALSE(grid.Cell(3, EventGrid::kTimeColumn)->enabled);
-
-    page->Core().RunEvents() = 1;
-    page->Core().OnRunEventsClicked();
-    EXPECT_TRUE(grid.Cell(1, EventGrid::kTimeColumn)->enabled);
-    EXPECT_TRUE(grid.Cell(3, EventGrid::kTimeColumn)->enabled);  // the first empty row
-    EXPECT_FALSE(grid.Cell(4, EventGrid::kTimeColumn)->enabled);
+    const struct {
+        int runEvents;
+        bool rowEnabled[4];
+    } clicks[] = {{1, {true, true, true, false}}, {0, {false, false, false, false}}};
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.runEvents);
+        page->Core().RunEvents() = click.runEvents;
+        page->Core().OnRunEventsClicked();
+        for (unsigned row = 1; row <= 4; ++row) {
+            const GridCell* cell = grid.Cell(row, EventGrid::kTimeColumn);
+            EXPECT_EQ(cell->enabled, click.rowEnabled[row - 1]) << row;
+            EXPECT_EQ(cell->background,
+                      click.runEvents ? CellBackground::Window : CellBackground::Face)
+                << row;
+        }
+    }
     EXPECT_TRUE(page->CompleteEdit());
-    EXPECT_TRUE(static_cast<bool>(Module().RunEvents));
+    EXPECT_FALSE(static_cast<bool>(Module().RunEvents));
     EXPECT_EQ(Module().Events.GetRowCount(true, nullptr), 2);
 }
 

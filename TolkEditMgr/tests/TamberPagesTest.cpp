@@ -1,9 +1,10 @@
 // The Tamber pump's pages: the mobile phase (limits in the locale's unit
 // both ways, one changed name rewriting the module and its gradient, a
 // different row count alone a change, the four names at the head of the
-// solvent list on completing, the integer sparge rate) and the events
-// (the stored -1 set point, Alt+E, the field check on leaving a temperature
-// edit and, in the editor dialog, its silence on a press on Cancel).
+// solvent list on completing) and the events (the stored -1 set point, Alt+E,
+// the field check on leaving a temperature edit and, in the editor dialog,
+// its silence on a press on Cancel); on both an entry that is no whole
+// number keeps the page and the edit open.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
@@ -88,30 +89,56 @@ TEST_F(TamberPagesTest, OneChangeRewritesTheModuleAndARowCountAloneIsAChange) {
 // Completing puts the four names at the head of the list, D first; an
 // empty name and a bare channel name are not entered.
 TEST_F(TamberPagesTest, ConfirmingPutsTheFourNamesAtTheHeadWithDFirst) {
-    auto page = Show<TamberMobilePhasePage>();
-    const char* names[] = {"Water", "A", "Methanol", ""};
-    for (unsigned i = 0; i < 4; ++i) Find<QComboBox>(page.get(), 412 + i)->setEditText(names[i]);
-    EXPECT_TRUE(page->CompleteEdit());
-    const std::vector<std::string> stored = StoredSolvents();
-    ASSERT_GE(stored.size(), 2u);
-    EXPECT_EQ(stored[0], "Methanol");
-    EXPECT_EQ(stored[1], "Water");
-    for (const std::string& name : stored) {
-        EXPECT_NE(name, "");
-        EXPECT_NE(name, "A");
+    const struct {
+        const char* names[4];  // A to D
+        std::vector<std::string> head;
+    } cases[] = {
+        {{"Water", "Ethanol", "Methanol", "Hexane"}, {"Hexane", "Methanol", "Ethanol", "Water"}},
+        {{"Water", "A", "Methanol", ""}, {"Methanol", "Water"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head.front());
+        auto page = Show<TamberMobilePhasePage>();
+        for (unsigned i = 0; i < 4; ++i) {
+            Find<QComboBox>(page.get(), 412 + i)->setEditText(c.names[i]);
+        }
+        EXPECT_TRUE(page->CompleteEdit());
+        const std::vector<std::string> stored = StoredSolvents();
+        ASSERT_GE(stored.size(), c.head.size());
+        EXPECT_EQ(std::vector<std::string>(stored.begin(), stored.begin() + c.head.size()), c.head);
+        for (const std::string& name : stored) {
+            EXPECT_NE(name, "");
+            EXPECT_NE(name, "A");
+        }
     }
 }
 
-// A sparge rate that is no whole number fails the reading: the page stays
-// and the edit stays open with nothing written.
-TEST_F(TamberPagesTest, ASpargeRateThatIsNoIntegerKeepsThePageAndTheEditOpen) {
-    auto page = Show<TamberMobilePhasePage>();
-    Enter(page.get(), 470, "2.5");
-    EXPECT_FALSE(page->OnKillActive());
-    EXPECT_FALSE(page->CompleteEdit());
-    EXPECT_TRUE(Shown("Please enter an integer.", ""));
-    EXPECT_EQ(lastOwner->modifiedCalls, 0);
-    EXPECT_EQ(tolk::ControlId(QApplication::focusWidget()), 470u);
+// An entry that is no whole number (the sparge rate, a temperature) fails
+// the reading: the page stays and the edit stays open with nothing written.
+TEST_F(TamberPagesTest, AnEntryThatIsNoIntegerKeepsThePageAndTheEditOpen) {
+    const struct {
+        bool events;
+        unsigned id;
+        const char* text;
+    } cases[] = {{false, 470, "2.5"}, {true, 481, "abc"}, {true, 482, "1.5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        boxes.clear();
+        std::unique_ptr<ModelPage> page;
+        if (c.events) {
+            page = Show<TamberEventPage>();
+        } else {
+            page = Show<TamberMobilePhasePage>();
+        }
+        const std::string before = Xml();
+        Enter(page.get(), c.id, c.text);
+        EXPECT_FALSE(page->OnKillActive());
+        EXPECT_FALSE(page->CompleteEdit());
+        EXPECT_TRUE(Shown("Please enter an integer.", ""));
+        EXPECT_EQ(lastOwner->modifiedCalls, 0);
+        EXPECT_EQ(Xml(), before);
+        EXPECT_EQ(tolk::ControlId(QApplication::focusWidget()), c.id);
+    }
 }
 
 // The schema's -1 (leave the controller's setting) shows as "-1" and,
