@@ -5,6 +5,7 @@
 // real processes on the test's virtual clock.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,18 @@ size_t CountContaining(const Lines& lines, const std::string& part) {
     return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& line) {
         return line.find(part) != std::string::npos;
     }));
+}
+
+// The largest run time, in minutes, of the status details among `lines`.
+double LongestRunTime(const Lines& lines) {
+    const std::string tag = "<RunTime>";
+    double longest = 0;
+    for (const std::string& line : lines) {
+        const size_t at = line.find(tag);
+        if (at != std::string::npos)
+            longest = std::max(longest, std::strtod(line.c_str() + at + tag.size(), nullptr));
+    }
+    return longest;
 }
 
 class EndToEndTest : public tolk::testing::TolkTest {
@@ -121,6 +134,7 @@ TEST_F(EndToEndTest, TheRunReachesEveryModuleAndTheHostSeesItsStates) {
     ASSERT_NE(last, lines.rend());
     EXPECT_EQ(last->find("RUNNING"), std::string::npos) << *last;
     EXPECT_GE(CountContaining(lines, "<State>Running</State>"), 1u);
+    EXPECT_GE(LongestRunTime(lines), 0.15) << "the 0.2-min run ended before its time";
 
     // Each model has its part of the method.
     EXPECT_TRUE(m_system->IxtalPump().MethodLoaded());
@@ -140,6 +154,18 @@ TEST_F(EndToEndTest, TheRunReachesEveryModuleAndTheHostSeesItsStates) {
               R"(SetupMethod("<OrlinMethod><Flow>2.0</Flow></OrlinMethod>", true, false, 0))"),
         1u);
     EXPECT_EQ(m_system->BusDevice(kDetector).Triggers(), 1);
+
+    // The printed method: the generic pump's block (slot 4: header, the
+    // slot's configuration name, the fake's text), then the pump-system
+    // server's own text; a run without error entries ends the host with 0.
+    EXPECT_EQ(Count(lines, "PrintMethod: 0x00000000"), 1u);
+    const Lines block{"4 " + std::string(44, '-') + " ", "Generic pump ",
+                      "Orlin pump: 2.00 mL/min for the whole run", "Method"};
+    for (const std::string& line : block) EXPECT_EQ(Count(lines, line), 1u) << line;
+    ASSERT_GE(lines.end() - printed, 1 + static_cast<ptrdiff_t>(block.size()));
+    EXPECT_EQ(Lines(printed + 1, printed + 1 + static_cast<ptrdiff_t>(block.size())), block);
+    EXPECT_EQ(Count(lines, "Column Organizer: Rivok"), 1u) << "the organizer's part";
+    EXPECT_EQ(code, 0);
 }
 
 // No alarm logger is installed: the alarm reaches the host once, through
