@@ -13,6 +13,7 @@
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/services/RegistryAccess.h"
+#include "TolkXML/GenericPumpMethod.h"
 
 namespace tolk::local {
 
@@ -58,12 +59,6 @@ std::string LocalName(const XmlNode& element) {
     return colon == std::string::npos ? name : name.substr(colon + 1);
 }
 
-XmlNode FirstChildElement(const XmlNode& node) {
-    for (const XmlNode& child : node.Children())
-        if (child.Type() == XmlNodeType::Element) return child;
-    return {};
-}
-
 // The IInstrument2 of the server whose class the text names: through the
 // table when the map holds it, else created as a local server and
 // registered. Null when neither works.
@@ -101,7 +96,7 @@ std::string SlotNameLine(int slot) {
 bool AppendPumpBlock(int slot, const XmlNode& root, const XmlNodeList& kinds,
                      IGlobalInterfaceTable* table, LONG value, _InstrPrintType printType,
                      ComponentCookieMap& cookies, CComBSTR& joined) {
-    XmlNode pump = root.SelectSingleNode(Format("GenericPump-%d", slot));
+    XmlNode pump = ChildElement(root, GenericPumpElementName(slot - 1));
     if (!pump) return false;
     XmlNode method = FirstChildElement(pump);
     if (!method) return false;
