@@ -364,14 +364,31 @@ TEST_F(HostForwardingTest, ErrorListsOfTheInstancesAreMerged) {
     EXPECT_TRUE(ErrorTexts(host).empty());
 }
 
-TEST_F(HostForwardingTest, ErrorListsBelowFiveAreJoinedInInstanceOrder) {
+// The first instance holding `GetParam()` entries: below five the second
+// instance is asked and its entries follow in instance order; at five it is
+// not asked.
+class ErrorListRoomTest : public HostForwardingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ErrorListRoomTest, ASecondInstanceIsAskedOnlyBelowFiveEntries) {
+    const int held = GetParam();
     PutRegistry(kDunmereKey, "MultiPumps", RegistryValue::FromDword(2));
-    FakePumpSystems fakes({"error 3 1 first 1\nerror 3 2 first 2\n", "error 2 1 second 1\n"});
+    std::string first;
+    std::vector<std::string> expected;
+    for (int i = 1; i <= held; ++i) {
+        first += Format("error 3 %d first %d\n", i, i);
+        expected.push_back(Format("first %d", i));
+    }
+    FakePumpSystems fakes({first, "error 2 1 second 1\n"});
     CComPtr<IInstrument> host = IdentifiedHost();
     m_objects.push_back(NewServer());
     ASSERT_EQ(ScriptIdentify(m_objects.back(), "Vordel_2"), S_OK);
-    EXPECT_EQ(ErrorTexts(host), (std::vector<std::string>{"first 1", "first 2", "second 1"}));
+    const bool asked = held < 5;
+    if (asked) expected.push_back("second 1");
+    EXPECT_EQ(ErrorTexts(host), expected);
+    EXPECT_EQ(fakes.Count(1, "GetErrorInfo"), asked ? 1u : 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(EntriesOfTheFirst, ErrorListRoomTest, ::testing::Values(2, 4, 5));
 
 TEST_F(HostForwardingTest, CallsGoToTheInstanceWithTheHostsArguments) {
     FakePumpSystems fakes({"state IDLE\nprinted Own text\nmethod <Method/>"});
