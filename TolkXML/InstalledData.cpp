@@ -33,6 +33,9 @@ std::string InstalledDataFolder() {
 bool ProvideInstalledData() {
     std::string root;
     GetRootXMLPath(root);
+    // An empty root folder names no folder: nothing is written (its
+    // "Zolan" would land in whatever the current folder is).
+    if (root.empty()) return false;
     std::string target = tolk::JoinPath(root, kProductFolder);
     // Every document makes this call; the folder is filled once a process.
     static std::mutex lock;

@@ -13,7 +13,8 @@
 std::string InstalledDataFolder();
 
 // Makes "<root folder>/Zolan" and copies into it every installed data file
-// it lacks, once a process for each root folder. False when the folder
-// cannot be made or a file not copied (the documents then miss that file as
-// they would without an installation; the next call tries again).
+// it lacks, once a process for each root folder. False, with nothing
+// written, when the root folder is empty; false when the folder cannot be
+// made or a file not copied (the documents then miss that file as they
+// would without an installation; the next call tries again).
 bool ProvideInstalledData();

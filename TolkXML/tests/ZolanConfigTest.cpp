@@ -1,6 +1,8 @@
+#include <filesystem>
 #include <string>
 
 #include "Platform/com/Bstr.h"
+#include "TolkXML/InstalledData.h"
 #include "TolkXML/ZolanConfig.h"
 #include "TolkXML/tests/DocumentTest.h"
 #include "TolkXML/tests/ZolanData.h"
@@ -38,6 +40,18 @@ TEST_F(ZolanConfigTest, ConstructionProvidesTheInstalledDataAndKeepsUserFiles) {
         EXPECT_EQ(InstalledCopy(file), ReadFile(tolk::testing::ZolanDataPath(file))) << file;
     }
     EXPECT_EQ(InstalledCopy("Zolan-Config-~Current.xml"), "<changed/>");
+}
+
+// An empty root folder names no folder, not the current one.
+TEST_F(ZolanConfigTest, WithAnEmptyRootFolderNothingIsWritten) {
+    PutRegistry(kInstrumentsRegistryKey, "HTMLDirectory", RegistryValue::FromString(""));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::create_directories(HomePath("work"));
+    std::filesystem::current_path(HomePath("work"));
+    EXPECT_FALSE(ProvideInstalledData());
+    { ZolanConfig config; }
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(std::filesystem::is_empty(HomePath("work")));
 }
 
 TEST_F(ZolanConfigTest, SchemaBindsEveryVariable) {
