@@ -120,8 +120,10 @@ TEST_F(FennickPagesTest, TheEventPageLoadsEditsAndConfirmsThroughItsControls) {
     EXPECT_EQ(page->windowTitle(), "Events");
     EXPECT_EQ(page->Model().Grid().ModuleKindOf(), EventGrid::kFennick);
     EXPECT_FALSE(Find(page.get(), 400));  // no vent valve
+    const std::string before = Xml();
     EXPECT_TRUE(page->CompleteEdit());
     EXPECT_EQ(lastOwner->modifiedCalls, 0);
+    EXPECT_EQ(Xml(), before);
 
     Find<QComboBox>(page.get(), 398)->setCurrentIndex(1);
     EXPECT_TRUE(page->OnKillActive());
