@@ -2,6 +2,10 @@
 
 #include <cstdarg>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 
 #include "Platform/ipc/NamedMutex.h"
 #include "Platform/paths/Paths.h"
@@ -61,8 +65,39 @@ LogFilePaths PathsIn(const std::string& folder) {
             tolk::JoinPath(folder, "SystemLog.txt")};
 }
 
-std::unique_ptr<tolk::NamedMutex> OpenLogMutex(const char* name) {
-    return tolk::NamedMutex::Open(name, LogAttributes());
+// The log's named mutexes, each opened once and kept by the process: a
+// mutex that no other process holds open would otherwise be made anew at
+// every call and removed again after it, which costs more than the line.
+class LogMutexes {
+public:
+    // The mutex `name`; null when it cannot be opened (tried again next time).
+    std::shared_ptr<tolk::NamedMutex> Get(const char* name) {
+        std::lock_guard hold(m_lock);
+        std::shared_ptr<tolk::NamedMutex>& kept = m_open[name];
+        if (!kept) kept = tolk::NamedMutex::Open(name, LogAttributes());
+        return kept;
+    }
+    void Clear() {
+        std::map<std::string, std::shared_ptr<tolk::NamedMutex>>
+            dropped;  // closed outside the lock
+        std::lock_guard hold(m_lock);
+        dropped.swap(m_open);
+    }
+
+private:
+    std::mutex m_lock;
+    std::map<std::string, std::shared_ptr<tolk::NamedMutex>> m_open;
+};
+
+LogMutexes& KeptLogMutexes() {
+    static auto* mutexes = new LogMutexes;  // threads may log while the process ends
+    return *mutexes;
+}
+
+const tolk::ProcessStateReset g_forgetLogMutexes([] { KeptLogMutexes().Clear(); });
+
+std::shared_ptr<tolk::NamedMutex> OpenLogMutex(const char* name) {
+    return KeptLogMutexes().Get(name);
 }
 
 // What the process's first call read from the registry.
