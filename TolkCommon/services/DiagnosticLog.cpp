@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "Platform/ipc/NamedMutex.h"
@@ -162,19 +163,24 @@ bool ReadFirstSettings(LogData& log, LogFilePaths& files, int32_t& level) {
     return read.keyFound;
 }
 
-// Under "DiagnosticLogShare": brings the process's copy up to date, names
-// the files of this call and gives the shared level. False when this call
-// writes nothing.
-bool PrepareSettings(LogData& log, LogFilePaths& files, int32_t& level) {
+// The files in the log folder as the root folder now gives it.
+LogFilePaths CurrentLogFiles() {
+    std::string folder;
+    return PathsIn(LogData::GetLogPath(folder));
+}
+
+// Under "DiagnosticLogShare": brings the process's copy up to date and
+// gives the shared level; the process's first call also names the files of
+// this call. False when this call writes nothing.
+bool PrepareSettings(LogData& log, std::optional<LogFilePaths>& files, int32_t& level) {
     if (!g_settingsRead) {
         g_settingsRead = true;
-        return ReadFirstSettings(log, files, level);
+        files.emplace();
+        return ReadFirstSettings(log, *files, level);
     }
     if (!log.Lock(1)) return false;
     level = log.Level();
     log.Unlock(0);
-    std::string folder;
-    files = PathsIn(LogData::GetLogPath(folder));
     return true;
 }
 
@@ -253,7 +259,7 @@ void WriteEntry(LogData& log, const LogFilePaths& files, DiagnosticLevel level,
 void DiagnosticLog(DiagnosticLevel level, const char* category, const char* format, ...) {
     if (level == DiagOff || !format) return;
     if (!category) category = "";
-    LogFilePaths files;
+    std::optional<LogFilePaths> files;
     int32_t logLevel = DiagOff;
     bool writable;
     {
@@ -264,12 +270,14 @@ void DiagnosticLog(DiagnosticLevel level, const char* category, const char* form
     }
     if (!writable || !LoggingEnabledForModel()) return;
     if ((logLevel == DiagOff && level != DiagServiceAlarm) || level > logLevel) return;
+    // Only an entry that is written needs the log folder.
+    if (!files) files = CurrentLogFiles();
     auto refreshMutex = OpenLogMutex(kRefreshMutex);
     tolk::NamedMutexHold refresh(refreshMutex.get(), kMutexWaitMs);
     if (!refresh.Held()) return;
     va_list args;
     va_start(args, format);
-    WriteEntry(*LogData::m_pLogData, files, level, category, format, args);
+    WriteEntry(*LogData::m_pLogData, *files, level, category, format, args);
     va_end(args);
 }
 
