@@ -1,5 +1,6 @@
 #include "Platform/thread/Thread.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -45,10 +46,18 @@ bool ApplyPriority(uint32_t tid, ThreadPriority priority) {
     return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), NiceValue(priority)) == 0;
 }
 
+// The calling thread's id once asked (0: not yet): the message queues ask
+// for it at every look.
+thread_local uint32_t t_threadId = 0;
+// A forked child's one thread has an id of its own but the copy of the
+// forking thread's.
+const int g_forgetIdInChild = pthread_atfork(nullptr, nullptr, [] { t_threadId = 0; });
+
 }  // namespace
 
 uint32_t CurrentThreadId() {
-    return static_cast<uint32_t>(gettid());
+    if (t_threadId == 0) t_threadId = static_cast<uint32_t>(gettid());
+    return t_threadId;
 }
 
 Thread::Thread() : m_state(std::make_shared<State>()) {}
