@@ -62,19 +62,39 @@ RegistryStatus RegistryKey::Create(const std::string& path, RegistryKey& key) {
     });
 }
 
+namespace {
+
+// QueryValue on the node of its key.
+RegistryStatus CopyValue(const RegistryNode& node, const std::string& name, RegistryValue& value,
+                         size_t bufferSize, size_t* requiredSize) {
+    const RegistryValue* found = node.FindValue(name);
+    if (!found) return RegistryStatus::NotFound;
+    if (requiredSize) *requiredSize = found->data.size();
+    if (found->data.size() > bufferSize) {
+        value = RegistryValue{found->type, {}};
+        return RegistryStatus::MoreData;
+    }
+    value = *found;
+    return RegistryStatus::Ok;
+}
+
+}  // namespace
+
 RegistryStatus RegistryKey::QueryValue(const std::string& name, RegistryValue& value,
                                        size_t bufferSize, size_t* requiredSize) const {
     if (!m_open) return RegistryStatus::NotFound;
     return ReadKey(m_names, [&](const RegistryNode& node) {
-        const RegistryValue* found = node.FindValue(name);
-        if (!found) return RegistryStatus::NotFound;
-        if (requiredSize) *requiredSize = found->data.size();
-        if (found->data.size() > bufferSize) {
-            value = RegistryValue{found->type, {}};
-            return RegistryStatus::MoreData;
-        }
-        value = *found;
-        return RegistryStatus::Ok;
+        return CopyValue(node, name, value, bufferSize, requiredSize);
+    });
+}
+
+RegistryStatus RegistryKey::GetValue(const std::string& path, const std::string& name,
+                                     RegistryValue& value, size_t bufferSize) {
+    Names names;
+    RegistryStatus status = SplitKeyPath(path, names);
+    if (status != RegistryStatus::Ok) return status;
+    return ReadKey(names, [&](const RegistryNode& node) {
+        return CopyValue(node, name, value, bufferSize, nullptr);
     });
 }
 

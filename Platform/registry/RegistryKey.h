@@ -42,6 +42,10 @@ public:
     // and `requiredSize` (when given) the length of the data.
     RegistryStatus QueryValue(const std::string& name, RegistryValue& value,
                               size_t bufferSize = kNoLimit, size_t* requiredSize = nullptr) const;
+    // QueryValue of the key at `path` in one look at the store, without
+    // opening it: NotFound when the key or the value is missing.
+    static RegistryStatus GetValue(const std::string& path, const std::string& name,
+                                   RegistryValue& value, size_t bufferSize = kNoLimit);
     RegistryStatus SetValue(const std::string& name, const RegistryValue& value) const;
     RegistryStatus DeleteValue(const std::string& name) const;
 

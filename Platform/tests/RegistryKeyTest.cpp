@@ -68,6 +68,39 @@ TEST_F(RegistryKeyTest, DataThatDoesNotFitTheBufferIsReportedWithItsSize) {
     EXPECT_TRUE(value.data.empty());
 }
 
+// GetValue answers as Open followed by QueryValue, for every outcome.
+TEST_F(RegistryKeyTest, GetValueAnswersAsOpenAndQuery) {
+    RegistryKey key;
+    ASSERT_EQ(RegistryKey::Create("Software\\Test", key), RegistryStatus::Ok);
+    ASSERT_EQ(key.SetValue("Text", RegistryValue::FromString(std::string(99, 'x'))),
+              RegistryStatus::Ok);
+    struct Case {
+        const char* path;
+        const char* name;
+        size_t bufferSize;
+        RegistryStatus status;
+    } cases[] = {
+        {"software\\TEST\\", "text", 100, RegistryStatus::Ok},
+        {"Software\\Test", "Text", 99, RegistryStatus::MoreData},
+        {"Software\\Test", "Missing", 100, RegistryStatus::NotFound},
+        {"Software\\Missing", "Text", 100, RegistryStatus::NotFound},
+        {"Software\\\\Test", "Text", 100, RegistryStatus::InvalidName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.name);
+        RegistryValue got;
+        EXPECT_EQ(RegistryKey::GetValue(c.path, c.name, got, c.bufferSize), c.status);
+        RegistryKey opened;
+        RegistryValue queried;
+        RegistryStatus expected = RegistryKey::Open(c.path, opened);
+        if (expected == RegistryStatus::Ok)
+            expected = opened.QueryValue(c.name, queried, c.bufferSize);
+        EXPECT_EQ(expected, c.status);
+        EXPECT_EQ(got.type, queried.type);
+        EXPECT_EQ(got.data, queried.data);
+    }
+}
+
 TEST_F(RegistryKeyTest, SubKeysEnumerateInCaseInsensitiveOrder) {
     for (const char* name : {"beta", "Alpha", "gamma", "ALPHA", "Delta"}) {
         RegistryKey key;

@@ -4,9 +4,7 @@ namespace tolk {
 
 RegistryStatus ReadRegistryValue(const std::string& subKey, const std::string& name,
                                  size_t bufferSize, RegistryValue& value) {
-    RegistryKey key;
-    RegistryStatus status = RegistryKey::Open(subKey, key);
-    return status == RegistryStatus::Ok ? key.QueryValue(name, value, bufferSize) : status;
+    return RegistryKey::GetValue(subKey, name, value, bufferSize);
 }
 
 std::string TextInBuffer(const RegistryValue& value, size_t bufferSize) {
@@ -26,16 +24,17 @@ RegistryStatus ReadRegistryText(const RegistryKey& key, const std::string& name,
 
 bool ReadOrWriteBackText(const std::string& subKey, const std::string& name, size_t bufferSize,
                          std::string& text) {
-    RegistryKey key;
-    if (RegistryKey::Open(subKey, key) != RegistryStatus::Ok) return false;
-    std::string found;
-    RegistryStatus status = ReadRegistryText(key, name, bufferSize, found);
+    RegistryValue value;
+    const RegistryStatus status = RegistryKey::GetValue(subKey, name, value, bufferSize);
     if (status == RegistryStatus::Ok) {
-        text = found;
+        text = TextInBuffer(value, bufferSize);
         return true;
     }
-    // A value too long to read is left as it is; only a missing one is written.
+    // A value too long to read is left as it is; only a value missing from
+    // an existing key is written.
     if (status != RegistryStatus::NotFound) return false;
+    RegistryKey key;
+    if (RegistryKey::Open(subKey, key) != RegistryStatus::Ok) return false;
     return key.SetValue(name, RegistryValue::FromString(text)) == RegistryStatus::Ok;
 }
 

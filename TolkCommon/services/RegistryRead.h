@@ -12,7 +12,7 @@ namespace tolk {
 // The buffer the registry functions read a value into, unless they say otherwise.
 inline constexpr size_t kRegistryBufferSize = 100;
 
-// Opens `subKey` and reads the value into a buffer of `bufferSize` bytes.
+// Reads the value of `subKey` into a buffer of `bufferSize` bytes.
 RegistryStatus ReadRegistryValue(const std::string& subKey, const std::string& name,
                                  size_t bufferSize, RegistryValue& value);
 
