@@ -8,6 +8,8 @@ namespace tolk {
 namespace {
 // Longest real-time poll between two looks at the clock.
 constexpr auto kSlice = std::chrono::milliseconds(10);
+// Longest single poll on the real clock (well within poll's int).
+constexpr auto kLongestPoll = std::chrono::milliseconds(std::chrono::hours(1));
 }  // namespace
 
 bool PauseBefore(Clock::TimePoint deadline) {
@@ -26,12 +28,15 @@ WaitResult WaitForFd(int fd, short events, Clock::TimePoint deadline) {
 
 WaitResult WaitForFds(std::span<pollfd> fds, Clock::TimePoint deadline) {
     OutsideWait outside(deadline);
+    // The real clock needs no looks between polls: one poll lasts the wait.
+    const bool real = dynamic_cast<SystemClock*>(&GetClock()) != nullptr;
     for (;;) {
         auto left = deadline - GetClock().Now();
         bool last = left <= Clock::Duration::zero();
         auto slice = last ? std::chrono::milliseconds(0)
                           : std::min<std::chrono::milliseconds>(
-                                kSlice, std::chrono::ceil<std::chrono::milliseconds>(left));
+                                real ? kLongestPoll : kSlice,
+                                std::chrono::ceil<std::chrono::milliseconds>(left));
         for (pollfd& entry : fds) entry.revents = 0;
         int n = ::poll(fds.data(), fds.size(), static_cast<int>(slice.count()));
         if (n > 0) return WaitResult::Obtained;

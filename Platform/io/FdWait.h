@@ -12,8 +12,9 @@ namespace tolk {
 // Waits until `fd` reports one of the poll `events` (or a hang-up or error,
 // which the caller's next read or write reports): Obtained; or until
 // `deadline` on tolk::GetClock() has passed: TimedOut (DeadlineAfter(
-// kInfinite) waits as long as it takes). The clock is looked at between short
-// real-time polls, so a virtual clock that a test advances ends the wait too.
+// kInfinite) waits as long as it takes). Unless the clock is the real one, it
+// is looked at between short real-time polls, so a virtual clock that a test
+// advances ends the wait too.
 WaitResult WaitForFd(int fd, short events, Clock::TimePoint deadline);
 
 // The same for several descriptors: Obtained once any of them reports, with

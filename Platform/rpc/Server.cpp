@@ -88,7 +88,7 @@ private:
 };
 
 Endpoints& AllEndpoints() {
-    static auto* endpoints = new Endpoints;  // readers may ask while the process ends
+    static auto* endpoints = new Endpoints;  // connections may ask while the process ends
     return *endpoints;
 }
 

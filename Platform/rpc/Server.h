@@ -2,10 +2,11 @@
 //
 // A class object registered for the local-server context opens the class's
 // endpoint (Endpoint.h). An acceptor thread takes the connections of the
-// user's own processes; one reader thread per connection cuts its frames and
-// only queues them, as messages of the queue of the thread that registered
-// the class (MessageQueue.h). That thread runs them when it dispatches its
-// messages: creations, calls and releases all run on it. A thread that waits
+// user's own processes and hands each to the thread that registered the
+// class, which watches its socket while it waits for messages
+// (MessageQueue.h): it cuts the frames that arrive and queues them as its
+// own messages, so creations, calls and releases all run on it, and a call
+// reaches it without passing through another thread. A thread that waits
 // for the reply to its own outgoing call dispatches nothing meanwhile.
 //
 // Each connection has its own table of the objects handed out over it and

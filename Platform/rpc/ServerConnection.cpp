@@ -3,7 +3,6 @@
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <thread>
 #include <vector>
 
 #include "Platform/io/UnixSocket.h"
@@ -23,24 +22,25 @@ constexpr timeval kSendPatience{5, 0};
 void ServerConnection::Serve(UniqueFd socket, uint32_t dispatcher) {
     ::setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &kSendPatience, sizeof(kSendPatience));
     auto connection = std::make_shared<ServerConnection>(std::move(socket), dispatcher);
-    std::thread([connection] { connection->Read(); }).detach();
+    const int fd = connection->m_socket.Get();
+    WatchThreadFd(dispatcher, fd, [connection] { connection->Read(); });
 }
 
 ServerConnection::ServerConnection(UniqueFd socket, uint32_t dispatcher)
     : m_socket(std::move(socket)), m_dispatcher(dispatcher) {}
 
 void ServerConnection::Read() {
-    FrameBuffer buffer;
-    std::string body;
     char chunk[65536];
-    bool reading = true;
-    while (reading) {
-        const ssize_t n = ::recv(m_socket.Get(), chunk, sizeof(chunk), 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        buffer.Append(std::string_view(chunk, static_cast<size_t>(n)));
+    ssize_t n;
+    do n = ::recv(m_socket.Get(), chunk, sizeof(chunk), MSG_DONTWAIT);
+    while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    bool reading = n > 0;
+    if (reading) {
+        m_received.Append(std::string_view(chunk, static_cast<size_t>(n)));
+        std::string body;
         FrameBuffer::Next next;
-        while ((next = buffer.Take(body)) == FrameBuffer::Next::Body) {
+        while ((next = m_received.Take(body)) == FrameBuffer::Next::Body) {
             std::optional<Message> message = DecodeBody(body);
             if (!message) break;
             PostThreadWork(m_dispatcher, [self = shared_from_this(), m = std::move(*message)] {
@@ -49,9 +49,11 @@ void ServerConnection::Read() {
         }
         reading = next == FrameBuffer::Next::More;
     }
+    if (reading) return;
     // Nothing more is read: what was queued before runs, then the end.
     ::shutdown(m_socket.Get(), SHUT_RDWR);
     PostThreadWork(m_dispatcher, [self = shared_from_this()] { self->Drop(); });
+    UnwatchThreadFd(m_dispatcher, m_socket.Get());
 }
 
 void ServerConnection::Handle(const Message& message) {
@@ -150,7 +152,7 @@ void ServerConnection::Reply(Message reply) {
 }
 
 void ServerConnection::Refuse() {
-    // The reader sees the end and queues the release of what the client held.
+    // Reading then sees the end and queues the release of what the client held.
     ::shutdown(m_socket.Get(), SHUT_RDWR);
     m_ended = true;
 }

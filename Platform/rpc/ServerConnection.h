@@ -1,9 +1,10 @@
-// One client's connection to a server program (see Server.h): its reader
-// thread queues what arrives for the dispatching thread, which handles it
-// against the connection's table of objects and its server locks.
+// One client's connection to a server program (see Server.h): the
+// dispatching thread watches its socket, queues what arrives as its own
+// messages and handles them against the connection's table of objects and
+// its server locks.
 //
-// The table, the locks and the ended flag belong to the dispatching thread,
-// which alone sends (the replies); the reader thread only reads.
+// Everything of a served connection belongs to the dispatching thread,
+// which alone reads and sends.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +25,8 @@ CComPtr<IClassFactory> OpenClassObject(REFCLSID clsid);
 class ServerConnection : public std::enable_shared_from_this<ServerConnection> {
 public:
     // Serves an accepted socket, its messages run on the thread
-    // `dispatcher`; the connection lives while its reader or a queued
-    // message needs it.
+    // `dispatcher`; the connection lives while that thread watches its
+    // socket or a queued message needs it.
     static void Serve(UniqueFd socket, uint32_t dispatcher);
 
     ServerConnection(UniqueFd socket, uint32_t dispatcher);
@@ -42,9 +43,8 @@ private:
         uint32_t count = 0;
     };
 
-    // On the reader thread.
+    // All on the dispatching thread. Takes in what the socket holds.
     void Read();
-    // On the dispatching thread.
     void Handle(const Message& message);
     HRESULT Create(const Message& request, uint32_t& object);
     HRESULT LockServer(const Message& request);
@@ -60,6 +60,7 @@ private:
 
     UniqueFd m_socket;
     const uint32_t m_dispatcher;
+    FrameBuffer m_received;
     std::map<uint32_t, Entry> m_objects;
     uint32_t m_lastObject = 0;
     std::map<CLSID, Lock> m_locks;

@@ -1,11 +1,19 @@
 #include "Platform/thread/MessageQueue.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
+#include "Platform/io/FdWait.h"
+#include "Platform/io/UniqueFd.h"
 #include "Platform/process/ProcessState.h"
 #include "Platform/thread/Thread.h"
 
@@ -13,10 +21,30 @@ namespace tolk {
 
 namespace {
 
+struct Watch {
+    int fd;
+    std::function<void()> readable;
+};
+
 struct Queue {
     std::mutex lock;
     std::condition_variable posted;
     std::deque<ThreadMessage> messages;
+    std::vector<Watch> watches;
+    // Ends the owner's poll of its watched descriptors; made with the first
+    // watch.
+    UniqueFd wake;
+    bool polling = false;  // the owner polls its descriptors
+
+    // Tells the owner that messages or watches changed; call with `lock` held.
+    void Notify() {
+        posted.notify_all();
+        if (!polling || !wake) return;
+        const uint64_t one = 1;
+        if (::write(wake.Get(), &one, sizeof one) < 0) {
+            // The counter is full, so the owner wakes anyway.
+        }
+    }
 };
 
 // The queues of the process's threads.
@@ -52,7 +80,54 @@ void Post(uint32_t threadId, ThreadMessage message) {
     std::shared_ptr<Queue> queue = AllQueues().Of(threadId);
     std::lock_guard hold(queue->lock);
     queue->messages.push_back(std::move(message));
-    queue->posted.notify_all();
+    queue->Notify();
+}
+
+// Longest poll while the queue has no wake descriptor: a message posted
+// meanwhile waits at most that long.
+constexpr auto kUnwakeablePoll = std::chrono::milliseconds(10);
+
+// The owner's wait while it watches descriptors (`hold` holds the queue's
+// lock): polls them with the wake descriptor until `deadline`, running the
+// handler of each that became readable, until a message is there.
+bool WaitWatching(Queue& queue, std::unique_lock<std::mutex>& hold, Clock::TimePoint deadline) {
+    for (;;) {
+        if (!queue.messages.empty()) return true;
+        if (queue.watches.empty()) {
+            return GetClock().WaitUntil(hold, queue.posted, deadline, [&] {
+                return !queue.messages.empty() || !queue.watches.empty();
+            }) && WaitWatching(queue, hold, deadline);
+        }
+        std::vector<pollfd> fds{{queue.wake.Get(), POLLIN, 0}};
+        for (const Watch& watch : queue.watches) fds.push_back({watch.fd, POLLIN, 0});
+        const Clock::TimePoint until =
+            queue.wake ? deadline : std::min(deadline, GetClock().Now() + kUnwakeablePoll);
+        queue.polling = true;
+        hold.unlock();
+        const WaitResult waited = WaitForFds(fds, until);
+        hold.lock();
+        queue.polling = false;
+        if (waited == WaitResult::Failed) return !queue.messages.empty();
+        if (fds[0].revents != 0) {
+            uint64_t count = 0;
+            if (::read(queue.wake.Get(), &count, sizeof count) < 0) {
+                // Already drained.
+            }
+        }
+        for (size_t i = 1; i < fds.size(); ++i) {
+            if (fds[i].revents == 0) continue;
+            auto watch = std::find_if(queue.watches.begin(), queue.watches.end(),
+                                      [&](const Watch& w) { return w.fd == fds[i].fd; });
+            if (watch == queue.watches.end()) continue;  // unwatched meanwhile
+            // A copy: the handler may end its own watch.
+            std::function<void()> readable = watch->readable;
+            hold.unlock();
+            readable();
+            hold.lock();
+        }
+        if (!queue.messages.empty()) return true;
+        if (waited == WaitResult::TimedOut && GetClock().Now() >= deadline) return false;
+    }
 }
 
 }  // namespace
@@ -77,8 +152,27 @@ bool PeekMessage(ThreadMessage& message) {
 bool WaitMessage(Clock::Duration timeout) {
     std::shared_ptr<Queue> queue = AllQueues().Of(CurrentThreadId());
     std::unique_lock hold(queue->lock);
-    return GetClock().WaitFor(hold, queue->posted, timeout,
-                              [&] { return !queue->messages.empty(); });
+    return WaitWatching(*queue, hold, GetClock().Now() + timeout);
+}
+
+void WatchThreadFd(uint32_t threadId, int fd, std::function<void()> readable) {
+    std::shared_ptr<Queue> queue = AllQueues().Of(threadId);
+    std::lock_guard hold(queue->lock);
+    if (!queue->wake) queue->wake = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    std::erase_if(queue->watches, [&](const Watch& watch) { return watch.fd == fd; });
+    queue->watches.push_back({fd, std::move(readable)});
+    queue->Notify();
+}
+
+void UnwatchThreadFd(uint32_t threadId, int fd) {
+    std::shared_ptr<Queue> queue = AllQueues().Of(threadId);
+    std::function<void()> ended;  // destroyed outside the lock: it may own much
+    std::lock_guard hold(queue->lock);
+    auto watch = std::find_if(queue->watches.begin(), queue->watches.end(),
+                              [&](const Watch& w) { return w.fd == fd; });
+    if (watch == queue->watches.end()) return;
+    ended = std::move(watch->readable);
+    queue->watches.erase(watch);
 }
 
 void DispatchMessage(const ThreadMessage& message) {

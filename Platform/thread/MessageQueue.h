@@ -7,6 +7,12 @@
 // A queue is made for a thread the first time a message is posted to it or
 // it looks at its queue, and lives for the process. Posting never blocks;
 // the owner waits for messages on the suite's clock.
+//
+// A thread may also watch descriptors (a server program's main thread
+// watches its clients' connections): while it waits for messages, a watched
+// descriptor that becomes readable runs its handler on the thread itself,
+// which posts what it read as messages. So what a client sends reaches the
+// thread that runs it without passing through another thread.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +45,16 @@ void PostThreadWork(uint32_t threadId, std::function<void()> work);
 // false, leaving it untouched, when the queue is empty.
 bool PeekMessage(ThreadMessage& message);
 // Waits until the calling thread's queue holds a message or `timeout` on
-// the suite's clock has passed; whether one is there.
+// the suite's clock has passed, running the handlers of its watched
+// descriptors that become readable meanwhile; whether a message is there.
 bool WaitMessage(Clock::Duration timeout);
+// Has the thread `threadId` watch `fd` while it waits for messages: when the
+// descriptor is readable (or hung up), `readable` runs on that thread within
+// its wait. A descriptor is watched once; the watch lasts until
+// UnwatchThreadFd, which the handler itself may call.
+void WatchThreadFd(uint32_t threadId, int fd, std::function<void()> readable);
+// Ends the watch of `fd` by the thread `threadId`.
+void UnwatchThreadFd(uint32_t threadId, int fd);
 // Runs the message's work, if any.
 void DispatchMessage(const ThreadMessage& message);
 // Takes and dispatches the calling thread's messages until the quit message
