@@ -7,7 +7,9 @@
 
 #include <cfloat>
 #include <climits>
+#include <future>
 #include <set>
+#include <vector>
 
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/ClassRegistration.h"
@@ -147,6 +149,31 @@ TEST_F(LocalServerTest, ValuesRoundTripUnchangedAcrossProcesses) {
     SysFreeString(empty);
     SysFreeString(embeddedNul);
     for (ProbeRecord& record : records) SysFreeString(record.name);
+}
+
+// Callers on several threads share the one connection: whichever waits
+// reads, and every reply reaches its own caller.
+TEST_F(LocalServerTest, CallersOnSeveralThreadsEachGetTheirOwnReply) {
+    CComPtr<IRpcProbe> probe;
+    ASSERT_EQ(Create(probe), S_OK);
+    ServerOf(probe);
+    constexpr int kThreads = 4;
+    constexpr int kCalls = 200;
+    std::vector<std::future<int>> callers;
+    for (int t = 0; t < kThreads; ++t) {
+        callers.push_back(std::async(std::launch::async, [&probe, t] {
+            int right = 0;
+            for (int i = 0; i < kCalls; ++i) {
+                Echoed out;
+                const INT number = t * kCalls + i;
+                out.hr = probe->Echo(nullptr, number, false, 0, 0, nullptr, &out.text, &out.number,
+                                     &out.flag, &out.value, &out.count, &out.records);
+                if (out.hr == S_OK && out.number == number) ++right;
+            }
+            return right;
+        }));
+    }
+    for (auto& caller : callers) EXPECT_EQ(caller.get(), kCalls);
 }
 
 TEST_F(LocalServerTest, ServerStartedWithoutSwitchServesToo) {
