@@ -1,5 +1,8 @@
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Platform/files/Files.h"
 #include "Platform/testsupport/TolkTest.h"
@@ -256,6 +259,67 @@ TEST(XmlDom, XPathLiteralsHoldAnyName) {
     }
     EXPECT_EQ(XPathLiteral("it's"), "\"it's\"");
     EXPECT_EQ(XPathLiteral("a'b\"c"), "concat('a', \"'\", 'b\"c')");
+}
+
+// Guards against a remembered answer outliving the change that made it
+// wrong: every step changes both documents the same way, and a document that
+// remembers its queries must then answer as one that evaluates them anew.
+TEST(XmlDom, RememberedQueriesAnswerAsEvaluatedOnesAfterEveryChange) {
+    const char* text =
+        "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema'>"
+        "<xsd:simpleType name='T'><xsd:pattern value='a'/></xsd:simpleType>"
+        "<xsd:simpleType name='U'/></xsd:schema>";
+    const char* bound = "xmlns:xsd='http://www.w3.org/2001/XMLSchema'";
+    XmlDocument remembering = Parse(text);
+    XmlDocument evaluating = Parse(text);
+    remembering.RememberQueries();
+    using Step = std::function<void(XmlDocument&)>;
+    const std::pair<const char*, Step> steps[] = {
+        {"prefix bound", [&](XmlDocument& d) { d.SetProperty("SelectionNamespaces", bound); }},
+        {"element text", [](XmlDocument& d) { d.SelectSingleNode("//*[@name='U']").SetText("x"); }},
+        {"attribute text",
+         [](XmlDocument& d) { d.SelectSingleNode("//*[@name='T']/@name").SetText("V"); }},
+        {"attribute added",
+         [](XmlDocument& d) { d.SelectSingleNode("//*[@name='U']").SetAttribute("name", "T"); }},
+        {"child appended",
+         [](XmlDocument& d) {
+             d.DocumentElement().AppendChild(d.SelectSingleNode("//*[@name='V']/*"));
+         }},
+        {"child removed",
+         [](XmlDocument& d) { d.DocumentElement().RemoveChild(d.DocumentElement().FirstChild()); }},
+        {"child replaced",
+         [](XmlDocument& d) {
+             XmlNode root = d.DocumentElement();
+             root.ReplaceChild(root.FirstChild().Clone(true), root.FirstChild());
+         }},
+        {"prefix bound elsewhere",
+         [](XmlDocument& d) { d.SetProperty("SelectionNamespaces", "xmlns:xsd='urn:other'"); }},
+        {"text loaded", [&](XmlDocument& d) { d.LoadXml(text); }},
+        {"prefix bound again",
+         [&](XmlDocument& d) { d.SetProperty("SelectionNamespaces", bound); }},
+    };
+    const char* queries[] = {"//xsd:simpleType/@name", "//*[@name='T']", "//xsd:pattern", "/*/*",
+                             "//*[@value='a']/@value"};
+    auto answers = [&](const XmlDocument& d) {
+        std::vector<std::string> seen;
+        for (const char* query : queries) {
+            try {
+                for (const XmlNode& node : d.SelectNodes(query)) seen.push_back(node.Xml());
+                seen.push_back(d.DocumentElement().SelectSingleNode(query).Xml());
+            } catch (const XmlError&) {
+                seen.push_back("refused");
+            }
+            seen.push_back("|");
+        }
+        return seen;
+    };
+    for (const auto& [name, step] : steps) {
+        step(remembering);
+        step(evaluating);
+        // Asked twice: the second answer comes from what was remembered.
+        EXPECT_EQ(answers(remembering), answers(evaluating)) << name;
+        EXPECT_EQ(answers(remembering), answers(evaluating)) << name;
+    }
 }
 
 TEST(XmlDom, ParseErrorsAreResultsAndLeaveTheDocumentEmpty) {

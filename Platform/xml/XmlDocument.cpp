@@ -11,6 +11,7 @@
 namespace tolk {
 
 using detail::ParseRequest;
+using detail::RememberedQueries;
 using detail::XmlDocumentState;
 using detail::XmlLibraryScope;
 using detail::XmlTree;
@@ -61,6 +62,7 @@ void XmlDocument::RequireState() const {
 
 bool XmlDocument::Replace(xmlDocPtr parsed, XmlParseError error) {
     m_state->tree = parsed ? std::make_shared<XmlTree>(parsed) : EmptyTree();
+    if (m_state->rememberQueries) m_state->tree->remembered = std::make_unique<RememberedQueries>();
     m_state->parseError = std::move(error);
     return parsed != nullptr;
 }
@@ -126,6 +128,14 @@ bool XmlDocument::SetProperty(std::string_view name, std::string_view value) {
         return true;
     }
     return false;
+}
+
+void XmlDocument::RememberQueries() {
+    RequireState();
+    m_state->rememberQueries = true;
+    if (!m_state->tree->remembered) {
+        m_state->tree->remembered = std::make_unique<RememberedQueries>();
+    }
 }
 
 XmlNode XmlDocument::AsNode() const {

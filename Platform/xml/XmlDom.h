@@ -169,6 +169,12 @@ public:
     // xmlns:prefix='uri', separated by blanks); false for anything else.
     bool SetProperty(std::string_view name, std::string_view value);
 
+    // From now on, what a query from a node of the document's tree selects
+    // is remembered and given again without evaluating, until the tree
+    // changes through this layer; a tree loaded later remembers too. For
+    // documents read far more often than changed, such as a schema.
+    void RememberQueries();
+
     // The document itself as a node, and its root element (null when none).
     XmlNode AsNode() const;
     XmlNode DocumentElement() const;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/xml/XPathEvaluator.h"
 #include "Platform/xml/XmlDom.h"
 
 namespace tolk::detail {
@@ -22,8 +23,15 @@ struct XmlTree {
     XmlTree(const XmlTree&) = delete;
     XmlTree& operator=(const XmlTree&) = delete;
 
+    // Every change of the tree through the DOM calls this.
+    void Changed() {
+        if (remembered) remembered->Forget();
+    }
+
     xmlDocPtr doc;
     std::unordered_set<xmlNodePtr> detached;
+    // What queries selected, while the document remembers them; else null.
+    std::unique_ptr<RememberedQueries> remembered;
 };
 
 // The document object: its current tree and its properties.
@@ -31,6 +39,7 @@ struct XmlDocumentState {
     std::shared_ptr<XmlTree> tree;
     std::vector<std::pair<std::string, std::string>> selectionNamespaces;  // prefix, uri
     XmlParseError parseError;
+    bool rememberQueries = false;  // every tree it gets remembers its queries
 };
 
 // Sets up libxml2 once per process and this thread's error handling; while

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "Platform/xml/XPathEvaluator.h"
 #include "Platform/xml/XmlLibrary.h"
 
 namespace tolk {
@@ -127,8 +128,6 @@ void LinkLastChild(xmlNodePtr parent, xmlNodePtr child) {
     parent->last = child;
 }
 
-void IgnoreStructuredError(void* /*context*/, xmlErrorPtr /*error*/) {}
-
 }  // namespace
 
 XmlNode::XmlNode(std::shared_ptr<detail::XmlDocumentState> owner,
@@ -209,6 +208,7 @@ std::string XmlNode::Text() const {
 
 void XmlNode::SetText(std::string_view text) const {
     RequireNode("text");
+    m_tree->Changed();
     std::string value(text);
     if (m_namespaceDeclaration != nullptr) {
         xmlFree(const_cast<xmlChar*>(m_namespaceDeclaration->href));
@@ -296,6 +296,7 @@ XmlNodeList XmlNode::Attributes() const {
 
 bool XmlNode::SetAttribute(std::string_view name, std::string_view value) const {
     RequireNode("setAttribute");
+    m_tree->Changed();
     if (m_namespaceDeclaration != nullptr || m_node->type != XML_ELEMENT_NODE) return false;
     for (const XmlNode& attribute : Attributes()) {
         if (attribute.Name() == name) {
@@ -370,6 +371,7 @@ void XmlNode::RequireChild(const XmlNode& child, const char* what) const {
 
 XmlNode XmlNode::AppendChild(const XmlNode& child) const {
     CheckNewChild(child, "appendChild", nullptr);
+    m_tree->Changed();
     XmlNode appended = AdoptChild(child);
     LinkLastChild(m_node, appended.m_node);
     if (appended.Type() == XmlNodeType::Element) {
@@ -382,6 +384,7 @@ XmlNode XmlNode::ReplaceChild(const XmlNode& newChild, const XmlNode& oldChild) 
     RequireNode("replaceChild");
     RequireChild(oldChild, "replace");
     CheckNewChild(newChild, "replaceChild", oldChild.m_node);
+    m_tree->Changed();
     if (newChild == oldChild) return oldChild;
     XmlNode placed = AdoptChild(newChild);
     xmlReplaceNode(oldChild.m_node, placed.m_node);
@@ -395,6 +398,7 @@ XmlNode XmlNode::ReplaceChild(const XmlNode& newChild, const XmlNode& oldChild) 
 XmlNode XmlNode::RemoveChild(const XmlNode& child) const {
     RequireNode("removeChild");
     RequireChild(child, "remove");
+    m_tree->Changed();
     xmlDOMWrapRemoveNode(nullptr, m_tree->doc, child.m_node, 0);
     m_tree->detached.insert(child.m_node);
     return child;
@@ -415,29 +419,20 @@ XmlNode XmlNode::Clone(bool deep) const {
 XmlNodeList XmlNode::Evaluate(std::string_view xpath, bool firstOnly) const {
     RequireNode("selectNodes");
     detail::XmlLibraryScope library;
-    std::string expression(xpath);
-    xmlXPathContextPtr context = xmlXPathNewContext(m_tree->doc);
-    if (context == nullptr) throw XmlError("out of memory");
-    context->node = m_node;
-    context->error = IgnoreStructuredError;
-    for (const auto& [prefix, uri] : m_owner->selectionNamespaces) {
-        xmlXPathRegisterNs(context, ToXml(prefix), ToXml(uri));
-    }
-    xmlXPathObjectPtr result = xmlXPathEvalExpression(ToXml(expression), context);
-    xmlXPathFreeContext(context);
-    if (result == nullptr || result->type != XPATH_NODESET) {
-        xmlXPathFreeObject(result);
-        throw XmlError("the XPath '" + expression + "' does not select nodes");
+    detail::RememberedQueries::Query query{m_node, firstOnly, std::string(xpath)};
+    const detail::Namespaces& namespaces = m_owner->selectionNamespaces;
+    detail::RememberedQueries* remembered = m_tree->remembered.get();
+    detail::SelectedNodes selected;
+    if (!remembered || !remembered->Find(query, namespaces, selected)) {
+        if (!detail::XPathEvaluator::ForThisThread().Select(query.expression, m_tree->doc, m_node,
+                                                            namespaces, firstOnly, selected)) {
+            throw XmlError("the XPath '" + query.expression + "' does not select nodes");
+        }
+        if (remembered) remembered->Keep(query, namespaces, selected);
     }
     XmlNodeList nodes;
-    xmlNodeSetPtr found = result->nodesetval;
-    for (int i = 0; found != nullptr && i < found->nodeNr; ++i) {
-        xmlNodePtr node = found->nodeTab[i];
-        if (node->type == XML_NAMESPACE_DECL) continue;
-        nodes.push_back(Wrap(node));
-        if (firstOnly) break;
-    }
-    xmlXPathFreeObject(result);
+    nodes.reserve(selected.size());
+    for (xmlNodePtr node : selected) nodes.push_back(Wrap(node));
     return nodes;
 }
 

@@ -125,6 +125,9 @@ bool HalvorXmlDocument::Initialize(BSTR text) {
         ClassifyAndTake(text);
         if (!m_pDom) m_pDom = XmlDocument::Create();
         if (!m_pDom) throw kXmlCodeNoDom;
+        // A schema is only read, and its variables ask it the same
+        // questions at every load of their document.
+        if (m_bIsSchema) m_pDom.RememberQueries();
         if (m_bstrXml.m_str != nullptr) {
             if (!m_pDom.LoadXml(m_bstrXml.View())) throw kXmlCodeBadDocument;
         } else {
