@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -18,16 +19,48 @@ namespace {
 // on a bus that hangs.
 constexpr auto kBusPatience = std::chrono::seconds(30);
 
-bool ReceiveExactly(int fd, char* out, size_t size, Clock::TimePoint deadline) {
-    size_t got = 0;
-    while (got < size) {
-        if (WaitForFd(fd, POLLIN, deadline) != WaitResult::Obtained) return false;
-        ssize_t n = ::recv(fd, out + got, size - got, 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) return false;
-        got += static_cast<size_t>(n);
+// The connection of this thread to the bus, kept from call to call: the bus
+// serves any number of requests on one connection, and connecting anew for
+// each transfer cost more than the transfer. A thread connects again when
+// $TOLK_GPIB_BUS names another bus, or when the bus closed the connection.
+struct KeptConnection {
+    std::string path;
+    UniqueFd fd;
+};
+thread_local KeptConnection t_connection;
+
+// How one exchange on a connection ended.
+enum class Exchanged { Answered, Closed, Failed };
+
+// Reads one reply frame: waits only while nothing is there to read, so a
+// reply that arrived whole is taken with one read. Closed when the bus
+// closed the connection before sending any of it.
+Exchanged ReceiveFrame(int fd, std::string& body, Clock::TimePoint deadline) {
+    std::string frame;
+    size_t wanted = 4;
+    char chunk[4096];
+    while (frame.size() < wanted) {
+        ssize_t n = ::recv(fd, chunk, std::min(sizeof(chunk), wanted - frame.size()), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            if (WaitForFd(fd, POLLIN, deadline) != WaitResult::Obtained) return Exchanged::Failed;
+            continue;
+        }
+        if (n <= 0) return frame.empty() ? Exchanged::Closed : Exchanged::Failed;
+        frame.append(chunk, static_cast<size_t>(n));
+        if (wanted == 4 && frame.size() >= 4) {
+            const uint32_t length = FrameLength(frame.data());
+            if (length > kMaxBody) return Exchanged::Failed;
+            wanted = 4 + length;
+        }
     }
-    return true;
+    body = frame.substr(4);
+    return Exchanged::Answered;
+}
+
+Exchanged Exchange(int fd, const std::string& frame, std::string& body, Clock::TimePoint deadline) {
+    if (!SendAll(fd, frame, deadline)) return Exchanged::Closed;
+    return ReceiveFrame(fd, body, deadline);
 }
 
 }  // namespace
@@ -39,15 +72,26 @@ std::string BusSocketPath() {
 
 std::optional<Reply> CallBus(const Request& request) {
     const auto deadline = GetClock().Now() + kBusPatience;
-    UniqueFd fd = ConnectUnix(BusSocketPath(), deadline);
-    if (!fd || !SendAll(fd.Get(), Frame(EncodeRequest(request)), deadline)) return std::nullopt;
-    char header[4];
-    if (!ReceiveExactly(fd.Get(), header, sizeof(header), deadline)) return std::nullopt;
-    uint32_t length = FrameLength(header);
-    if (length > kMaxBody) return std::nullopt;
-    std::string body(length, '\0');
-    if (!ReceiveExactly(fd.Get(), body.data(), length, deadline)) return std::nullopt;
-    return DecodeReply(body);
+    const std::string path = BusSocketPath();
+    const std::string frame = Frame(EncodeRequest(request));
+    KeptConnection& kept = t_connection;
+    if (kept.path != path) kept.fd.Reset();
+    // A kept connection that the bus closed while it was idle (the bus
+    // drops idle clients when it runs short of descriptors, and a bus that
+    // ended leaves it closed) has not taken the request: it goes again once,
+    // on a new connection.
+    for (bool reused = static_cast<bool>(kept.fd);; reused = false) {
+        if (!kept.fd) {
+            kept.fd = ConnectUnix(path, deadline);
+            kept.path = path;
+            if (!kept.fd) return std::nullopt;
+        }
+        std::string body;
+        const Exchanged outcome = Exchange(kept.fd.Get(), frame, body, deadline);
+        if (outcome == Exchanged::Answered) return DecodeReply(body);
+        kept.fd.Reset();
+        if (outcome == Exchanged::Failed || !reused) return std::nullopt;
+    }
 }
 
 }  // namespace tolk::gpibwire

@@ -11,9 +11,10 @@ namespace tolk::gpibwire {
 // The socket path of the bus: $TOLK_GPIB_BUS, empty when unset.
 std::string BusSocketPath();
 
-// Connects to the bus, sends `request` and returns the reply; nothing when no
-// bus is reachable, the bus does not let the client in, take the request and
+// Sends `request` to the bus and returns the reply; nothing when no bus is
+// reachable, the bus does not let the client in, take the request and
 // answer within 30 s of clock time all told, or the reply makes no sense.
+// Each thread keeps its connection to the bus for its next calls.
 std::optional<Reply> CallBus(const Request& request);
 
 }  // namespace tolk::gpibwire

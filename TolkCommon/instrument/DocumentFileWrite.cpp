@@ -27,16 +27,16 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A new file beside the target holding the bytes, synced; its name in
-// `tempPath`. Nothing is left behind on failure.
-bool WriteTemporaryFile(const std::string& target, const std::string& bytes,
+// A new file beside the target holding the bytes, synced when `sync`; its
+// name in `tempPath`. Nothing is left behind on failure.
+bool WriteTemporaryFile(const std::string& target, const std::string& bytes, bool sync,
                         std::string& tempPath) {
     tempPath = tolk::Format("%s/%s_%X_XXXXXX", FolderOf(target).c_str(),
                             tolk::SanitizeName(GetInstrumentModelID()).c_str(),
                             static_cast<unsigned>(time(nullptr)));
     int fd = mkostemp(tempPath.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    bool written = tolk::WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
+    bool written = tolk::WriteAll(fd, bytes.data(), bytes.size()) && (!sync || fsync(fd) == 0);
     written = close(fd) == 0 && written;
     if (!written) unlink(tempPath.c_str());
     return written;
@@ -55,8 +55,13 @@ bool InstrumentDocument::WriteXMLFileInternal(const char*, const char* path, con
                                               bool locked) {
     if (!path || !*path || !xml || !*xml) return false;
     const std::string target = path;
+    // The locked write keeps documents, which must survive a crash of the
+    // machine; the unlocked one the status-detail file, rewritten at every
+    // poll and deleted at every start, for which waiting for the disk at
+    // every poll buys nothing. Readers see a whole file either way.
+    const bool durable = locked;
     std::string tempPath;
-    if (!WriteTemporaryFile(target, tolk::Utf16ToUtf8(xml), tempPath)) return false;
+    if (!WriteTemporaryFile(target, tolk::Utf16ToUtf8(xml), durable, tempPath)) return false;
 
     bool renamed = false;
     if (locked) {
@@ -72,6 +77,6 @@ bool InstrumentDocument::WriteXMLFileInternal(const char*, const char* path, con
         unlink(tempPath.c_str());
         return false;
     }
-    SyncFolder(FolderOf(target));
+    if (durable) SyncFolder(FolderOf(target));
     return true;
 }

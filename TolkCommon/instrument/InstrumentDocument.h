@@ -52,7 +52,9 @@ public:
     // file at `path` is then unchanged and no temporary file is left. `folder`
     // is kept for the callers; the new file is always made beside the target.
     static bool WriteLockedXMLFile(const char* folder, const char* path, const OLECHAR* xml);
-    // The same without the mutex.
+    // The same without the mutex and without syncing: for the status-detail
+    // file, which is rewritten at every poll (a crash of the machine may
+    // lose its last version; a reader still never sees a part of it).
     static bool WriteXMLFile(const char* folder, const char* path, const OLECHAR* xml);
 
     // Fills the value fields of a message template ("{N:D}" integer, "{N:Fp}"

@@ -194,5 +194,28 @@ TEST_F(GpibBusTest, BusProgramServesOtherProcesses) {
     EXPECT_EQ(iberr(), ENEB);
 }
 
+// A client keeps its connection between calls. When the bus behind it ended
+// and another serves the socket now, the next call must not fail on the dead
+// connection: it goes again, once, on a new one.
+TEST_F(GpibBusTest, ACallAfterTheBusWasReplacedReachesTheNewBus) {
+    const std::string socket = HomePath("replaced-bus.sock");
+    setenv("TOLK_GPIB_BUS", socket.c_str(), 1);
+    for (const char* round : {"first bus", "second bus"}) {
+        SCOPED_TRACE(round);
+        testing::ChildProcess bus(TOLK_GPIB_BUS_PROGRAM,
+                                  {"--socket", socket, "--device", "9=echo"});
+        ASSERT_EQ(bus.ReadLine(), "tolk-gpib-bus: serving " + socket);
+        const int ud = OpenDevice(9);
+        for (int call = 0; call < 2; ++call) {
+            EXPECT_EQ(ibwrt(ud, "ID", 2) & ERR, 0);
+            char buffer[8] = {};
+            EXPECT_EQ(ibrd(ud, buffer, sizeof(buffer)) & (ERR | END), END);
+            EXPECT_STREQ(buffer, "ID");
+        }
+        bus.Kill(SIGTERM);
+        EXPECT_EQ(bus.Wait(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace tolk::sim
