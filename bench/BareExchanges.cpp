@@ -1,9 +1,15 @@
 #include "bench/BareExchanges.h"
 
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -22,6 +28,27 @@ bool ReadAll(int fd, char* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+// Answers each request of `requestBytes` on `fd` with `replyBytes` until
+// the peer closes.
+void Echo(int fd, size_t requestBytes, size_t replyBytes) {
+    std::vector<char> request(requestBytes);
+    const std::string reply(replyBytes, 'r');
+    while (ReadAll(fd, request.data(), request.size()) && tolk::SendAll(fd, reply)) {
+    }
+}
+
+// The descriptor of the echoing process's socket.
+constexpr int kEchoPeerFd = 3;
+
+// A size argument: a whole number of bytes above zero, else 0.
+size_t SizeArgument(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || text[0] == '-') return 0;
+    return static_cast<size_t>(value);
 }
 
 }  // namespace
@@ -79,21 +106,62 @@ size_t BareHttpExchange::ReadPacket(char* buffer, size_t size, size_t count, voi
     return n;
 }
 
-UnixPingPong::UnixPingPong(size_t requestBytes, size_t replyBytes)
+UnixPingPong::UnixPingPong(size_t requestBytes, size_t replyBytes, EchoEnd echo)
     : m_requestBytes(requestBytes), m_replyBytes(replyBytes) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         throw std::runtime_error("no socket pair");
     m_client = pair[0];
     m_server = pair[1];
-    m_echo = std::thread([this] { Answer(); });
+    if (echo == EchoEnd::Process) {
+        StartProcess();
+    } else {
+        m_echo = std::thread([this] { Echo(m_server, m_requestBytes, m_replyBytes); });
+    }
+}
+
+// Starts this program again as the echoing process, with the server end of
+// the pair as its descriptor 3 (then the child's alone), and waits for its
+// first answer.
+void UnixPingPong::StartProcess() {
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string request = std::to_string(m_requestBytes);
+    const std::string reply = std::to_string(m_replyBytes);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(EchoPeerArgument()),
+                    const_cast<char*>(request.c_str()), const_cast<char*>(reply.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, m_server, kEchoPeerFd);
+    const int error =
+        posix_spawn(&m_echoProcess, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(m_server);
+    m_server = -1;
+    if (error != 0) {
+        m_echoProcess = -1;
+        ::close(m_client);
+        throw std::runtime_error("the echoing process cannot be started");
+    }
+    // The first answer waits for the program to start; it is not measured.
+    if (!Exchange()) {
+        Stop();
+        throw std::runtime_error("the echoing process does not answer");
+    }
 }
 
 UnixPingPong::~UnixPingPong() {
+    Stop();
+}
+
+void UnixPingPong::Stop() {
     ::shutdown(m_client, SHUT_RDWR);
-    m_echo.join();
+    if (m_echo.joinable()) m_echo.join();
+    if (m_echoProcess > 0) {
+        while (::waitpid(m_echoProcess, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
     ::close(m_client);
-    ::close(m_server);
+    if (m_server >= 0) ::close(m_server);
 }
 
 bool UnixPingPong::Exchange() {
@@ -102,11 +170,20 @@ bool UnixPingPong::Exchange() {
     return tolk::SendAll(m_client, request) && ReadAll(m_client, reply.data(), reply.size());
 }
 
-void UnixPingPong::Answer() {
-    std::vector<char> request(m_requestBytes);
-    const std::string reply(m_replyBytes, 'r');
-    while (ReadAll(m_server, request.data(), request.size()) && tolk::SendAll(m_server, reply)) {
+const char* EchoPeerArgument() {
+    return "--bare-echo-peer";
+}
+
+int RunEchoPeer(int argc, char** argv) {
+    const size_t request = argc == 4 ? SizeArgument(argv[2]) : 0;
+    const size_t reply = argc == 4 ? SizeArgument(argv[3]) : 0;
+    if (request == 0 || reply == 0) {
+        std::fprintf(stderr, "%s: usage: %s REQUEST_BYTES REPLY_BYTES (socket on descriptor %d)\n",
+                     argv[0], EchoPeerArgument(), kEchoPeerFd);
+        return 2;
     }
+    Echo(kEchoPeerFd, request, reply);
+    return 0;
 }
 
 void Comparison::Report(benchmark::State& state, const char* target) const {
@@ -115,6 +192,7 @@ void Comparison::Report(benchmark::State& state, const char* target) const {
     state.counters["suite_us"] = m_suite.count() * 1e6 / n;
     state.counters["bare_us"] = m_bare.count() * 1e6 / n;
     state.counters["ratio"] = m_bare.count() > 0 ? m_suite.count() / m_bare.count() : 0;
+    if (m_asideCounter) state.counters[m_asideCounter] = m_aside.count() * 1e6 / n;
     state.SetLabel(target);
 }
 

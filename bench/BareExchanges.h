@@ -5,7 +5,9 @@
 // packet, GET "/Respond" of its reply) through libcurl, linked as it is, on
 // one reused easy handle that keeps its connection. UnixPingPong is a
 // request of a given size over a connected Unix-domain socket pair and its
-// reply from an echoing thread.
+// reply from an echoing thread, or from an echoing process (this program
+// started again with EchoPeerArgument(), see RunEchoPeer) where the suite's
+// path crosses a process boundary too.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -15,6 +17,8 @@
 #include <cstddef>
 #include <string>
 #include <thread>
+
+#include <sys/types.h>
 
 namespace bench {
 
@@ -43,11 +47,16 @@ private:
     curl_slist* m_getHeaders = nullptr;
 };
 
+// Where the echoing end of a UnixPingPong runs.
+enum class EchoEnd { Thread, Process };
+
 class UnixPingPong {
 public:
-    // Requests of `requestBytes`, answered with `replyBytes`.
-    UnixPingPong(size_t requestBytes, size_t replyBytes);
-    // Ends the echoing thread.
+    // Requests of `requestBytes`, answered with `replyBytes` by `echo`.
+    // Throws std::runtime_error when the socket or the process cannot be
+    // made.
+    UnixPingPong(size_t requestBytes, size_t replyBytes, EchoEnd echo = EchoEnd::Thread);
+    // Ends the echoing thread or process.
     ~UnixPingPong();
     UnixPingPong(const UnixPingPong&) = delete;
     UnixPingPong& operator=(const UnixPingPong&) = delete;
@@ -56,20 +65,36 @@ public:
     bool Exchange();
 
 private:
-    void Answer();
+    void StartProcess();
+    // Ends the echoing end and closes the socket.
+    void Stop();
 
     size_t m_requestBytes;
     size_t m_replyBytes;
     int m_client = -1;
     int m_server = -1;
     std::thread m_echo;
+    pid_t m_echoProcess = -1;
 };
+
+// The first argument that makes the benchmark program the echoing process
+// of a UnixPingPong: "<program> <it> <request bytes> <reply bytes>", the
+// socket as descriptor 3.
+const char* EchoPeerArgument();
+// The echoing process's work: answers until the socket closes. Its exit
+// code: 0 when the peer closed, 2 (with a one-line error) for bad
+// arguments.
+int RunEchoPeer(int argc, char** argv);
 
 // The times of a suite's path and of its yardstick over the iterations of a
 // benchmark, reported as the counters "suite_us" and "bare_us" (per
-// iteration) and their "ratio".
+// iteration) and their "ratio"; a second yardstick, shown beside them but
+// not in the ratio, as the counter named at construction.
 class Comparison {
 public:
+    Comparison() = default;
+    explicit Comparison(const char* asideCounter) : m_asideCounter(asideCounter) {}
+
     // Runs `suite`, then `bare`, each timed; false when either answered false.
     template <class Suite, class Bare>
     bool Measure(Suite suite, Bare bare) {
@@ -81,12 +106,23 @@ public:
         m_suite += between - start;
         return suiteDone && bareDone;
     }
+    // As above, then runs the second yardstick `aside`, timed.
+    template <class Suite, class Bare, class Aside>
+    bool Measure(Suite suite, Bare bare, Aside aside) {
+        const bool done = Measure(suite, bare);
+        const auto start = std::chrono::steady_clock::now();
+        const bool asideDone = aside();
+        m_aside += std::chrono::steady_clock::now() - start;
+        return done && asideDone;
+    }
     // The counters, and `target` as the label.
     void Report(benchmark::State& state, const char* target) const;
 
 private:
     std::chrono::duration<double> m_suite{};
     std::chrono::duration<double> m_bare{};
+    const char* m_asideCounter = nullptr;
+    std::chrono::duration<double> m_aside{};
 };
 
 }  // namespace bench

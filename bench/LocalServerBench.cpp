@@ -2,7 +2,9 @@
 // instruments simulated in this process (real time):
 //   LocalServerGetStatus: the host's GetStatus through the local server
 //     program against a bare Unix-socket ping-pong of the same frame sizes
-//     (target: ratio at most 2);
+//     with its echoing end in another process, as the server is (target:
+//     ratio at most 2); the same ping-pong between two threads of this
+//     process is shown beside it as "bare_thread_us";
 //   IdleLocalServer: the local server with four identified instances and the
 //     default poll interval left alone for TOLK_BENCH_IDLE_SECONDS (60) real
 //     seconds: its CPU time over the wall time and its resident memory at
@@ -64,9 +66,11 @@ void LocalServerGetStatus(benchmark::State& state) {
         bool warmErrors = false;
         server->GetStatus(&warmState, &warmErrors);
         // GetStatus sends its presence word and answers a state and a flag.
-        bench::UnixPingPong bare(FrameSize(tolk::rpc::Kind::Call, 4),
-                                 FrameSize(tolk::rpc::Kind::Reply, 5));
-        bench::Comparison comparison;
+        const size_t call = FrameSize(tolk::rpc::Kind::Call, 4);
+        const size_t reply = FrameSize(tolk::rpc::Kind::Reply, 5);
+        bench::UnixPingPong bare(call, reply, bench::EchoEnd::Process);
+        bench::UnixPingPong bareThread(call, reply, bench::EchoEnd::Thread);
+        bench::Comparison comparison("bare_thread_us");
         for (auto _ : state) {
             const bool done = comparison.Measure(
                 [&] {
@@ -74,7 +78,7 @@ void LocalServerGetStatus(benchmark::State& state) {
                     bool errors = false;
                     return SUCCEEDED(server->GetStatus(&status, &errors));
                 },
-                [&] { return bare.Exchange(); });
+                [&] { return bare.Exchange(); }, [&] { return bareThread.Exchange(); });
             if (!done) {
                 state.SkipWithError("an exchange failed");
                 break;
