@@ -72,7 +72,8 @@ void ErrorTextBuffer::MakeComObject(int reset, char*** array, int* count) {
 void ErrorTextBuffer::AddErrorToLog(const char* text) {
     if (text == nullptr || std::strstr(text, kNeverLogged) != nullptr) return;
     std::string folder;
-    const std::string path = LogData::GetLogPath(folder) + "/" + kLogFileName;
+    const std::string path = LogData::FileInLogFolder(LogData::GetLogPath(folder), kLogFileName);
+    if (path.empty()) return;  // no log folder
     // One write of the whole line, so that lines of several writers never mix.
     const std::string line = LocalTimeStamp() + "\t" + text + "\n";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

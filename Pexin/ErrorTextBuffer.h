@@ -36,7 +36,8 @@ public:
     void MakeComObject(int reset, char*** array, int* count);
     // Appends "<local date and time>\t<text>" as one line to "PumpLusk.txt"
     // in the log folder (LogData::GetLogPath), making the file when it is
-    // missing; a text that holds "Not Responding" is never written.
+    // missing; a text that holds "Not Responding" is never written, nor any
+    // text without a log folder (an empty root folder).
     static void AddErrorToLog(const char* text);
 
     int Capacity() const { return m_capacity; }

@@ -116,7 +116,25 @@ private:
     int m_fd;
 };
 
+// The look of the calling thread's RegistryReadTogether: the store's
+// version (generation) that it found, while `looked`.
+struct ReadTogether {
+    int depth = 0;
+    bool looked = false;
+    const RegistryStore* store = nullptr;
+    uint64_t generation = 0;
+};
+thread_local ReadTogether t_together;
+
 }  // namespace
+
+RegistryReadTogether::RegistryReadTogether() {
+    ++t_together.depth;
+}
+
+RegistryReadTogether::~RegistryReadTogether() {
+    if (--t_together.depth == 0) t_together = ReadTogether{};
+}
 
 void SetRegistryReporter(RegistryReporter reporter) {
     std::lock_guard lock(Reporter().mutex);
@@ -137,7 +155,7 @@ RegistryStatus RegistryStore::Read(const Reader& read) {
     RegistryStatus status;
     {
         std::lock_guard lock(m_mutex);
-        status = Refresh(RegistryFilePath());
+        status = RefreshForRead(RegistryFilePath());
         if (status == RegistryStatus::Ok) status = read(m_root);
         report = std::exchange(m_pendingReport, {});
     }
@@ -191,6 +209,20 @@ RegistryStatus RegistryStore::Refresh(const std::string& path) {
     return Load(path);
 }
 
+RegistryStatus RegistryStore::RefreshForRead(const std::string& path) {
+    ReadTogether& together = t_together;
+    if (together.depth == 0) return Refresh(path);
+    if (together.looked && together.store == this && together.generation == m_generation &&
+        path == m_path) {
+        return m_status;
+    }
+    const RegistryStatus status = Refresh(path);
+    together.looked = status == RegistryStatus::Ok;
+    together.store = this;
+    together.generation = m_generation;
+    return status;
+}
+
 RegistryStatus RegistryStore::Load(const std::string& path) {
     Forget();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -241,6 +273,7 @@ RegistryStatus RegistryStore::Write(const std::string& path, const RegistryNode&
 }
 
 void RegistryStore::Forget() {
+    ++m_generation;
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
     m_missing = false;

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -41,6 +42,8 @@ public:
 
 private:
     RegistryStatus Refresh(const std::string& path);
+    // Refresh, once per look of a RegistryReadTogether of this thread.
+    RegistryStatus RefreshForRead(const std::string& path);
     RegistryStatus Load(const std::string& path);
     RegistryStatus Write(const std::string& path, const RegistryNode& root);
     void Forget();
@@ -55,8 +58,24 @@ private:
     bool m_missing = false;
     RegistryStatus m_status = RegistryStatus::Ok;
     RegistryNode m_root;
+    // Counts the versions the store has taken (and forgotten).
+    uint64_t m_generation = 0;
     std::string m_lastProblem;
     std::string m_pendingReport;
+};
+
+// While one lives, the registry reads of the calling thread answer from one
+// look at the file: the first read brings the store up to date, the later
+// ones take the version it found, unless the store has since taken another
+// (then they look again). For values read together, microseconds apart and
+// without waiting in between, which then answer as read at that one look.
+// Scopes may nest; a change is always made on a fresh look.
+class RegistryReadTogether {
+public:
+    RegistryReadTogether();
+    ~RegistryReadTogether();
+    RegistryReadTogether(const RegistryReadTogether&) = delete;
+    RegistryReadTogether& operator=(const RegistryReadTogether&) = delete;
 };
 
 // Receives the report of a damaged, unreadable or unwritable registry file.

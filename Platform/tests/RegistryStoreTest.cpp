@@ -89,6 +89,43 @@ TEST_F(RegistryStoreTest, AChangeByAnotherProcessIsSeenAtTheNextRead) {
     EXPECT_EQ(GetDword("Value1"), std::nullopt);
 }
 
+// The file of each change below has the same size, and they follow each
+// other within milliseconds, well inside one tick of the file times.
+TEST_F(RegistryStoreTest, ASameSizeChangeByAnotherProcessWithinTheSameSecondIsSeen) {
+    ASSERT_EQ(SetDword("Value", 0), RegistryStatus::Ok);
+    const auto size = std::filesystem::file_size(RegistryFilePath());
+    for (uint32_t number = 1; number <= 5; ++number) {
+        ASSERT_EQ(GetDword("Value"), number - 1);  // the store holds this version
+        ASSERT_EQ(Run({"put", "Software\\Shared", "Value", std::to_string(number)}), 0);
+        EXPECT_EQ(std::filesystem::file_size(RegistryFilePath()), size);
+        EXPECT_EQ(GetDword("Value"), number);
+    }
+}
+
+TEST_F(RegistryStoreTest, ReadsTogetherTakeOneLookAndTheNextReadLooksAgain) {
+    ASSERT_EQ(SetDword("Value", 1), RegistryStatus::Ok);
+    {
+        RegistryReadTogether together;
+        EXPECT_EQ(GetDword("Value"), 1u);
+        ASSERT_EQ(Run({"put", "Software\\Shared", "Value", "2"}), 0);
+        EXPECT_EQ(GetDword("Value"), 1u);  // the version of the one look
+        // A change made through the store is seen at once.
+        ASSERT_EQ(SetDword("Other", 3), RegistryStatus::Ok);
+        EXPECT_EQ(GetDword("Other"), 3u);
+        EXPECT_EQ(GetDword("Value"), 2u);  // that change was made on a fresh look
+        ASSERT_EQ(Run({"put", "Software\\Shared", "Value", "4"}), 0);
+        EXPECT_EQ(GetDword("Value"), 2u);
+    }
+    EXPECT_EQ(GetDword("Value"), 4u);
+    {
+        RegistryReadTogether together;
+        EXPECT_EQ(GetDword("Value"), 4u);
+    }
+    ASSERT_EQ(Run({"put", "Software\\Shared", "Value", "5"}), 0);
+    RegistryReadTogether together;
+    EXPECT_EQ(GetDword("Value"), 5u);
+}
+
 TEST_F(RegistryStoreTest, ADamagedFileIsReportedOnceAndNeverReplaced) {
     const std::string damaged =
         "Windows Registry Editor Version 5.00\n\n"

@@ -61,9 +61,11 @@ struct LogFilePaths {
     std::string system;
 };
 
+// The three files in `folder`; none without a log folder.
 LogFilePaths PathsIn(const std::string& folder) {
-    return {tolk::JoinPath(folder, "log.txt"), tolk::JoinPath(folder, "alarm.txt"),
-            tolk::JoinPath(folder, "SystemLog.txt")};
+    return {LogData::FileInLogFolder(folder, "log.txt"),
+            LogData::FileInLogFolder(folder, "alarm.txt"),
+            LogData::FileInLogFolder(folder, "SystemLog.txt")};
 }
 
 // The log's named mutexes, each opened once and kept by the process: a
@@ -163,10 +165,10 @@ bool ReadFirstSettings(LogData& log, LogFilePaths& files, int32_t& level) {
     return read.keyFound;
 }
 
-// The files in the log folder as the root folder now gives it.
+// The files in the log folder as the root folder now gives it; the line
+// writer makes the folder when it is missing.
 LogFilePaths CurrentLogFiles() {
-    std::string folder;
-    return PathsIn(LogData::GetLogPath(folder));
+    return PathsIn(LogData::LogFolderPath());
 }
 
 // Under "DiagnosticLogShare": brings the process's copy up to date and
@@ -268,10 +270,14 @@ void DiagnosticLog(DiagnosticLevel level, const char* category, const char* form
         if (!share.Held() || !LogData::PrepareLogData()) return;
         writable = PrepareSettings(*LogData::m_pLogData, files, logLevel);
     }
-    if (!writable || !LoggingEnabledForModel()) return;
-    if ((logLevel == DiagOff && level != DiagServiceAlarm) || level > logLevel) return;
-    // Only an entry that is written needs the log folder.
-    if (!files) files = CurrentLogFiles();
+    {
+        // LogEnable and the root folder are read from one look at the file.
+        tolk::RegistryReadTogether together;
+        if (!writable || !LoggingEnabledForModel()) return;
+        if ((logLevel == DiagOff && level != DiagServiceAlarm) || level > logLevel) return;
+        // Only an entry that is written needs the log folder.
+        if (!files) files = CurrentLogFiles();
+    }
     auto refreshMutex = OpenLogMutex(kRefreshMutex);
     tolk::NamedMutexHold refresh(refreshMutex.get(), kMutexWaitMs);
     if (!refresh.Held()) return;

@@ -81,7 +81,7 @@ void PerformanceLog(const char* category, const char* format, ...) {
     va_start(args, format);
     const std::string message = tolk::FormatV(format, args);
     va_end(args);
-    WriteLogLine(tolk::JoinPath(LogFolder(), "perf.log"),
+    WriteLogLine(LogData::FileInLogFolder(LogFolder(), "perf.log"),
                  tolk::Format("%s [%s] ", ShortLogTime().c_str(), category ? category : ""),
                  message);
 }

@@ -56,9 +56,19 @@ bool GetXMLPath(std::string& path) {
 
 bool GetHalvorTempPath(std::string& path) {
     try {
-        path = GetRootIcsPath() + "/temp";
-        bool result = tolk::ReadOrWriteBackText(kInstrumentsRegistryKey, "Temp",
-                                                tolk::kRegistryPathBufferSize, path);
+        const std::string installation = GetRootIcsPath();
+        bool result;
+        if (installation.empty()) {
+            // Without a root folder there is no default (it would be "/temp"):
+            // only a "Temp" setting names the folder, and nothing is written back.
+            path = GetRegistryString(kInstrumentsRegistryKey, "Temp", "");
+            if (path.empty()) return false;
+            result = true;
+        } else {
+            path = installation + "/temp";
+            result = tolk::ReadOrWriteBackText(kInstrumentsRegistryKey, "Temp",
+                                               tolk::kRegistryPathBufferSize, path);
+        }
         if (!tolk::EnsureFolder(path)) {
             DiagnosticLog(DiagDebug, "Temp", "Error %d when attempting to create '%.50s'", errno,
                           path.c_str());

@@ -20,7 +20,8 @@ bool GetXMLPath(std::string& path);
 // back with the default "<installation folder>/temp" when missing) and makes
 // the folder. False when the key cannot be opened, the value cannot be read
 // or written, or the folder cannot be made; `path` then holds the default or
-// the value.
+// the value. With an empty root folder there is no default: only a set
+// `Temp` is used, and without one `path` is emptied and false returned.
 bool GetHalvorTempPath(std::string& path);
 
 // Reads the registry value `AlarmLogFile` into `name`; when it is missing,

@@ -36,18 +36,26 @@ bool LogData::PrepareLogData() {
     return m_pLogData != nullptr;
 }
 
-std::string& LogData::GetLogPath(std::string& path) {
+std::string LogData::LogFolderPath() {
     std::string root;
     GetRootXMLPath(root);
+    if (root.empty()) return {};
     const size_t html = tolk::FindHtmlComponent(root);
     std::string folder =
         html != std::string::npos && html > 0 ? root.substr(0, html) + "/Log" : root;
     std::error_code error;
     auto absolute = std::filesystem::absolute(folder, error);
-    if (!error) folder = absolute.string();
-    tolk::EnsureFolder(folder, LogAttributes());
-    path = folder;
+    return error ? folder : absolute.string();
+}
+
+std::string& LogData::GetLogPath(std::string& path) {
+    path = LogFolderPath();
+    if (!path.empty()) tolk::EnsureFolder(path, LogAttributes());
     return path;
+}
+
+std::string LogData::FileInLogFolder(const std::string& folder, const char* name) {
+    return folder.empty() ? std::string() : tolk::JoinPath(folder, name);
 }
 
 LogData::LogData() : CSharedMemory(sizeof(DiagnosticLogData), "DiagnosticLogData", 0), m_data{} {

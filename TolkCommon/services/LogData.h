@@ -36,8 +36,15 @@ public:
     static bool PrepareLogData();
     // Fills `path` with the absolute log folder, creating it when missing:
     // "Log" beside the root folder's "html" folder, or the root folder
-    // itself when it has none. Never changes the current directory.
+    // itself when it has none. An empty root folder names no folder: the
+    // path is left empty and nothing is made. Never changes the current
+    // directory.
     static std::string& GetLogPath(std::string& path);
+    // The log folder of GetLogPath, without making it.
+    static std::string LogFolderPath();
+    // The file `name` in the log folder `folder`; empty when `folder` is
+    // empty (no log folder), so that no line lands elsewhere.
+    static std::string FileInLogFolder(const std::string& folder, const char* name);
 
     // A copy with Level 4, Line 1, Id 1 and empty paths; the shared block is
     // left as it is.

@@ -159,13 +159,19 @@ const tolk::SecurityAttributes& LogAttributes() {
 }
 
 void WriteLogLine(const std::string& path, const std::string& prefix, const std::string& message) {
-    if (!LogData::PrepareLogData()) return;
+    if (path.empty() || !LogData::PrepareLogData()) return;
     LogData* log = LogData::m_pLogData;
     if (!log->Lock(0)) return;
     try {
         std::string text = CutMessage(message);
         if (text.empty() || text.back() != '\n') text += '\n';
-        tolk::AppendToFile(path, prefix + text, LogAttributes());
+        const std::string line = prefix + text;
+        // The log folder is made when a line finds it missing.
+        if (!tolk::AppendToFile(path, line, LogAttributes()) && errno == ENOENT &&
+            tolk::EnsureFolder(std::filesystem::path(path).parent_path().string(),
+                               LogAttributes())) {
+            tolk::AppendToFile(path, line, LogAttributes());
+        }
     } catch (...) {  // the line is dropped
     }
     log->Unlock(0);

@@ -13,7 +13,8 @@ const tolk::SecurityAttributes& LogAttributes();
 
 // The line writer: under the log block's lock (at most 5 s), appends
 // `prefix` and the message, cut to 254 bytes and ended by a line feed, to
-// the file at `path` (made when missing). Drops the line on any failure.
+// the file at `path` (made when missing, and its folder with it). An empty
+// path (no log folder) writes nothing. Drops the line on any failure.
 void WriteLogLine(const std::string& path, const std::string& prefix, const std::string& message);
 
 // Starts a thread that cuts the file at `path` down to the whole lines of

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "LogFixture.h"
+#include "Platform/paths/Paths.h"
 #include "Platform/text/Format.h"
 #include "Platform/ui/MessageBox.h"
 #include "TolkCommon/services/DiagnosticLog.h"
@@ -79,6 +80,30 @@ TEST_F(DiagnosticLogTest, LogEnableIsWrittenBackOnlyForAProcessWithAModel) {
     auto enable = Stored(std::string(kInstrumentsRegistryKey) + "\\Zolan", "LogEnable");
     ASSERT_TRUE(enable);
     EXPECT_EQ(*enable, tolk::RegistryValue::FromDword(1));
+}
+
+// Another writer replaces the registry file between two calls, with a file
+// of the same size within the same second.
+TEST_F(DiagnosticLogTest, LogEnableChangedByAnotherWriterIsSeenAtTheNextCall) {
+    LogSettings(1);
+    SetInstrumentModelID("Zolan");
+    DiagnosticLog(DiagError, "Test", "before");  // writes LogEnable 1 back
+    const std::string path = tolk::RegistryFilePath();
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string text = ReadFile(path);
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        WriteFile(path + ".other", text.replace(at, from.size(), to));
+        ASSERT_EQ(std::rename((path + ".other").c_str(), path.c_str()), 0);
+    };
+    replace("\"LogEnable\"=dword:00000001", "\"LogEnable\"=dword:00000000");
+    DiagnosticLog(DiagError, "Test", "silenced");
+    replace("\"LogEnable\"=dword:00000000", "\"LogEnable\"=dword:00000001");
+    DiagnosticLog(DiagError, "Test", "after");
+    const std::string log = LogText("log.txt");
+    EXPECT_TRUE(Contains(log, "before\n"));
+    EXPECT_FALSE(Contains(log, "silenced"));
+    EXPECT_TRUE(Contains(log, "after\n"));
 }
 
 TEST_F(DiagnosticLogTest, LinesOfTheThreeFiles) {
@@ -163,6 +188,32 @@ TEST_F(DiagnosticLogTest, LogFolderFollowsTheRootFolder) {
     DiagnosticLog(DiagError, "Test", "in the root");
     EXPECT_TRUE(Contains(ReadFile(Home() + "/data/Suite/log.txt"), "in the root\n"));
     EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
+TEST_F(DiagnosticLogTest, ALogFolderRemovedMeanwhileIsMadeAgainByTheNextLine) {
+    LogSettings(1);
+    DiagnosticLog(DiagError, "Test", "first");
+    std::filesystem::remove_all(Home() + "/Log");
+    DiagnosticLog(DiagError, "Test", "second");
+    EXPECT_TRUE(Contains(LogText("log.txt"), "second\n"));
+}
+
+// An empty root folder names no log folder: no line lands in the current
+// folder or at the top of the file system.
+TEST_F(DiagnosticLogTest, EmptyRootFolderWritesNoLogFile) {
+    LogSettings(1);
+    PutRegistry(kInstrumentsRegistryKey, "HTMLDirectory", tolk::RegistryValue::FromString(""));
+    std::string folder = "left";
+    EXPECT_EQ(LogData::GetLogPath(folder), "");
+    const auto before = std::filesystem::current_path();
+    const std::string work = Home() + "/work";
+    std::filesystem::create_directories(work);
+    std::filesystem::current_path(work);
+    DiagnosticLog(DiagError, "Test", "nowhere");
+    DiagnosticLog(DiagServiceAlarm, "Test", "nowhere");
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(std::filesystem::is_empty(work));
+    EXPECT_FALSE(std::filesystem::exists(Home() + "/Log"));
 }
 
 TEST_F(DiagnosticLogTest, LogPathIsPublishedInTheBlock) {

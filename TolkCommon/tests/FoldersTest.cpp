@@ -81,6 +81,21 @@ TEST_F(FoldersTest, TemporaryFolderIsReadOrWrittenBackAndMade) {
     EXPECT_TRUE(GetHalvorTempPath(path));  // already there
 }
 
+// Without a root folder the default would be "/temp": there is none, and
+// only a set "Temp" names the folder.
+TEST_F(FoldersTest, EmptyRootFolderGivesNoDefaultTemporaryFolder) {
+    PutRegistry(kInstrumentsRegistryKey, "HTMLDirectory", RegistryValue::FromString(""));
+    std::string path = "left";
+    EXPECT_FALSE(GetHalvorTempPath(path));
+    EXPECT_EQ(path, "");
+    EXPECT_FALSE(Stored(kInstrumentsRegistryKey, "Temp"));  // nothing written back
+
+    PutRegistry(kInstrumentsRegistryKey, "Temp", RegistryValue::FromString(Home() + "/scratch"));
+    EXPECT_TRUE(GetHalvorTempPath(path));
+    EXPECT_EQ(path, Home() + "/scratch");
+    EXPECT_TRUE(fs::is_directory(path));
+}
+
 TEST_F(FoldersTest, TemporaryFolderThatCannotBeMadeIsLogged) {
     LogSettings(4);
     WriteFile(Home() + "/blocked", "a file, not a folder");

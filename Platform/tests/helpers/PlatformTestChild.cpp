@@ -12,6 +12,8 @@
 //   PlatformTestChild set <key> <prefix> <count>
 //                                              sets the numbers <prefix>0 = 0 ... below
 //                                              the key, created where missing
+//   PlatformTestChild put <key> <name> <number>
+//                                              sets the one number below the key
 //   PlatformTestChild delete <key> <subkey>   deletes the subkey's tree
 //   PlatformTestChild die-writing <file>      starts a writer's temporary file beside
 //                                              <file> and dies before renaming it
@@ -93,15 +95,18 @@ int ShareTheClock() {
     return 0;
 }
 
+int SetNumber(const std::string& path, const std::string& name, uint32_t number) {
+    tolk::RegistryKey key;
+    return tolk::RegistryKey::Create(path, key) == tolk::RegistryStatus::Ok &&
+                   key.SetValue(name, tolk::RegistryValue::FromDword(number)) ==
+                       tolk::RegistryStatus::Ok
+               ? 0
+               : 1;
+}
+
 int SetNumbers(const std::string& path, const std::string& prefix, int count) {
     for (int i = 0; i < count; ++i) {
-        tolk::RegistryKey key;
-        if (tolk::RegistryKey::Create(path, key) != tolk::RegistryStatus::Ok ||
-            key.SetValue(prefix + std::to_string(i),
-                         tolk::RegistryValue::FromDword(static_cast<uint32_t>(i))) !=
-                tolk::RegistryStatus::Ok) {
-            return 1;
-        }
+        if (SetNumber(path, prefix + std::to_string(i), static_cast<uint32_t>(i)) != 0) return 1;
     }
     return 0;
 }
@@ -130,11 +135,15 @@ int main(int argc, char** argv) {
     if (what == "memory" && argc == 4) return HoldMemory(argv[2], argv[3]);
     if (what == "clock" && argc == 2) return ShareTheClock();
     if (what == "set" && argc == 5) return SetNumbers(argv[2], argv[3], std::atoi(argv[4]));
+    if (what == "put" && argc == 5)
+        return SetNumber(argv[2], argv[3],
+                         static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10)));
     if (what == "delete" && argc == 4) return DeleteTree(argv[2], argv[3]);
     if (what == "die-writing" && argc == 3) return DieWriting(argv[2]);
     std::fprintf(stderr,
                  "usage: %s mutex <name> | await <name> | memory <name> <text> | clock | "
-                 "set <key> <prefix> <count> | delete <key> <subkey> | die-writing <file>\n",
+                 "set <key> <prefix> <count> | put <key> <name> <number> | delete <key> <subkey> | "
+                 "die-writing <file>\n",
                  argv[0]);
     return 2;
 }
