@@ -12,7 +12,7 @@ constexpr uint32_t kStopWaitMs = 10000;
 }
 
 // What the timer and its thread share. `generation` changes at every start,
-// stop and expiry: a thread whose generation is gone ends at its next check.
+// stop and expiry: a run whose generation is gone ends at its next check.
 struct WatchdogTimer::State {
     std::mutex lock;
     std::condition_variable changed;
@@ -23,7 +23,10 @@ struct WatchdogTimer::State {
     unsigned int resolutionMs = kDefaultResolutionMs;
     bool started = false;
     uint32_t startTick = 0;
+    tolk::Clock::TimePoint startTime{};
     uint64_t generation = 0;
+    bool acting = false;  // the expiry action is under way
+    bool quit = false;    // the timer is being destroyed: the thread ends
 
     // Held while the expiry action runs; the timer's destructor takes it to
     // take the action away.
@@ -84,8 +87,23 @@ WatchdogTimer& WatchdogTimer::operator=(const WatchdogTimer& other) {
 
 WatchdogTimer::~WatchdogTimer() {
     Stop();
-    std::lock_guard gate(m_state->actionLock);
-    m_state->action = nullptr;
+    {
+        std::lock_guard lock(m_state->lock);
+        m_state->quit = true;
+        m_state->changed.notify_all();
+    }
+    {
+        std::lock_guard gate(m_state->actionLock);
+        m_state->action = nullptr;
+    }
+    std::unique_ptr<tolk::Thread> thread;
+    {
+        std::lock_guard lock(m_threadLock);
+        thread = std::move(m_thread);
+    }
+    if (thread && thread->Join(kStopWaitMs) != tolk::WaitResult::Obtained) {
+        DiagnosticLog(DiagError, "Timeout", "Timed out waiting for timer to stop");
+    }
 }
 
 void WatchdogTimer::Enable(bool enable) {
@@ -125,35 +143,38 @@ void WatchdogTimer::Restart(float minutes) {
     DiagnosticLog(DiagDebug, "DEBUG", "Restart(%.1f) called", minutes);
     Stop();
     if (minutes > 0) SetTimeout(minutes);
-    if (GetTimeout() > 0) StartThread();
+    if (GetTimeout() > 0) StartRun();
 }
 
-void WatchdogTimer::StartThread() {
-    uint64_t generation;
+void WatchdogTimer::StartRun() {
     {
         std::lock_guard lock(m_state->lock);
         m_state->started = true;
         m_state->startTick = tolk::GetClock().TickCount();
-        generation = ++m_state->generation;
+        m_state->startTime = tolk::GetClock().Now();
+        ++m_state->generation;
+        m_state->changed.notify_all();
     }
-    auto thread = std::make_unique<tolk::Thread>();
-    thread->Start([state = m_state, generation] { return Run(state, generation); });
     std::lock_guard lock(m_threadLock);
-    m_thread = std::move(thread);
+    if (m_thread) return;
+    auto thread = std::make_unique<tolk::Thread>();
+    if (thread->Start([state = m_state] { return Run(state); })) m_thread = std::move(thread);
+}
+
+bool WatchdogTimer::OnTimerThread() {
+    std::lock_guard lock(m_threadLock);
+    return m_thread && m_thread->IsCurrentThread();
 }
 
 void WatchdogTimer::Stop() {
-    {
-        std::lock_guard lock(m_state->lock);
-        if (m_state->started) m_state->EndRun();
-    }
-    std::unique_ptr<tolk::Thread> thread;
-    {
-        std::lock_guard lock(m_threadLock);
-        thread = std::move(m_thread);
-    }
-    if (!thread || thread->IsCurrentThread()) return;
-    if (thread->Join(kStopWaitMs) != tolk::WaitResult::Obtained) {
+    std::unique_lock lock(m_state->lock);
+    if (m_state->started) m_state->EndRun();
+    if (!m_state->acting) return;
+    lock.unlock();
+    if (OnTimerThread()) return;
+    lock.lock();
+    if (!tolk::GetClock().WaitFor(lock, m_state->changed, std::chrono::milliseconds(kStopWaitMs),
+                                  [&] { return !m_state->acting; })) {
         DiagnosticLog(DiagError, "Timeout", "Timed out waiting for timer to stop");
     }
 }
@@ -191,20 +212,34 @@ void WatchdogTimer::SetExpiryAction(std::function<void()> action) {
     m_state->action = std::move(action);
 }
 
-uint32_t WatchdogTimer::Run(const std::shared_ptr<State>& state, uint64_t generation) {
+uint32_t WatchdogTimer::Run(const std::shared_ptr<State>& state) {
     std::unique_lock lock(state->lock);
-    auto stale = [&] { return state->generation != generation; };
     for (;;) {
-        auto next = tolk::GetClock().Now() + std::chrono::milliseconds(state->resolutionMs);
-        tolk::GetClock().WaitUntil(lock, state->changed, next, stale);
-        if (stale()) return 0;
-        if (state->ExpireIfDue()) break;
+        // Asleep between runs; a start or the destructor wakes it.
+        state->changed.wait(lock, [&] { return state->started || state->quit; });
+        if (state->quit) return 0;
+        const uint64_t generation = state->generation;
+        auto stale = [&] { return state->quit || state->generation != generation; };
+        auto next = state->startTime + std::chrono::milliseconds(state->resolutionMs);
+        bool expired = false;
+        while (!expired) {
+            tolk::GetClock().WaitUntil(lock, state->changed, next, stale);
+            if (stale()) break;
+            expired = state->ExpireIfDue();
+            next = tolk::GetClock().Now() + std::chrono::milliseconds(state->resolutionMs);
+        }
+        if (!expired) continue;
+        std::string name = state->name;
+        float minutes = state->timeoutMinutes;
+        state->acting = true;
+        lock.unlock();
+        LogExpiry(name, minutes);
+        {
+            std::lock_guard gate(state->actionLock);
+            if (state->action) state->action();
+        }
+        lock.lock();
+        state->acting = false;
+        state->changed.notify_all();
     }
-    std::string name = state->name;
-    float minutes = state->timeoutMinutes;
-    lock.unlock();
-    LogExpiry(name, minutes);
-    std::lock_guard gate(state->actionLock);
-    if (state->action) state->action();
-    return 0;
 }

@@ -1,13 +1,16 @@
 // A timer that measures a period in minutes with a thread of its own, on the
-// suite's clock: Restart notes the start and starts the thread, which checks
-// at a fixed resolution and ends when the period has passed (running the
-// timer's expiry action) or when the timer is stopped.
+// suite's clock: Restart notes the start and wakes the thread, which checks
+// at a fixed resolution until the period has passed (running the timer's
+// expiry action) or the timer is stopped, and then sleeps until the next
+// start. The thread is made at the first start and kept until the timer is
+// destroyed, so a timer restarted at every status request makes no thread
+// per request.
 //
 // Lifetime: the thread shares only a state block with the timer, never the
-// timer object, so a thread that outlives Stop's 10-s wait is harmless. The
-// expiry action runs on the timer thread and may stop or restart its own
-// timer; it never runs once the timer is being destroyed. A copy takes the
-// settings (period, name, enabled, resolution) but no running thread.
+// timer object, so a thread that outlives the destructor's 10-s wait is
+// harmless. The expiry action runs on the timer thread and may stop or
+// restart its own timer; it never runs once the timer is being destroyed. A
+// copy takes the settings (period, name, enabled, resolution) but no thread.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +50,8 @@ public:
     // the period) and starts it when the period is above 0. Ignored while
     // disabled.
     virtual void Restart(float minutes);
-    // Ends the thread, waiting up to 10 s for it (not when called from the
-    // timer's own thread).
+    // Ends the run; waits up to 10 s for an expiry action under way (not
+    // when called from the timer's own thread, which runs the action).
     void Stop();
     // True when not started; false while disabled or before the period has
     // passed (elapsed time rounded to whole seconds); otherwise the timer
@@ -69,10 +72,11 @@ protected:
 private:
     struct State;
 
-    void StartThread();
-    static uint32_t Run(const std::shared_ptr<State>& state, uint64_t generation);
+    void StartRun();
+    bool OnTimerThread();
+    static uint32_t Run(const std::shared_ptr<State>& state);
 
     std::shared_ptr<State> m_state;
     std::mutex m_threadLock;  // guards m_thread between owner threads and the expiry action
-    std::unique_ptr<tolk::Thread> m_thread;
+    std::unique_ptr<tolk::Thread> m_thread;  // made at the first start, kept until destruction
 };

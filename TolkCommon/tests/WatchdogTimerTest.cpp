@@ -1,7 +1,12 @@
 #include "TolkCommon/instrument/WatchdogTimer.h"
 
 #include <atomic>
+#include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include "Platform/thread/Thread.h"
 
 #include "Platform/testsupport/TolkTest.h"
 #include "TolkCommon/tests/Eventually.h"
@@ -119,6 +124,49 @@ TEST_F(WatchdogTimerTest, ActionMayStopOrRestartItsOwnTimer) {
     ASSERT_TRUE(AdvanceUntil([&] { return expiries == 2; }));
     timer.Stop();
     EXPECT_FALSE(timer.IsStarted());
+}
+
+// One thread serves every run of a timer: a restart re-arms it from the
+// restart's time, a stop keeps it from expiring, and the destructor ends it.
+TEST_F(WatchdogTimerTest, KeptThreadIsReArmedStoppedAndJoined) {
+    std::atomic<int> expiries{0};
+    std::atomic<uint32_t> actionThread{0};
+    std::vector<uint32_t> threads;
+    auto timer = std::make_unique<ActionTimer>([&](ActionTimer&) {
+        actionThread = CurrentThreadId();
+        ++expiries;
+    });
+    auto expireOnce = [&] {
+        const int before = expiries;
+        const auto start = Clock().Elapsed();
+        EXPECT_TRUE(Clock().AdvanceUntil([&] { return expiries == before + 1; }));
+        threads.push_back(actionThread);
+        return Clock().Elapsed() - start;
+    };
+
+    timer->Restart(1.0f);
+    Clock().Advance(40s);
+    timer->Restart(0);  // re-armed: the minute counts from here
+    const auto untilExpiry = expireOnce();
+    EXPECT_GE(untilExpiry, 59500ms);
+    EXPECT_LE(untilExpiry, 60500ms);
+
+    timer->Restart(0.5f);
+    const auto halfMinute = expireOnce();
+    EXPECT_GE(halfMinute, 29500ms);
+    EXPECT_LE(halfMinute, 30500ms);
+    ASSERT_EQ(threads.size(), 2u);
+    EXPECT_EQ(threads[0], threads[1]);
+
+    timer->Restart(0.5f);
+    timer->Stop();
+    EXPECT_FALSE(Clock().AdvanceUntil([&] { return expiries == 3; }, 2min));
+    EXPECT_EQ(expiries, 2);
+
+    const std::string task = "/proc/self/task/" + std::to_string(threads[0]);
+    EXPECT_TRUE(std::filesystem::exists(task));
+    timer.reset();
+    EXPECT_FALSE(std::filesystem::exists(task));
 }
 
 TEST_F(WatchdogTimerTest, CopyTakesSettingsButNoThread) {
