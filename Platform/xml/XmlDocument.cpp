@@ -90,11 +90,16 @@ bool XmlDocument::LoadXml(std::u16string_view utf16) {
 
 bool XmlDocument::Load(const std::string& path) {
     RequireState();
-    XmlLibraryScope library;
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) {
         return Replace(nullptr, {0, "cannot read the file '" + path + "'"});
     }
+    return LoadFileBytes(bytes, path);
+}
+
+bool XmlDocument::LoadFileBytes(std::string_view bytes, const std::string& path) {
+    RequireState();
+    XmlLibraryScope library;
     XmlParseError error;
     ParseRequest request{.bytes = bytes, .url = path.c_str()};
     xmlDocPtr parsed = detail::ParseSafely(request, error);

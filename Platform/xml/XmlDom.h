@@ -159,6 +159,9 @@ public:
     // Loads a file; its encoding comes from its byte-order mark or its
     // declaration. Failure as for LoadXml.
     bool Load(const std::string& path);
+    // What Load(path) makes of a file that holds `bytes`, for a caller that
+    // has read the file itself.
+    bool LoadFileBytes(std::string_view bytes, const std::string& path);
     const XmlParseError& ParseError() const;
     // Writes the document (Xml(), UTF-8) to the file in place of what it
     // held: through a temporary file beside it that is renamed over it, so a

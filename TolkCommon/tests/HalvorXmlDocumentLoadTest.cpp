@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "Platform/text/Utf.h"
 #include "XmlTestSupport.h"
 
@@ -79,6 +81,33 @@ TEST_F(DocumentLoadTest, MissingElementsAreCopiedFromTheDefaultDocument) {
     other.m_bLoadSchema = false;
     ASSERT_TRUE(other.Load("<Other><Flow>1</Flow></Other>"));
     EXPECT_EQ(other.RootXml(), "<Other><Flow>1</Flow></Other>");
+}
+
+// A merge is remembered, but every load reads the default file anew: a file
+// of the same size and time but other content, a new text and a file gone
+// are each seen at once.
+TEST_F(DocumentLoadTest, EveryLoadMergesWhatTheDefaultFileHoldsNow) {
+    const std::string path = XmlPath("Zolan-Method-Default.xml");
+    const std::string text = "<ZolanMethod><Flow>2.00</Flow></ZolanMethod>";
+    ASSERT_TRUE(m_doc.Load(text));
+    EXPECT_NE(m_doc.RootXml().find("<Title>Default method</Title>"), std::string::npos);
+
+    std::string defaults = XmlFile("Zolan-Method-Default.xml");
+    const auto written = std::filesystem::last_write_time(path);
+    defaults.replace(defaults.find("Default method"), 14, "Another method");
+    WriteFile(path, defaults);
+    std::filesystem::last_write_time(path, written);
+    ASSERT_TRUE(m_doc.Load(text));
+    EXPECT_NE(m_doc.RootXml().find("<Title>Another method</Title>"), std::string::npos);
+
+    ASSERT_TRUE(m_doc.Load("<ZolanMethod><Flow>3.00</Flow></ZolanMethod>"));
+    EXPECT_EQ(m_doc.RootXml(),
+              "<ZolanMethod><Flow>3.00</Flow><Title>Another method</Title><Code>AB123</Code>"
+              "<Limit>Off</Limit></ZolanMethod>");
+
+    std::filesystem::remove(path);
+    ASSERT_TRUE(m_doc.Load(text));
+    EXPECT_EQ(m_doc.RootXml(), text);
 }
 
 TEST_F(DocumentLoadTest, UnicodeTextWithJunkAfterItsEndLoadsWithoutTouchingTheCallersString) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <unordered_map>
 
 #include "Platform/files/Files.h"
 #include "Platform/paths/Paths.h"
@@ -81,6 +82,52 @@ std::u16string_view WithoutTrailingJunk(std::u16string_view text) {
     size_t limit = text.size() > kMaxTrailingJunk ? text.size() - kMaxTrailingJunk : 0;
     while (keep > limit && text[keep - 1] != u'>') --keep;
     return text.substr(0, keep);
+}
+
+// Appends to `dom`'s root a deep copy of every child of the default
+// document's root that it lacks; the default document is parsed from the
+// bytes read from its file `path`.
+int MergeDefaults(const std::string& path, const std::string& bytes, const XmlDocument& dom) {
+    try {
+        XmlDocument defaults = XmlDocument::Create();
+        if (!defaults.LoadFileBytes(bytes, path)) return 0;
+        XmlNode root = dom.DocumentElement();
+        XmlNode defaultRoot = defaults.DocumentElement();
+        if (!root || !defaultRoot || root.Name() != defaultRoot.Name()) return 0;
+        for (const XmlNode& child : defaultRoot.Children()) {
+            if (child.Name() == "#comment") continue;
+            if (!root.SelectSingleNode(child.Name())) root.AppendChild(child.Clone(true));
+        }
+        return 1;
+    } catch (...) {
+        // What was appended so far stays.
+        return 0;
+    }
+}
+
+// The last text merged with each default file on this thread, by the file's
+// path: a status document merges the same text with the same file at every
+// poll. An entry answers only for the same text and the same bytes in the
+// file, read anew at every merge, so it gives what the merge would.
+struct RememberedMerge {
+    std::string defaults;
+    std::u16string text;
+    std::u16string merged;
+};
+constexpr size_t kMaxRememberedMerges = 16;
+thread_local std::unordered_map<std::string, RememberedMerge> t_merges;
+
+const RememberedMerge* FindMerge(const std::string& path, const std::string& defaults,
+                                 std::u16string_view text) {
+    auto found = t_merges.find(path);
+    if (found == t_merges.end()) return nullptr;
+    const RememberedMerge& merge = found->second;
+    return merge.defaults == defaults && merge.text == text ? &merge : nullptr;
+}
+
+void RememberMerge(const std::string& path, RememberedMerge merge) {
+    if (t_merges.size() >= kMaxRememberedMerges && !t_merges.contains(path)) t_merges.clear();
+    t_merges[path] = std::move(merge);
 }
 
 }  // namespace
@@ -230,32 +277,34 @@ bool HalvorXmlDocument::SetSchema(const char* schemaFileName) {
 
 int HalvorXmlDocument::AddMissingElementsFromDomDocument(const std::string& defaultFileName,
                                                          const XmlDocument& dom) {
-    try {
-        XmlDocument defaults;
-        if (!dom || !ReadXMLDocumentFromFile(defaults, defaultFileName.c_str())) return 0;
-        XmlNode root = dom.DocumentElement();
-        XmlNode defaultRoot = defaults.DocumentElement();
-        if (!root || !defaultRoot || root.Name() != defaultRoot.Name()) return 0;
-        for (const XmlNode& child : defaultRoot.Children()) {
-            if (child.Name() == "#comment") continue;
-            if (!root.SelectSingleNode(child.Name())) root.AppendChild(child.Clone(true));
-        }
-        return 1;
-    } catch (...) {
-        // What was appended so far stays.
-        return 0;
-    }
+    std::string defaults;
+    if (!dom || !tolk::ReadWholeFile(defaultFileName, defaults)) return 0;
+    return MergeDefaults(defaultFileName, defaults, dom);
 }
 
 int HalvorXmlDocument::AddMissingElementsFromString(const std::string& defaultFileName,
                                                     BSTR& text) {
-    XmlDocument dom = XmlDocument::Create();
-    dom.LoadXml(tolk::BstrView(text));
-    int merged = AddMissingElementsFromDomDocument(defaultFileName, dom);
-    if (merged == 1) {
-        BSTR mergedText = tolk::BstrFromUtf8(dom.Xml());
-        SysFreeString(text);
-        text = mergedText;
+    std::string defaults;
+    const bool readable = tolk::ReadWholeFile(defaultFileName, defaults);
+    const std::u16string_view before = tolk::BstrView(text);
+    if (readable) {
+        if (const RememberedMerge* merge = FindMerge(defaultFileName, defaults, before)) {
+            BSTR mergedText =
+                SysAllocStringLen(merge->merged.data(), static_cast<UINT>(merge->merged.size()));
+            SysFreeString(text);
+            text = mergedText;
+            return 1;
+        }
     }
-    return merged;
+    XmlDocument dom = XmlDocument::Create();
+    dom.LoadXml(before);
+    if (!readable || MergeDefaults(defaultFileName, defaults, dom) != 1) return 0;
+    BSTR mergedText = tolk::BstrFromUtf8(dom.Xml());
+    if (mergedText) {
+        RememberMerge(defaultFileName, {std::move(defaults), std::u16string(before),
+                                        std::u16string(tolk::BstrView(mergedText))});
+    }
+    SysFreeString(text);
+    text = mergedText;
+    return 1;
 }
