@@ -249,6 +249,52 @@ TEST(XmlDom, XPathSelectsFromANodeAndRejectsBadExpressions) {
     EXPECT_THROW(doc.SelectNodes("count(//A)"), XmlError);
 }
 
+// Queries made of element names are answered by a walk of the tree: every
+// answer must be the engine's, whose spelled-out form takes no short cut.
+TEST(XmlDom, NamePathsSelectWhatTheEngineSelects) {
+    const char* documents[] = {
+        "<R><M><A>1</A><A>2<A>3</A></A></M><A>4</A><MA><A>5</A></MA><M/></R>",
+        "<M><M><A>1</A></M><!-- c --><?pi x?><A><![CDATA[2]]></A></M>",
+        "<R xmlns:p='urn:p'><M><p:A>1</p:A><A>2</A></M><p:M><A>3</A></p:M>"
+        "<M xmlns='urn:d'><A>4</A></M></R>",
+        "<T-1><Flow.x><A>1</A></Flow.x><T-1><Flow.x/></T-1></T-1>",
+    };
+    const std::pair<const char*, const char*> queries[] = {
+        {"//A", "/descendant-or-self::node()/child::A"},
+        {"//M/A", "/descendant-or-self::node()/child::M/child::A"},
+        {"//M/A/A", "/descendant-or-self::node()/child::M/child::A/child::A"},
+        {"//R/M", "/descendant-or-self::node()/child::R/child::M"},
+        {"//M", "/descendant-or-self::node()/child::M"},
+        {"//T-1/Flow.x", "/descendant-or-self::node()/child::T-1/child::Flow.x"},
+        {"//Missing", "/descendant-or-self::node()/child::Missing"},
+    };
+    auto texts = [](const XmlNodeList& nodes) {
+        std::vector<std::string> seen;
+        for (const XmlNode& node : nodes) seen.push_back(node.Xml());
+        return seen;
+    };
+    auto first = [](const XmlNode& node) { return node ? node.Xml() : "none"; };
+    for (const char* text : documents) {
+        XmlDocument doc = Parse(text);
+        XmlNode inner = doc.DocumentElement().FirstChild();
+        for (const auto& [path, spelled] : queries) {
+            EXPECT_EQ(texts(doc.SelectNodes(path)), texts(doc.SelectNodes(spelled)))
+                << text << " " << path;
+            EXPECT_EQ(first(doc.SelectSingleNode(path)), first(doc.SelectSingleNode(spelled)))
+                << text << " " << path;
+            EXPECT_EQ(first(inner.SelectSingleNode(path)), first(inner.SelectSingleNode(spelled)))
+                << text << " " << path;
+        }
+    }
+    // Elements made in a namespace through the DOM are not selected by name.
+    XmlDocument built = Parse("<R/>");
+    built.DocumentElement().AppendChild(built.CreateElementNS("A", "urn:a"));
+    built.DocumentElement().AppendChild(built.CreateElement("A"));
+    EXPECT_EQ(texts(built.SelectNodes("//A")),
+              texts(built.SelectNodes("/descendant-or-self::node()/child::A")));
+    EXPECT_EQ(built.SelectNodes("//A").size(), 1u);
+}
+
 TEST(XmlDom, XPathLiteralsHoldAnyName) {
     XmlDocument doc = Parse(R"(<R><T name="plain"/><T name="it's"/><T name='say "x"'/>)"
                             R"(<T name="both ' and &quot;"/></R>)");

@@ -2,8 +2,10 @@
 
 #include <libxml/xpathInternals.h>
 
+#include <cstring>
 #include <functional>
 #include <new>
+#include <string_view>
 
 #include "Platform/xml/XmlLibrary.h"
 
@@ -12,6 +14,87 @@ namespace tolk::detail {
 namespace {
 
 void IgnoreStructuredError(void* /*context*/, xmlErrorPtr /*error*/) {}
+
+// The names of an expression "//N1/N2/.../Nk" made of plain element names
+// (no prefix, predicate, axis or function); empty for any other expression.
+std::vector<std::string_view> PlainNamePath(std::string_view expression) {
+    std::vector<std::string_view> names;
+    if (expression.substr(0, 2) != "//") return {};
+    expression.remove_prefix(2);
+    for (;;) {
+        const size_t end = expression.find('/');
+        const std::string_view name = expression.substr(0, end);
+        auto isStart = [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        };
+        auto isPart = [&](char c) {
+            return isStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        };
+        if (name.empty() || !isStart(name.front())) return {};
+        for (char c : name) {
+            if (!isPart(c)) return {};
+        }
+        names.push_back(name);
+        if (end == std::string_view::npos) return names;
+        expression.remove_prefix(end + 1);
+    }
+}
+
+bool IsNamed(xmlNodePtr node, std::string_view name) {
+    return node != nullptr && node->type == XML_ELEMENT_NODE && node->ns == nullptr &&
+           std::strlen(reinterpret_cast<const char*>(node->name)) == name.size() &&
+           name.compare(reinterpret_cast<const char*>(node->name)) == 0;
+}
+
+// Whether the element ends the path: named as the last name, its parent as
+// the one before, and so on up to the first name.
+bool EndsPath(xmlNodePtr element, const std::vector<std::string_view>& names) {
+    for (size_t i = names.size(); i-- > 0; element = element->parent) {
+        if (!IsNamed(element, names[i])) return false;
+    }
+    return true;
+}
+
+// What "//N1/.../Nk" selects in `doc`, found by one walk of the tree in
+// document order, as the XPath engine would select it: the elements without
+// namespace named Nk whose parent is such an element named Nk-1, and so on.
+// False, with `nodes` empty, for a tree that holds a node of a kind the walk
+// does not take (entity references and the like): the engine answers then.
+bool SelectPlainPath(const std::vector<std::string_view>& names, xmlDocPtr doc, bool firstOnly,
+                     SelectedNodes& nodes) {
+    xmlNodePtr top = reinterpret_cast<xmlNodePtr>(doc);
+    xmlNodePtr node = doc->children;
+    while (node != nullptr) {
+        bool descend = false;
+        switch (node->type) {
+            case XML_ELEMENT_NODE:
+                if (EndsPath(node, names)) {
+                    nodes.push_back(node);
+                    if (firstOnly) return true;
+                }
+                descend = node->children != nullptr;
+                break;
+            case XML_TEXT_NODE:
+            case XML_CDATA_SECTION_NODE:
+            case XML_COMMENT_NODE:
+            case XML_PI_NODE:
+                break;
+            case XML_DTD_NODE:
+                if (node->parent == top) break;
+                [[fallthrough]];
+            default:
+                nodes.clear();
+                return false;
+        }
+        if (descend) {
+            node = node->children;
+            continue;
+        }
+        while (node != top && node->next == nullptr) node = node->parent;
+        node = node == top ? nullptr : node->next;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -33,6 +116,12 @@ XPathEvaluator::~XPathEvaluator() {
 bool XPathEvaluator::Select(const std::string& expression, xmlDocPtr doc, xmlNodePtr node,
                             const Namespaces& namespaces, bool firstOnly, SelectedNodes& nodes) {
     nodes.clear();
+    // The queries of document variables ("//Module/Name") are answered by a
+    // walk of the tree, without the engine's node sets.
+    if (const auto names = PlainNamePath(expression);
+        !names.empty() && doc != nullptr && SelectPlainPath(names, doc, firstOnly, nodes)) {
+        return true;
+    }
     BindNamespaces(namespaces);
     m_context->doc = doc;
     m_context->node = node;
