@@ -36,6 +36,14 @@ std::string Exchange(const std::string& path, const std::string& bytes) {
     return reply;
 }
 
+// Writes "ID" to the echo device behind `ud` and expects it back, ended.
+void ExpectEcho(int ud) {
+    EXPECT_EQ(ibwrt(ud, "ID", 2) & ERR, 0);
+    char buffer[8] = {};
+    EXPECT_EQ(ibrd(ud, buffer, sizeof(buffer)) & (ERR | END), END);
+    EXPECT_STREQ(buffer, "ID");
+}
+
 TEST_F(GpibBusTest, NonsenseRequestsAreRefused) {
     const std::string path = m_bus->SocketPath();
     gpibwire::Request write;
@@ -176,10 +184,7 @@ TEST_F(GpibBusTest, BusProgramServesOtherProcesses) {
 
     setenv("TOLK_GPIB_BUS", socket.c_str(), 1);
     int ud = OpenDevice(9);
-    EXPECT_EQ(ibwrt(ud, "ID", 2) & ERR, 0);
-    char buffer[8] = {};
-    EXPECT_EQ(ibrd(ud, buffer, sizeof(buffer)) & (ERR | END), END);
-    EXPECT_STREQ(buffer, "ID");
+    ExpectEcho(ud);
 
     bus.Kill(SIGTERM);
     EXPECT_EQ(bus.Wait(), 0);
@@ -206,12 +211,7 @@ TEST_F(GpibBusTest, ACallAfterTheBusWasReplacedReachesTheNewBus) {
                                   {"--socket", socket, "--device", "9=echo"});
         ASSERT_EQ(bus.ReadLine(), "tolk-gpib-bus: serving " + socket);
         const int ud = OpenDevice(9);
-        for (int call = 0; call < 2; ++call) {
-            EXPECT_EQ(ibwrt(ud, "ID", 2) & ERR, 0);
-            char buffer[8] = {};
-            EXPECT_EQ(ibrd(ud, buffer, sizeof(buffer)) & (ERR | END), END);
-            EXPECT_STREQ(buffer, "ID");
-        }
+        for (int call = 0; call < 2; ++call) ExpectEcho(ud);
         bus.Kill(SIGTERM);
         EXPECT_EQ(bus.Wait(), 0);
     }
