@@ -79,9 +79,6 @@ bool SelectPlainPath(const std::vector<std::string_view>& names, xmlDocPtr doc, 
             case XML_COMMENT_NODE:
             case XML_PI_NODE:
                 break;
-            case XML_DTD_NODE:
-                if (node->parent == top) break;
-                [[fallthrough]];
             default:
                 nodes.clear();
                 return false;
