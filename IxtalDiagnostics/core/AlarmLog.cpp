@@ -10,12 +10,21 @@
 #include "TolkCommon/services/Folders.h"
 #include "TolkCommon/services/LogData.h"
 #include "TolkCommon/services/RegistryAccess.h"
+#include "TolkCommon/services/RegistryRead.h"
 
 namespace ixtal {
 
 std::string AlarmLogFileName() {
     std::string folder;
-    const std::string fallback = tolk::JoinPath(LogData::GetLogPath(folder), "alarm.txt");
+    const std::string fallback = LogData::FileInLogFolder(LogData::GetLogPath(folder), "alarm.txt");
+    // Without a log folder there is no default to write back: only a stored
+    // name is used.
+    if (fallback.empty()) {
+        std::string stored;
+        tolk::ReadStoredText(kInstrumentsRegistryKey, "AlarmLogFile", tolk::kRegistryPathBufferSize,
+                             stored);
+        return stored;
+    }
     // The key is made when missing, so that the default is written there.
     tolk::RegistryKey key;
     tolk::RegistryKey::Create(kInstrumentsRegistryKey, key);

@@ -100,7 +100,9 @@ void DumpDataBuffer(const float* values, int32_t count, const char* name) {
             if (bits == kInjectMark) text += "\nINJECT\n";
             text += tolk::Format("[%06d] %.3f : 0x%08x\r\n", since, values[i], bits);
         }
-        const std::string path = tolk::JoinPath(LogFolder(), safeName + "Data.txt");
+        const std::string path =
+            LogData::FileInLogFolder(LogFolder(), (safeName + "Data.txt").c_str());
+        if (path.empty()) return;  // no log folder
         if (!tolk::AppendToFile(path, text, LogAttributes())) {
             DiagnosticLog(DiagDebug, "Exception", "File exception in %s", safeName.c_str());
         }

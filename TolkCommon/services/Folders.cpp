@@ -61,8 +61,12 @@ bool GetHalvorTempPath(std::string& path) {
         if (installation.empty()) {
             // Without a root folder there is no default (it would be "/temp"):
             // only a "Temp" setting names the folder, and nothing is written back.
-            path = GetRegistryString(kInstrumentsRegistryKey, "Temp", "");
-            if (path.empty()) return false;
+            path.clear();
+            if (!tolk::ReadStoredText(kInstrumentsRegistryKey, "Temp",
+                                      tolk::kRegistryPathBufferSize, path) ||
+                path.empty()) {
+                return false;
+            }
             result = true;
         } else {
             path = installation + "/temp";

@@ -104,10 +104,11 @@ void TrimLogFile(const std::string& path) {
     if (path.empty() || !LogData::PrepareLogData()) return;
     LogData* log = LogData::m_pLogData;
     std::string folder;
-    LogData::GetLogPath(folder);
-    if (!log->Lock(0)) return;
-    if (!CutToNewestLines(path, tolk::JoinPath(folder, "templog.txt"),
-                          int64_t{log->MaxSize()} * 1024, int64_t{log->MinSize()} * 1024)) {
+    const std::string temporary =
+        LogData::FileInLogFolder(LogData::GetLogPath(folder), "templog.txt");
+    if (temporary.empty() || !log->Lock(0)) return;
+    if (!CutToNewestLines(path, temporary, int64_t{log->MaxSize()} * 1024,
+                          int64_t{log->MinSize()} * 1024)) {
         WriteLogLine(
             path, "",
             tolk::Format("Exception encountered while attempting to trim the file (%d)", errno));

@@ -22,14 +22,27 @@ RegistryStatus ReadRegistryText(const RegistryKey& key, const std::string& name,
     return RegistryStatus::Ok;
 }
 
-bool ReadOrWriteBackText(const std::string& subKey, const std::string& name, size_t bufferSize,
-                         std::string& text) {
+namespace {
+
+RegistryStatus GetText(const std::string& subKey, const std::string& name, size_t bufferSize,
+                       std::string& text) {
     RegistryValue value;
     const RegistryStatus status = RegistryKey::GetValue(subKey, name, value, bufferSize);
-    if (status == RegistryStatus::Ok) {
-        text = TextInBuffer(value, bufferSize);
-        return true;
-    }
+    if (status == RegistryStatus::Ok) text = TextInBuffer(value, bufferSize);
+    return status;
+}
+
+}  // namespace
+
+bool ReadStoredText(const std::string& subKey, const std::string& name, size_t bufferSize,
+                    std::string& text) {
+    return GetText(subKey, name, bufferSize, text) == RegistryStatus::Ok;
+}
+
+bool ReadOrWriteBackText(const std::string& subKey, const std::string& name, size_t bufferSize,
+                         std::string& text) {
+    const RegistryStatus status = GetText(subKey, name, bufferSize, text);
+    if (status == RegistryStatus::Ok) return true;
     // A value too long to read is left as it is; only a value missing from
     // an existing key is written.
     if (status != RegistryStatus::NotFound) return false;

@@ -30,6 +30,12 @@ RegistryStatus ReadRegistryText(const RegistryKey& key, const std::string& name,
 inline constexpr size_t kRegistryPathBufferSize = 2048;
 
 // Reads the value `name` of `subKey` as text (whatever its type) into
+// `text`, writing nothing; true when it was read. `text` keeps what it held
+// when the key or value is missing or the value does not fit the buffer.
+bool ReadStoredText(const std::string& subKey, const std::string& name, size_t bufferSize,
+                    std::string& text);
+
+// Reads the value `name` of `subKey` as text (whatever its type) into
 // `text`; a missing value is written with what `text` holds, as a string.
 // True when the value was read or written; false when the key cannot be
 // opened or the value does not fit the buffer (it is then left as it is and

@@ -11,6 +11,7 @@
 #include "Platform/text/Format.h"
 #include "Platform/ui/MessageBox.h"
 #include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkCommon/services/DiagnosticTimers.h"
 #include "TolkCommon/services/LogData.h"
 #include "TolkCommon/services/LogFiles.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
@@ -211,6 +212,16 @@ TEST_F(DiagnosticLogTest, EmptyRootFolderWritesNoLogFile) {
     std::filesystem::current_path(work);
     DiagnosticLog(DiagError, "Test", "nowhere");
     DiagnosticLog(DiagServiceAlarm, "Test", "nowhere");
+    const int32_t threshold = PerfThresholdMsec.exchange(1);
+    PerformanceLog("Identify", "nowhere");
+    PerfThresholdMsec = threshold;
+    const float values[] = {1.0f};
+    DumpDataBuffer(values, 1, "Pump");
+    // A trim of a file elsewhere has no log folder for its temporary file.
+    const std::string big = Home() + "/big.txt";
+    WriteFile(big, std::string(1100 * 1024, 'x') + "\n");
+    StartLogTrim(big, "LogTrimThread");
+    EXPECT_TRUE(WaitForLogTrims(10000));
     std::filesystem::current_path(before);
     EXPECT_TRUE(std::filesystem::is_empty(work));
     EXPECT_FALSE(std::filesystem::exists(Home() + "/Log"));

@@ -90,9 +90,11 @@ TEST_F(FoldersTest, EmptyRootFolderGivesNoDefaultTemporaryFolder) {
     EXPECT_EQ(path, "");
     EXPECT_FALSE(Stored(kInstrumentsRegistryKey, "Temp"));  // nothing written back
 
-    PutRegistry(kInstrumentsRegistryKey, "Temp", RegistryValue::FromString(Home() + "/scratch"));
+    // A path as long as paths get, not only as long as a short value.
+    const std::string scratch = Home() + "/scratch-" + std::string(120, 's');
+    PutRegistry(kInstrumentsRegistryKey, "Temp", RegistryValue::FromString(scratch));
     EXPECT_TRUE(GetHalvorTempPath(path));
-    EXPECT_EQ(path, Home() + "/scratch");
+    EXPECT_EQ(path, scratch);
     EXPECT_TRUE(fs::is_directory(path));
 }
 

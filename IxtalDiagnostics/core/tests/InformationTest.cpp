@@ -108,6 +108,24 @@ TEST_F(AlarmLogTest, DefaultNameIsWrittenAtTheFirstReading) {
     EXPECT_EQ(AlarmLogFileName(), HomePath("other.txt"));
 }
 
+// Without a root folder there is no log folder, so no default name: none is
+// written back, and only a stored name is given.
+TEST_F(AlarmLogTest, EmptyRootFolderGivesOnlyAStoredName) {
+    tolk::testing::PutRegistry("Software\\Halvor\\Instruments", "HTMLDirectory",
+                               tolk::RegistryValue::FromString(""));
+    EXPECT_EQ(AlarmLogFileName(), "");
+    tolk::RegistryKey key;
+    tolk::RegistryValue stored;
+    ASSERT_EQ(tolk::RegistryKey::Open("Software\\Halvor\\Instruments", key),
+              tolk::RegistryStatus::Ok);
+    EXPECT_EQ(key.QueryValue("AlarmLogFile", stored), tolk::RegistryStatus::NotFound);
+
+    const std::string name = HomePath("alarms-" + std::string(120, 'a') + ".txt");
+    tolk::testing::PutRegistry("Software\\Halvor\\Instruments", "AlarmLogFile",
+                               tolk::RegistryValue::FromString(name));
+    EXPECT_EQ(AlarmLogFileName(), name);
+}
+
 TEST_F(AlarmLogTest, FileIsReadWholeOrNotAtAll) {
     EXPECT_FALSE(ReadAlarmLog(HomePath("missing.txt")));
     WriteFile(HomePath("empty.txt"), "");
