@@ -166,7 +166,10 @@ TEST_F(WatchdogTimerTest, KeptThreadIsReArmedStoppedAndJoined) {
     const std::string task = "/proc/self/task/" + std::to_string(threads[0]);
     EXPECT_TRUE(std::filesystem::exists(task));
     timer.reset();
-    EXPECT_FALSE(std::filesystem::exists(task));
+    // A joined thread's task entry goes a moment after the join returns (the
+    // kernel wakes the joiner before it removes the task): look again until
+    // it is gone.
+    EXPECT_TRUE(Eventually([&] { return !std::filesystem::exists(task); }));
 }
 
 TEST_F(WatchdogTimerTest, CopyTakesSettingsButNoThread) {
