@@ -162,15 +162,16 @@ bool VirtualClock::AdvanceUntil(const std::function<bool()>& done, Duration limi
         // A thread that never gets a processor must not hold time back forever.
         const bool busy = work.busy && unchanged < kStall;
         if (busy && worked < kBusyLimit) continue;
+        // A wait may have entered its deadline since the look, and gone to
+        // sleep before the threads were read: time then stays, and the
+        // next look sees it.
         if (pending.next && *pending.next <= end) {
-            m_time->AdvanceTo(*pending.next);
-            Moved();
+            if (m_time->AdvanceTo(*pending.next, pending.version)) Moved();
             changed();
         } else if (m_time->Elapsed() >= end) {
             return done();
         } else if (unchanged >= kIdle && !(busy && worked < kIdleBusyLimit)) {
-            m_time->AdvanceTo(end);
-            Moved();
+            if (m_time->AdvanceTo(end, pending.version)) Moved();
             changed();
         }
     }

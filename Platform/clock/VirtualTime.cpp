@@ -164,11 +164,12 @@ void VirtualTime::Advance(int64_t ns) {
     Changed(true);
 }
 
-void VirtualTime::AdvanceTo(int64_t at) {
+bool VirtualTime::AdvanceTo(int64_t at, uint64_t seen) {
     BlockLock lock(m_block);
-    if (at <= m_block->elapsed.load()) return;
+    if (m_block->version != seen || at <= m_block->elapsed.load()) return false;
     m_block->elapsed.store(at);
     Changed(true);
+    return true;
 }
 
 int VirtualTime::Enter(Entry entry, int64_t at) {

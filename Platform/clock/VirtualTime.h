@@ -59,9 +59,12 @@ public:
     int64_t Elapsed() const;
     int64_t WallBase() const;
     void SetWallBase(int64_t ns);
-    // Moves the time forward by `ns`, or to `at` when that lies ahead.
+    // Moves the time forward by `ns`.
     void Advance(int64_t ns);
-    void AdvanceTo(int64_t at);
+    // Moves the time to `at` when that lies ahead and the table is still as
+    // the look that gave `seen` found it; whether it moved. A wait that
+    // entered its deadline after that look keeps the time where it is.
+    bool AdvanceTo(int64_t at, uint64_t seen);
 
     // Enters an entry of this process (a wait with its deadline `at`); the
     // slot to free, or -1 when the table is full (a wait still ends on time,

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Platform/clock/Clock.h"
+#include "Platform/clock/VirtualTime.h"
 #include "Platform/io/FdWait.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"
@@ -103,6 +104,26 @@ TEST_F(ClockTest, AdvancingJumpsFromDeadlineToDeadlineInOrder) {
     using Woken = std::vector<std::pair<uint32_t, Clock::Duration>>;
     EXPECT_EQ(woken, (Woken{{1000, 1s}, {2000, 2s}, {3000, 3s}, {180000, 3min}}));
     EXPECT_EQ(GetClock().Now() - start, 3min);
+}
+
+// A step to the next deadline is taken only if the table is still as the
+// look found it: a wait that entered an earlier deadline since then, and
+// went to sleep before the threads were read, is not passed over.
+TEST(VirtualTimeTest, AMoveFromAnOldLookIsRefused) {
+    auto time = VirtualTime::Open(false);
+    ASSERT_TRUE(time);
+    const int late = time->Enter(VirtualTime::Entry::Wait, 3000);
+    const VirtualTime::Pending look = time->Look();
+    ASSERT_EQ(look.next, 3000);
+    const int early = time->Enter(VirtualTime::Entry::Wait, 1000);
+    EXPECT_FALSE(time->AdvanceTo(*look.next, look.version));
+    EXPECT_EQ(time->Elapsed(), 0);
+    const VirtualTime::Pending again = time->Look();
+    ASSERT_EQ(again.next, 1000);
+    EXPECT_TRUE(time->AdvanceTo(*again.next, again.version));
+    EXPECT_EQ(time->Elapsed(), 1000);
+    time->Leave(early);
+    time->Leave(late);
 }
 
 // A thread that waits in steps and works in between: every step is taken at
