@@ -34,6 +34,16 @@ struct FakePumpRecord {
         std::lock_guard guard(mutex);
         calls.push_back(call);
     }
+    // The calls other than status polls, which the status thread makes
+    // whenever it is scheduled, also between a registration and its Identify.
+    std::vector<std::string> CallsBesidesPolls() {
+        std::lock_guard guard(mutex);
+        std::vector<std::string> others;
+        for (const std::string& c : calls) {
+            if (!c.ends_with(" GetStatusDetail")) others.push_back(c);
+        }
+        return others;
+    }
     size_t Count(const std::string& call) {
         std::lock_guard guard(mutex);
         size_t n = 0;

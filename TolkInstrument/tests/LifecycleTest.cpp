@@ -106,7 +106,7 @@ TEST_F(LifecycleTest, TheHostIdentifiesOnlyVordel1AndLaysDownTheDefaultFileFirst
     EXPECT_EQ(HostIdentify(host, "Vordel_1", 2), S_OK);
     EXPECT_NE(CookieOf(0), 0u);
     EXPECT_EQ(ReadFile(StatusFile()), DefaultStatusDetailText());
-    EXPECT_EQ(record.calls, std::vector<std::string>{"Vordel_1 Identify 3"});
+    EXPECT_EQ(record.CallsBesidesPolls(), std::vector<std::string>{"Vordel_1 Identify 3"});
 }
 
 TEST_F(LifecycleTest, AnObjectWithoutItsPumpSystemObjectCannotIdentify) {

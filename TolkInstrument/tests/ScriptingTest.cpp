@@ -58,7 +58,7 @@ TEST_F(ScriptingTest, IdentifySelectsItsInstanceAndForwardsTheOptionsUnchanged) 
     CComPtr<IVordelServer> other = NewServer();
     EXPECT_EQ(ScriptIdentify(other, "Vordel_9"), E_FAIL);
     EXPECT_EQ(ScriptIdentify(other, "Vordel"), E_FAIL);
-    EXPECT_EQ(m_record.calls.size(), 1u);
+    EXPECT_EQ(m_record.CallsBesidesPolls().size(), 1u);
 }
 
 TEST_F(ScriptingTest, DiagnosticsMembersReachTheInstancesIZolan) {
