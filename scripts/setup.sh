@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config git libgtest-dev libgmock-dev libbenchmark-dev
           libxml2-dev libxslt1-dev libcurl4-openssl-dev libcpp-httplib-dev clang-format
-          qt6-base-dev qt6-webengine-dev fonts-dejavu-core locales libssl-dev)
+          qt6-base-dev qt6-webengine-dev fonts-dejavu-core locales libssl-dev ccache)
 
 scripts/install-packages.sh "${packages[@]}"
 
@@ -25,10 +25,11 @@ if [[ ${1:-} == --sanitize ]]; then
   cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DTOLK_SANITIZE=ON)
 fi
 
-# Developers who have ccache share compiled objects between their trees.
-if command -v ccache >/dev/null; then
-  cmake_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
+# Compiled objects are cached outside the tree (ccache's own folder), with
+# paths taken relative to the checkout, so that another clone of the same
+# sources (a developer's second tree, CI's fresh clone) reuses them.
+cmake_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 
 cmake -S . -B "$build_dir" "${cmake_args[@]}" >/dev/null
 cmake --build "$build_dir" -j "${TOLK_JOBS:-$(nproc)}"
