@@ -34,6 +34,8 @@ endfunction()
 # <name>.Whole, label "whole"), so that no test passes only in a process of
 # its own: the fixture must leave nothing behind for the next test.
 # Programs below <dir>/helpers/ are not part of it (see tolk_add_test_helper).
+# After the libraries, WHOLE_AREAS name filter [name filter ...] splits the
+# whole-program run of a large program by area (see below).
 function(tolk_add_tests name dir)
   tolk_add_test_program(${name} ${dir} GTest::gtest_main ${ARGN})
 endfunction()
@@ -46,15 +48,38 @@ function(tolk_add_qt_tests name dir)
 endfunction()
 
 function(tolk_add_test_program name dir main)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "WHOLE_AREAS")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/helpers/")
   add_executable(${name} ${sources})
   tolk_keep_in_build_folder(${name})
-  target_link_libraries(${name} PRIVATE ${ARGN} TolkTestSupport GTest::gtest ${main})
+  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} TolkTestSupport GTest::gtest
+                                        ${main})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
-  add_test(NAME ${name}.Whole COMMAND ${name})
+  if(NOT arg_WHOLE_AREAS)
+    tolk_add_whole_case(${name}.Whole ${name} "*")
+    return()
+  endif()
+  # A large program's whole run is split by area, so that no one process
+  # sets the wall time of the suite: each area (a name and a gtest filter)
+  # runs its tests in one process, <name>.Whole.<area>, and the tests that
+  # no area names run together in <name>.Whole.Rest.
+  set(areas ${arg_WHOLE_AREAS})
+  set(named)
+  while(areas)
+    list(POP_FRONT areas area filter)
+    tolk_add_whole_case(${name}.Whole.${area} ${name} "${filter}")
+    list(APPEND named ${filter})
+  endwhile()
+  list(JOIN named ":" all_named)
+  tolk_add_whole_case(${name}.Whole.Rest ${name} "*-${all_named}")
+endfunction()
+
+# One run of a test program's tests that match `filter`, all in one process.
+function(tolk_add_whole_case case program filter)
+  add_test(NAME ${case} COMMAND ${program} --gtest_filter=${filter})
   # A high cost starts the long case first, beside the short ones.
-  set_tests_properties(${name}.Whole PROPERTIES TIMEOUT 900 LABELS whole COST 10000)
+  set_tests_properties(${case} PROPERTIES TIMEOUT 900 LABELS whole COST 10000)
 endfunction()
 
 # Fails the configuration when one of the targets links Qt, directly or
