@@ -2,31 +2,22 @@
 // client.
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "Platform/io/FdWait.h"
 #include "Platform/io/UnixSocket.h"
+#include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"
 
 namespace tolk {
 namespace {
 
+using testing::ChildProcess;
 using UnixSocketTest = testing::TolkTest;
 
-// Connects to `path` from a child process that runs as `uid`, and keeps the
-// connection until the parent has looked at it.
-pid_t ConnectAs(uid_t uid, const std::string& path, int hold[2]) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(hold[1]);
-        if (uid != ::geteuid() && ::setuid(uid) != 0) ::_exit(3);
-        UniqueFd fd = ConnectUnix(path);
-        char done;
-        [[maybe_unused]] ssize_t n = ::read(hold[0], &done, 1);
-        ::_exit(fd ? 0 : 4);
-    }
-    return child;
-}
+// How long the test waits for its other process at each step: far longer
+// than a start and a connection take.
+constexpr uint32_t kOtherProcessMs = 10000;
 
 TEST_F(UnixSocketTest, OnlyPeersOfTheSameUserPass) {
     if (::geteuid() != 0) GTEST_SKIP() << "connecting as another user needs root";
@@ -46,18 +37,23 @@ TEST_F(UnixSocketTest, OnlyPeersOfTheSameUserPass) {
         uid_t uid;
         bool passes;
     } cases[] = {{::geteuid(), true}, {65534, false}};
+    // The other process runs on real time, so the test waits on it too.
+    SystemClock realTime;
+    ScopedClock installed(realTime);
     for (const auto& c : cases) {
-        int hold[2];
-        ASSERT_EQ(::pipe(hold), 0);
-        const pid_t child = ConnectAs(c.uid, path, hold);
-        UniqueFd accepted(::accept(listener.Get(), nullptr, nullptr));
+        ChildProcess child(PlatformTestChild_PATH, {"connect-as", std::to_string(c.uid), path});
+        ASSERT_TRUE(child.Started());
+        if (WaitForFd(listener.Get(), POLLIN, DeadlineAfter(kOtherProcessMs)) !=
+            WaitResult::Obtained) {
+            const std::optional<int> code = child.WaitUntil(DeadlineAfter(0));
+            FAIL() << "no connection from uid " << c.uid << "; the other process "
+                   << (code ? "ended with " + std::to_string(*code) : std::string("still runs"));
+        }
+        UniqueFd accepted(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
         ASSERT_TRUE(accepted);
         EXPECT_EQ(PeerIsSameUser(accepted.Get()), c.passes) << c.uid;
-        ::close(hold[1]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ::close(hold[0]);
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        child.CloseInput();
+        EXPECT_EQ(child.WaitUntil(DeadlineAfter(kOtherProcessMs)), 0) << c.uid;
     }
 }
 

@@ -9,12 +9,22 @@
 #include <fstream>
 #include <iterator>
 
+#include "Platform/io/FdWait.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/process/ProcessList.h"
 
 extern char** environ;
 
 namespace tolk::testing {
+namespace {
+
+// The exit code of a child that ended with `status`, or 128 + the signal
+// that ended it.
+int ExitCode(int status) {
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+}  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args) {
     int toChild[2];
@@ -87,8 +97,25 @@ int ChildProcess::Wait() {
     while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
     m_pid = -1;
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return WEXITSTATUS(status);
+    return ExitCode(status);
+}
+
+std::optional<int> ChildProcess::WaitUntil(Clock::TimePoint deadline) {
+    if (m_pid <= 0) return -1;
+    OutsideWait outside(deadline);
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(m_pid, &status, WNOHANG);
+        if (ended == m_pid) {
+            m_pid = -1;
+            return ExitCode(status);
+        }
+        if (ended < 0 && errno != EINTR) {
+            m_pid = -1;
+            return -1;
+        }
+        if (!PauseBefore(deadline)) return std::nullopt;
+    }
 }
 
 bool ProcessRunning(pid_t pid) {

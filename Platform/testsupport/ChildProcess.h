@@ -6,9 +6,12 @@
 #include <sys/types.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "Platform/clock/Clock.h"
 
 namespace tolk::testing {
 
@@ -38,6 +41,9 @@ public:
     // Waits for the child to end; its exit code, or 128 + the signal that
     // ended it.
     int Wait();
+    // The same, for a child that may hang: nothing when it still runs at
+    // `deadline` on the suite's clock; -1 when there is no child to wait for.
+    std::optional<int> WaitUntil(Clock::TimePoint deadline);
 
 private:
     pid_t m_pid = -1;

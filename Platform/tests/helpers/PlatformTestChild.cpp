@@ -17,8 +17,15 @@
 //   PlatformTestChild delete <key> <subkey>   deletes the subkey's tree
 //   PlatformTestChild die-writing <file>      starts a writer's temporary file beside
 //                                              <file> and dies before renaming it
+//   PlatformTestChild connect-as <uid> <path> runs as the user <uid> (started as
+//                                              root for another user) and connects to
+//                                              the Unix socket at <path>, waiting up to
+//                                              10 s; keeps the connection until its
+//                                              input ends. Ends with 3 when it cannot
+//                                              become the user, 4 when it cannot connect
 // The registry commands end with 0 when every change succeeded.
 #include <fcntl.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -29,6 +36,7 @@
 #include <string>
 
 #include "Platform/clock/VirtualClock.h"
+#include "Platform/io/UnixSocket.h"
 #include "Platform/ipc/NamedMutex.h"
 #include "Platform/ipc/SharedSegment.h"
 #include "Platform/registry/RegistryKey.h"
@@ -126,6 +134,22 @@ int DieWriting(const std::string& file) {
     return 1;
 }
 
+// Becomes the user `uid` (with the group of the same number and no
+// supplementary groups) unless it is that user already.
+bool BecomeUser(uid_t uid) {
+    if (uid == ::geteuid()) return true;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(static_cast<gid_t>(uid)) == 0 &&
+           ::setuid(uid) == 0;
+}
+
+int ConnectAs(uid_t uid, const std::string& path) {
+    if (!BecomeUser(uid)) return 3;
+    tolk::UniqueFd connection = tolk::ConnectUnix(path, tolk::DeadlineAfter(10000));
+    if (!connection) return 4;
+    HoldUntilInputEnds();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,10 +164,12 @@ int main(int argc, char** argv) {
                          static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10)));
     if (what == "delete" && argc == 4) return DeleteTree(argv[2], argv[3]);
     if (what == "die-writing" && argc == 3) return DieWriting(argv[2]);
+    if (what == "connect-as" && argc == 4)
+        return ConnectAs(static_cast<uid_t>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
     std::fprintf(stderr,
                  "usage: %s mutex <name> | await <name> | memory <name> <text> | clock | "
                  "set <key> <prefix> <count> | put <key> <name> <number> | delete <key> <subkey> | "
-                 "die-writing <file>\n",
+                 "die-writing <file> | connect-as <uid> <path>\n",
                  argv[0]);
     return 2;
 }
