@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <regex>
 
@@ -35,9 +36,13 @@ TEST_F(DiagnosticLogProcessesTest, NumberingGoesOnInTheNextProcess) {
 
 // Two processes logging at once into one folder, with trims on the way:
 // every line stays whole, numbers rise along the file and never repeat, and
-// each process's lines keep their order.
+// each process's lines keep their order. The size is checked before every
+// 25th line only, so the file ends at most 25 lines above the limit: those
+// written after a check that found it within.
 TEST_F(DiagnosticLogProcessesTest, TwoProcessesLogAtOnce) {
-    LogSettings(1, 8, 4);
+    const uint32_t maxKB = 8;
+    const size_t linesBetweenChecks = 25;
+    LogSettings(1, maxKB, 4);
     GetDiagnosticLevel();
     const int count = 400;
     ChildProcess first(CommonTestChild_PATH, {"log", std::to_string(count), "A"});
@@ -55,9 +60,12 @@ TEST_F(DiagnosticLogProcessesTest, TwoProcessesLogAtOnce) {
 
     const std::regex whole(
         R"((\d{6}) .+ Zolan \[(Test|Diag)\] 01 ((A|B) line (\d+)|Trimming file to LogMinKB))");
-    const auto lines = Lines(LogText("log.txt"));
+    const std::string text = LogText("log.txt");
+    const auto lines = Lines(text);
     ASSERT_GT(lines.size(), 20u);
-    EXPECT_LE(LogText("log.txt").size(), 9u * 1024);
+    size_t longest = 0;
+    for (const auto& line : lines) longest = std::max(longest, line.size() + 1);
+    EXPECT_LE(text.size(), maxKB * 1024 + linesBetweenChecks * longest);
     long lastNumber = 0;
     std::map<std::string, long> lastOf;
     for (const auto& line : lines) {
