@@ -125,9 +125,9 @@ TEST_F(ScanDialogTest, OkAnswersTheTableIndexOfTheSortedRow) {
     ClickHeading(dialog, ScanColumn::Address);
     EXPECT_EQ(Column(dialog, ScanColumn::InstrumentType), (Strings{"third", "second", "first"}));
     EXPECT_EQ(dialog.List()->currentItem()->text(0), "first");
-    SelectRow(dialog, 1);
+    SelectRow(dialog, 0);  // "third", which the table holds at index 2
     Button(dialog, res::kOk)->click();
-    EXPECT_EQ(dialog.Selection(), 1);
+    EXPECT_EQ(dialog.Selection(), 2);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
