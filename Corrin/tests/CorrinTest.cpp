@@ -71,6 +71,12 @@ TEST_F(CorrinTest, TemperaturesGoInTenths) {
     EXPECT_EQ(Download(method), (Strings{"PA,X,Z1O600E", "PA,X,Z1U200E", "PA,X,Z1S0E"}));
     method.m_fSetPoint = 0.1f;
     EXPECT_EQ(Download(method), (Strings{"PA,X,Z1O700E", "PA,X,Z1U180E", "PA,X,Z1S1E"}));
+    // Tenths that a float holds just below (37.3 is 37.29999...): the
+    // hundredth added before the cut keeps them.
+    method.m_fUpperLimit = 45.1f;
+    method.m_fLowerLimit = 20.3f;
+    method.m_fSetPoint = 37.3f;
+    EXPECT_EQ(Download(method), (Strings{"PA,X,Z1O451E", "PA,X,Z1U203E", "PA,X,Z1S373E"}));
     EXPECT_TRUE(m_heater->ClearMethod(method));
     EXPECT_EQ(method.m_bEnabled, 0);
     EXPECT_FLOAT_EQ(method.m_fSetPoint, 23.0f);
