@@ -209,6 +209,9 @@ TEST_F(TamberControllerTest, GradientRowsGoOutUntilTheFirstClearedRow) {
     CTamberMethod method;
     EXPECT_TRUE(method.AddGradientRow(2.0f, 5.0f, 10, 20, 30, 3));
     EXPECT_TRUE(method.AddGradientRow(6.0f, 12.5f, 50, 0, 0, 6));
+    EXPECT_TRUE(method.AddGradientRow(8.0f, 3.0f, 0, 0, 0, 6));
+    EXPECT_TRUE(method.AddGradientRow(9.0f, 4.0f, 0, 0, 0, 6));
+    method.m_Gradient[2].Clear();  // the row after it stays behind too
     EXPECT_EQ(Download(method, "PM,P"),
               (Strings{"PM,P,    0.00,05.00,40,10,20,30,01", "PM,P,    6.00,12.50,50,50,0,0,06"}));
 }
