@@ -56,12 +56,16 @@ TEST_F(LeakTestTest, StartSendsTheTestAndHoldsTheChoicesUntilItEnds) {
     EXPECT_TRUE(m_test->AwaitingStart());
 }
 
-// Right after Start the pump may still report the last test's end.
+// Right after Start the pump may still report the last test's end, for as
+// many polls as it takes to start the new one.
 TEST_F(LeakTestTest, PreviousEndIsIgnoredUntilThePumpReportsRunning) {
     SetProgress(1, "Passed");
     StartTest(true);
-    m_poller->PollOnce();
-    EXPECT_TRUE(m_test->TestRunning());
+    for (int poll = 0; poll < 3; ++poll) {
+        m_poller->PollOnce();
+        EXPECT_TRUE(m_test->TestRunning()) << poll;
+        EXPECT_TRUE(m_test->AwaitingStart()) << poll;
+    }
     EXPECT_EQ(ResultReads(), 0);
     SetProgress(0, "Pressurizing");
     m_poller->PollOnce();
