@@ -204,7 +204,9 @@ TEST_F(FrontEndDownloadTest, OutOfRangeMethodsAreRefusedBeforeAnythingIsSent) {
     method.eventsEnabled = true;
     method.AddEventRow(1.0f, 9, 28, 700.0f);
     EXPECT_TRUE(pexin->SetMethod(method));
-    EXPECT_EQ(m_model->Segments(PumpC).back().endFlow, 0xFFFF);
+    const auto c = m_model->Segments(PumpC);
+    ASSERT_FALSE(c.empty());
+    EXPECT_EQ(c.back().endFlow, 0xFFFF);
 }
 
 class FrontEndTwoPumpTest : public LuskTest {
@@ -250,7 +252,9 @@ TEST_F(FrontEndTwoPumpTest, MethodGoesThroughTheSetupChain) {
     ASSERT_EQ(a.size(), 2u);
     EXPECT_EQ(a[0].endFlow, 3000);
     EXPECT_EQ(a[1].endFlow, 8000);
-    EXPECT_EQ(m_model->Segments(PumpB).back().endFlow, 0);
+    const auto b = m_model->Segments(PumpB);
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(b.back().endFlow, 0);
 }
 
 TEST_F(FrontEndTwoPumpTest, RefusedMethodsAnswerFalse) {
