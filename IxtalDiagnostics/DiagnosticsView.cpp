@@ -33,13 +33,8 @@ CVordelDiagnosticsView::CVordelDiagnosticsView(CVordelDiagnosticsApp& app, QWidg
       }) {
     BuildForm();
     m_poller.SetLeakTest(&m_leakTest);
-    m_mailbox.SetPoster([this](std::function<void()> call) {
-        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-    });
-    m_poller.SetChangeListener([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { Refresh(); }, Qt::QueuedConnection);
-    });
+    m_mailbox.SetPoster([this](std::function<void()> call) { m_calls.Post(std::move(call)); });
+    m_poller.SetChangeListener([this] { m_calls.Post([this] { Refresh(); }); });
 }
 
 CVordelDiagnosticsView::~CVordelDiagnosticsView() {

@@ -19,6 +19,7 @@
 #include "IxtalDiagnostics/core/LeakTest.h"
 #include "IxtalDiagnostics/core/StatusPoller.h"
 #include "IxtalDiagnostics/core/Watchdog.h"
+#include "TolkCommon/controls/QueuedCalls.h"
 
 class QLabel;
 class QPushButton;
@@ -69,6 +70,7 @@ private:
     void SetText(int id, const std::string& text);
 
     CVordelDiagnosticsApp& m_app;
+    tolk::QueuedCalls m_calls;  // from the poller's thread to this one
     CommandMailbox m_mailbox;
     LeakTest m_leakTest;
     StatusPoller m_poller;

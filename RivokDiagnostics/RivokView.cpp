@@ -30,10 +30,7 @@ CRivokDiagnosticsView::CRivokDiagnosticsView(CRivokDiagnosticsApp& app, QWidget*
     : QWidget(parent), m_app(app), m_worker(app) {
     BuildForm();
     ConnectButtons();
-    m_worker.SetServiceStep([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { ServiceButtonStep(); }, Qt::QueuedConnection);
-    });
+    m_worker.SetServiceStep([this] { m_calls.Post([this] { ServiceButtonStep(); }); });
 }
 
 CRivokDiagnosticsView::~CRivokDiagnosticsView() {

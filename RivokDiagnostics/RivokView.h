@@ -18,6 +18,7 @@
 
 #include "RivokDiagnostics/core/RivokWatchdog.h"
 #include "RivokDiagnostics/core/RivokWorker.h"
+#include "TolkCommon/controls/QueuedCalls.h"
 
 class QLabel;
 class QLineEdit;
@@ -62,6 +63,7 @@ private:
     void SetText(int id, const std::string& text);
 
     CRivokDiagnosticsApp& m_app;
+    tolk::QueuedCalls m_calls;  // from the worker's thread to this one
     RivokWorker m_worker;
     RivokWatchdog m_watchdog;
     std::unique_ptr<tolk::UiTimer> m_watchdogTimer;

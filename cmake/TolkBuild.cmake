@@ -18,6 +18,14 @@ if(TOLK_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(TOLK_SANITIZE_THREAD)
+  if(TOLK_SANITIZE)
+    message(FATAL_ERROR "TOLK_SANITIZE_THREAD and TOLK_SANITIZE exclude each other")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Sources of a target: every .cpp below the given folders, tests excluded.
 function(tolk_collect_sources out)
   set(result)
@@ -32,7 +40,8 @@ endfunction()
 # One GoogleTest program per tests folder; every test runs as its own CTest
 # case, and the whole program runs once more in one process (the case
 # <name>.Whole, label "whole"), so that no test passes only in a process of
-# its own: the fixture must leave nothing behind for the next test.
+# its own: the fixture must leave nothing behind for the next test. The
+# whole run fails when the program ran fewer tests than it lists.
 # Programs below <dir>/helpers/ are not part of it (see tolk_add_test_helper).
 # After the libraries, WHOLE_AREAS name filter [name filter ...] splits the
 # whole-program run of a large program by area (see below).
@@ -76,8 +85,13 @@ function(tolk_add_test_program name dir main)
 endfunction()
 
 # One run of a test program's tests that match `filter`, all in one process.
+# The case fails when the program ran fewer of them than it lists; the
+# program's own time-out ends it a little before CTest's does.
 function(tolk_add_whole_case case program filter)
-  add_test(NAME ${case} COMMAND ${program} --gtest_filter=${filter})
+  add_test(NAME ${case}
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DFILTER=${filter}
+                   -DREPORT=${CMAKE_CURRENT_BINARY_DIR}/${case}.xml -DTIMEOUT=890
+                   -P ${PROJECT_SOURCE_DIR}/cmake/RunWholeProgram.cmake)
   # A high cost starts the long case first, beside the short ones.
   set_tests_properties(${case} PROPERTIES TIMEOUT 900 LABELS whole COST 10000)
 endfunction()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the suite needs (when run as root), then
 # configures and builds it.
-#   scripts/setup.sh [--sanitize]   build into build/ (build-asan/ with --sanitize)
+#   scripts/setup.sh [--sanitize | --thread]   build into build/ (build-asan/ with
+#                                              --sanitize, build-tsan/ with --thread)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,10 +21,14 @@ fi
 
 build_dir=build
 cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [[ ${1:-} == --sanitize ]]; then
-  build_dir=build-asan
-  cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DTOLK_SANITIZE=ON)
-fi
+case ${1:-} in
+  --sanitize)
+    build_dir=build-asan
+    cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DTOLK_SANITIZE=ON) ;;
+  --thread)
+    build_dir=build-tsan
+    cmake_args+=(-DTOLK_SANITIZE_THREAD=ON) ;;
+esac
 
 # Compiled objects are cached outside the tree (ccache's own folder), with
 # paths taken relative to the checkout, so that another clone of the same

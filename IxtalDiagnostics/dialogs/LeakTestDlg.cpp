@@ -82,10 +82,7 @@ CLeakTestDlg::CLeakTestDlg(LeakTest& test, QWidget* parent) : QDialog(parent), m
     connect(m_start, &QPushButton::clicked, this, [this] { OnStart(); });
     connect(m_done, &QPushButton::clicked, this, [this] { OnDone(); });
     // The test changes on the poller's thread; the dialog shows it here.
-    m_test.SetChangeListener([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { Show(m_test.Display()); }, Qt::QueuedConnection);
-    });
+    m_test.SetChangeListener([this] { m_calls.Post([this] { Show(m_test.Display()); }); });
 }
 
 int CLeakTestDlg::Open() {

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <array>
 
+#include "TolkCommon/controls/QueuedCalls.h"
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -34,6 +36,7 @@ private:
     void Show(const LeakTestDisplay& display);
 
     LeakTest& m_test;
+    tolk::QueuedCalls m_calls;
     QComboBox* m_pump = nullptr;
     QComboBox* m_head = nullptr;
     QLineEdit* m_pressure = nullptr;

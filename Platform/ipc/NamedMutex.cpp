@@ -12,6 +12,7 @@
 
 #include "Platform/clock/Monotonic.h"
 #include "Platform/ipc/SharedSegment.h"
+#include "Platform/thread/ThreadSanitizer.h"
 
 namespace tolk {
 
@@ -93,6 +94,22 @@ Attempt Outcome(pthread_mutex_t* mutex, int rc) {
     return {WaitResult::Failed};
 }
 
+// Locks before `until` on the monotonic clock. ThreadSanitizer does not
+// intercept pthread_mutex_clocklock: it is told of the lock as of a timed
+// one, so that it sees the lock that a later unlock ends.
+int LockBefore(pthread_mutex_t* mutex, const timespec& until) {
+#ifdef TOLK_THREAD_SANITIZER
+    __tsan_mutex_pre_lock(mutex, __tsan_mutex_try_lock);
+    const int rc = pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &until);
+    const bool locked = rc == 0 || rc == EOWNERDEAD;
+    __tsan_mutex_post_lock(mutex,
+                           __tsan_mutex_try_lock | (locked ? 0 : __tsan_mutex_try_lock_failed), 0);
+    return rc;
+#else
+    return pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &until);
+#endif
+}
+
 Attempt Acquire(pthread_mutex_t* mutex, uint32_t timeoutMs) {
     const Clock::TimePoint deadline = DeadlineAfter(timeoutMs);
     Attempt attempt = Outcome(mutex, pthread_mutex_trylock(mutex));
@@ -102,7 +119,7 @@ Attempt Acquire(pthread_mutex_t* mutex, uint32_t timeoutMs) {
         const auto remaining = deadline - GetClock().Now();
         if (remaining <= Clock::Duration::zero()) return {WaitResult::TimedOut};
         timespec until = MonotonicAfter(std::min<Clock::Duration>(remaining, kWaitSlice));
-        attempt = Outcome(mutex, pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &until));
+        attempt = Outcome(mutex, LockBefore(mutex, until));
     }
     return attempt;
 }
