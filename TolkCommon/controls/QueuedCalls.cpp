@@ -12,7 +12,8 @@ namespace {
 const QEvent::Type kCallEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // Made on the posting thread; run and deleted on the receiving one (or
-// deleted there unrun), after the hand-off is taken.
+// deleted there unrun), after the hand-off is taken: before even its type
+// is read.
 class CallEvent : public QEvent {
 public:
     explicit CallEvent(std::function<void()> call) : QEvent(kCallEvent), m_call(std::move(call)) {
@@ -20,10 +21,7 @@ public:
     }
     ~CallEvent() override { HandOffAcquire(this); }
 
-    void Run() {
-        HandOffAcquire(this);
-        m_call();
-    }
+    void Run() { m_call(); }
 
 private:
     std::function<void()> m_call;
@@ -36,6 +34,7 @@ void QueuedCalls::Post(std::function<void()> call) {
 }
 
 bool QueuedCalls::event(QEvent* event) {
+    HandOffAcquire(event);
     if (event->type() != kCallEvent) return QObject::event(event);
     static_cast<CallEvent*>(event)->Run();
     return true;
