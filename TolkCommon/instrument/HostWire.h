@@ -60,7 +60,7 @@ constexpr size_t kRecordBytes = 0;
 template <>
 inline constexpr size_t kRecordBytes<_InstrErrorInfo> = 9;
 template <>
-inline constexpr size_t kRecordBytes<_InstrFunction> = 11;
+inline constexpr size_t kRecordBytes<_InstrFunction> = 8;
 template <>
 inline constexpr size_t kRecordBytes<_InstrChannelInfo> = 56;
 template <>
