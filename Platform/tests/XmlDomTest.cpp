@@ -482,6 +482,10 @@ TEST(XmlDom, NamespaceUrisSurviveSaveAndReload) {
         "<R xmlns='a&amp;b'><C/></R>",
         "<R><S xmlns:q='&lt;&quot;&apos;&gt;' q:a='1'/></R>",
         "<R xmlns:t='x&#13;y&gt;'/>",
+        // A line feed or tab read from a character reference: written as
+        // it is, the next load would make it a space.
+        "<R xmlns:p='a&#10;b'/>",
+        "<R xmlns='&#9;a&#10;&#13;b'><C/></R>",
     };
     for (const char* text : cases) {
         XmlDocument doc = Parse(text);
@@ -495,6 +499,10 @@ TEST(XmlDom, NamespaceUrisSurviveSaveAndReload) {
     }
     XmlDocument doc = Parse("<R xmlns:p='&lt;'/>");
     EXPECT_EQ(doc.DocumentElement().Attributes()[0].Text(), "<");
+    XmlDocument lineFeed = Parse("<R xmlns:p='a&#10;b'/>");
+    XmlDocument lineFeedAgain = XmlDocument::Create();
+    ASSERT_TRUE(lineFeedAgain.LoadXml(lineFeed.Xml()));
+    EXPECT_EQ(lineFeedAgain.DocumentElement().Attributes()[0].Text(), "a\nb");
     // A URI set through the tree is escaped as it is written.
     XmlDocument built = Parse("<R/>");
     built.DocumentElement().AppendChild(built.CreateElementNS("p:E", "a&b<c>\"d\""));

@@ -76,6 +76,12 @@ private:
                 case '\r':
                     escaped += "&#13;";
                     break;
+                case '\n':
+                    escaped += "&#10;";
+                    break;
+                case '\t':
+                    escaped += "&#9;";
+                    break;
                 case '&':
                     escaped += uri.substr(i + 1).starts_with("#38;") ? "&" : "&amp;";
                     break;
