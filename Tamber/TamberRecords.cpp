@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "TolkXML/TamberComposition.h"
+
 CTamberStatus& CTamberStatus::operator=(const CTamberStatus& other) {
     m_nStatusType = other.m_nStatusType;
     m_fRunClock = other.m_fRunClock;
@@ -55,7 +57,7 @@ bool CTamberMethod::AddGradientRow(float time, float flow, int percentB, int per
     const bool first = m_nGradientRows == 0;
     row.m_fTime = first ? 0.0f : time;
     row.m_fFlow = flow;
-    row.m_nPercent[0] = 100 - percentB - percentC - percentD;
+    row.m_nPercent[0] = TamberPercentA(percentB, percentC, percentD);
     row.m_nPercent[1] = percentB;
     row.m_nPercent[2] = percentC;
     row.m_nPercent[3] = percentD;

@@ -1,5 +1,6 @@
 // The controller's method: its row tables and their limits, and its
 // conversion from and to the Tamber module of the method document.
+#include <limits>
 #include <memory>
 
 #include "Platform/com/CComBSTR.h"
@@ -43,6 +44,32 @@ TEST(TamberMethodRows, TablesHoldFifteenRowsAndTheFirstGradientRowStartsTheRun) 
     EXPECT_FALSE(method.GetEventRow(1, time, type, action, parameter));
     for (int row = 1; row < 15; ++row) EXPECT_TRUE(method.AddEventRow(1.0f, type, action, 0));
     EXPECT_FALSE(method.AddEventRow(1.0f, type, action, 0));
+}
+
+// %A is what B, C and D leave, for any compositions the host's method holds:
+// never below 0 or above 100, and no overflow however large they are.
+TEST(TamberMethodRows, PercentAIsWhatTheOtherSolventsLeaveOfTheWhole) {
+    struct Case {
+        int b, c, d, a;
+    };
+    const Case cases[] = {
+        {10, 20, 30, 40},
+        {0, 0, 0, 100},
+        {0, 0, 100, 0},
+        {60, 60, 60, 0},
+        {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0, 0},
+        {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+         std::numeric_limits<int>::max(), 0},
+        {-5, 0, 0, 100},
+        {std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), 0, 100},
+    };
+    for (const Case& row : cases) {
+        CTamberMethod method;
+        ASSERT_TRUE(method.AddGradientRow(0, 1.0f, row.b, row.c, row.d, 6));
+        EXPECT_EQ(method.m_Gradient[0].m_nPercent[0], row.a)
+            << row.b << " " << row.c << " " << row.d;
+        EXPECT_EQ(method.m_Gradient[0].m_nPercent[1], row.b);
+    }
 }
 
 class TamberMethodTest : public TolkTest {

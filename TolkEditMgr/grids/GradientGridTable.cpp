@@ -2,6 +2,7 @@
 // back, row by row in table order.
 #include "TolkEditMgr/grids/GradientGrid.h"
 #include "TolkXML/MethodTables.h"
+#include "TolkXML/TamberComposition.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ bool GradientGrid::LoadTamberRow(int row, TamberGradient* table) {
     const int b = table->CompositionB[row];
     const int c = table->CompositionC[row];
     const int d = table->CompositionD[row];
-    SetLoadedNumber(g, 3, float(100 - (b + c + d)));
+    SetLoadedNumber(g, 3, float(TamberPercentA(b, c, d)));
     SetLoadedNumber(g, 4, float(b));
     SetLoadedNumber(g, 5, float(c));
     SetLoadedNumber(g, 6, float(d));

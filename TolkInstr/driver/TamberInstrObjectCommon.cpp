@@ -4,6 +4,7 @@
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkInstr/method/ZolanSystemMethod.h"
 #include "TolkInstr/status/ZolanStatusDocument.h"
+#include "TolkXML/TamberComposition.h"
 
 CTamberInstrObjectCommon::CTamberInstrObjectCommon(CModuleSystem* owner, int slot,
                                                    CTamberTransmittedMethod* method)
@@ -35,7 +36,8 @@ bool CTamberInstrObjectCommon::SetMethod(bool atInitialConditions) {
         int curve = 6;
         method.GetGradientRow(0, time, flow, percent[0], percent[1], percent[2], curve);
         DiagnosticLog(DiagDebug, "DEBUG", "Tamber: Setting %.2f mL/min, A:%d%%",
-                      static_cast<double>(flow), 100 - percent[0] - percent[1] - percent[2]);
+                      static_cast<double>(flow),
+                      TamberPercentA(percent[0], percent[1], percent[2]));
         if (IsSimulated()) return true;
         CTamberControllerInterface* controller = Instrument().pTamber();
         if (controller && controller->PumpClear() && controller->SetMethod(method)) {
