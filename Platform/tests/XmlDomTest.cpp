@@ -295,6 +295,46 @@ TEST(XmlDom, NamePathsSelectWhatTheEngineSelects) {
     EXPECT_EQ(built.SelectNodes("//A").size(), 1u);
 }
 
+// A table's cell, "(//M/T/R/C)[n]", is answered from what the tree keeps for
+// its path: every answer must be the engine's, before and after the tree
+// changes.
+TEST(XmlDom, NthElementsOfNamePathsAreTheEnginesAcrossChanges) {
+    XmlDocument doc = Parse(
+        "<R><M><T><Row><A>1</A></Row><Row><A>2</A><A>3</A></Row><Row/></T></M>"
+        "<M><T><Row><A>4</A></Row></T></M></R>");
+    const std::pair<std::string, std::string> paths[] = {
+        {"//M/T/Row/A", "/descendant-or-self::node()/child::M/child::T/child::Row/child::A"},
+        {"//Row", "/descendant-or-self::node()/child::Row"},
+        {"//Missing/A", "/descendant-or-self::node()/child::Missing/child::A"},
+    };
+    auto answer = [&](const std::string& query) {
+        XmlNode node = doc.SelectSingleNode(query);
+        return node ? node.Xml() : "none";
+    };
+    auto compare = [&](const char* when) {
+        for (const auto& [path, spelled] : paths) {
+            for (const char* n : {"0", "1", "2", "3", "4", "5", "6", "999999999", "last()"}) {
+                const std::string position = std::string("[") + n + "]";
+                EXPECT_EQ(answer("(" + path + ")" + position),
+                          answer("(" + spelled + ")" + position))
+                    << when << " " << path << position;
+            }
+        }
+    };
+    compare("as loaded");
+    XmlNode table = doc.SelectSingleNode("//T");
+    XmlNode row = doc.CreateElement("Row");
+    row.AppendChild(doc.CreateElement("A")).SetText("5");
+    table.AppendChild(row);
+    compare("after a row was appended");
+    doc.SelectSingleNode("(//M/T/Row/A)[2]").SetText("changed");
+    compare("after a cell was written");
+    table.RemoveChild(doc.SelectSingleNode("(//Row)[1]"));
+    compare("after a row was removed");
+    ASSERT_TRUE(doc.LoadXml("<R><M><T><Row><A>9</A></Row></T></M></R>"));
+    compare("after a new load");
+}
+
 TEST(XmlDom, XPathLiteralsHoldAnyName) {
     XmlDocument doc = Parse(R"(<R><T name="plain"/><T name="it's"/><T name='say "x"'/>)"
                             R"(<T name="both ' and &quot;"/></R>)");

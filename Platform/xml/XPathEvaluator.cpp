@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "Platform/xml/XmlLibrary.h"
@@ -38,6 +39,24 @@ std::vector<std::string_view> PlainNamePath(std::string_view expression) {
         if (end == std::string_view::npos) return names;
         expression.remove_prefix(end + 1);
     }
+}
+
+// The path and the position of an expression "(//N1/.../Nk)[n]" with n a
+// whole number from 1 (at most nine digits); nullopt for any other.
+std::optional<std::pair<std::string_view, size_t>> NthOfNamePath(std::string_view expression) {
+    if (!expression.starts_with("(") || !expression.ends_with("]")) return std::nullopt;
+    const size_t close = expression.rfind(")[");
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view path = expression.substr(1, close - 1);
+    const std::string_view digits = expression.substr(close + 2, expression.size() - close - 3);
+    if (digits.empty() || digits.size() > 9 || digits.front() == '0') return std::nullopt;
+    size_t position = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        position = position * 10 + static_cast<size_t>(c - '0');
+    }
+    if (PlainNamePath(path).empty()) return std::nullopt;
+    return std::make_pair(path, position);
 }
 
 bool IsNamed(xmlNodePtr node, std::string_view name) {
@@ -161,6 +180,29 @@ void XPathEvaluator::BindNamespaces(const Namespaces& namespaces) {
 void XPathEvaluator::ForgetCompiled() {
     for (auto& [expression, compiled] : m_compiled) xmlXPathFreeCompExpr(compiled);
     m_compiled.clear();
+}
+
+bool NamePathSelections::SelectNth(std::string_view expression, xmlDocPtr doc,
+                                   SelectedNodes& nodes) {
+    nodes.clear();
+    const auto nth = NthOfNamePath(expression);
+    if (!nth || doc == nullptr) return false;
+    const auto& [path, position] = *nth;
+    std::lock_guard hold(m_lock);
+    auto found = m_selected.find(std::string(path));
+    if (found == m_selected.end()) {
+        SelectedNodes selected;
+        if (!SelectPlainPath(PlainNamePath(path), doc, false, selected)) return false;
+        if (m_selected.size() >= kMaxKept) m_selected.clear();
+        found = m_selected.emplace(std::string(path), std::move(selected)).first;
+    }
+    if (position <= found->second.size()) nodes.push_back(found->second[position - 1]);
+    return true;
+}
+
+void NamePathSelections::Forget() {
+    std::lock_guard hold(m_lock);
+    m_selected.clear();
 }
 
 size_t RememberedQueries::QueryHash::operator()(const Query& query) const {

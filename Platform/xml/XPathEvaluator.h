@@ -9,6 +9,13 @@
 // evaluates, so one is never evaluated by two threads at once. At most
 // kMaxCompiled are kept; the table is emptied when it is full.
 //
+// NamePathSelections: the answers of one tree to "(//N1/.../Nk)[n]", the
+// n-th element of a path of plain element names (how a table addresses the
+// cell of a column in a row). What each such path selects is found by one
+// walk of the tree and kept until the tree changes, so a table read row by
+// row walks the tree once per column. Guarded by its own lock, so threads
+// that share a tree may query it.
+//
 // RememberedQueries: what the queries from the nodes of one tree selected,
 // for a document that is read far more often than changed (a schema). The
 // DOM forgets them at every change of the tree; a lookup with other prefixes
@@ -21,6 +28,7 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -58,6 +66,23 @@ private:
     xmlXPathContextPtr m_context = nullptr;
     Namespaces m_bound;
     std::unordered_map<std::string, xmlXPathCompExprPtr> m_compiled;
+};
+
+class NamePathSelections {
+public:
+    // Answers an expression "(//N1/.../Nk)[n]": true, with `nodes` holding
+    // the n-th element the path selects or nothing when it selects fewer.
+    // False, with `nodes` empty, for any other expression and for a tree
+    // that holds a node the walk does not take (the engine answers then).
+    bool SelectNth(std::string_view expression, xmlDocPtr doc, SelectedNodes& nodes);
+    void Forget();
+
+    // When this many paths are kept, all are forgotten before the next.
+    static constexpr size_t kMaxKept = 256;
+
+private:
+    std::mutex m_lock;
+    std::unordered_map<std::string, SelectedNodes> m_selected;  // by path
 };
 
 class RememberedQueries {

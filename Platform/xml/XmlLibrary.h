@@ -25,11 +25,14 @@ struct XmlTree {
 
     // Every change of the tree through the DOM calls this.
     void Changed() {
+        namePaths.Forget();
         if (remembered) remembered->Forget();
     }
 
     xmlDocPtr doc;
     std::unordered_set<xmlNodePtr> detached;
+    // What the tables' cell queries select, until the tree changes.
+    NamePathSelections namePaths;
     // What queries selected, while the document remembers them; else null.
     std::unique_ptr<RememberedQueries> remembered;
 };

@@ -430,7 +430,8 @@ XmlNodeList XmlNode::Evaluate(std::string_view xpath, bool firstOnly) const {
     detail::RememberedQueries* remembered = m_tree->remembered.get();
     detail::SelectedNodes selected;
     if (!remembered || !remembered->Find(query, namespaces, selected)) {
-        if (!detail::XPathEvaluator::ForThisThread().Select(query.expression, m_tree->doc, m_node,
+        if (!m_tree->namePaths.SelectNth(query.expression, m_tree->doc, selected) &&
+            !detail::XPathEvaluator::ForThisThread().Select(query.expression, m_tree->doc, m_node,
                                                             namespaces, firstOnly, selected)) {
             throw XmlError("the XPath '" + query.expression + "' does not select nodes");
         }
