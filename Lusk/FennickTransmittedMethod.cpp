@@ -5,6 +5,7 @@
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/xml/NumberText.h"
 #include "TolkXML/ModuleParameters.h"
+#include "TolkXML/SchemaRowLimit.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ const CFennickTransmittedMethod& CFennickTransmittedMethod::operator=(FennickPar
     }
 
     ZolanGradient& gradient = module.Gradient;
-    const int gradientRows = gradient.GetRowCount(true, nullptr);
+    const int gradientRows = RowsWithinSchemaLimit(gradient);
     if (gradientRows > 0) {
         if (m_nHeadSize != 50 && m_nHeadSize != 225) m_nHeadSize = kDefaultHeadSize;
         method.gradientLine = NewRows<PumpLuskGradientSegment>(gradientRows);
@@ -94,7 +95,7 @@ const CFennickTransmittedMethod& CFennickTransmittedMethod::operator=(FennickPar
 
     if (!static_cast<bool>(module.RunEvents)) return *this;
     ZolanEvents& events = module.Events;
-    const int eventRows = events.GetRowCount(true, nullptr);
+    const int eventRows = RowsWithinSchemaLimit(events);
     if (eventRows > 0) method.eventTableLine = NewRows<PumpLuskEventSegment>(eventRows);
     if (method.eventTableLine == nullptr) return *this;
     method.numEventLines = eventRows;

@@ -5,6 +5,7 @@
 #include "Lusk/MethodEventRows.h"
 #include "TolkCommon/xml/NumberText.h"
 #include "TolkXML/ModuleParameters.h"
+#include "TolkXML/SchemaRowLimit.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ const CLuskTransmittedMethod& CLuskTransmittedMethod::operator=(PexinParameters&
     if (!method.eventsEnabled) return *this;
     module.AddFlowEventChoices();
     ZolanEvents& events = module.Events;
-    const int rows = events.GetRowCount(true, nullptr);
+    const int rows = RowsWithinSchemaLimit(events);
     for (int row = 0; row < rows; ++row) {
         const MethodEventRow read = ReadEventRow(events, row);
         method.AddEventRow(read.time, static_cast<uint8_t>(read.event),

@@ -2,6 +2,7 @@
 
 #include "TolkCommon/xml/NumberText.h"
 #include "TolkXML/ModuleParameters.h"
+#include "TolkXML/SchemaRowLimit.h"
 
 const CTamberTransmittedMethod& CTamberTransmittedMethod::operator=(TamberParameters& module) {
     CTamberMethod& method = m_Method;
@@ -23,7 +24,7 @@ const CTamberTransmittedMethod& CTamberTransmittedMethod::operator=(TamberParame
     method.m_nAnalogOutput = static_cast<int>(module.Analog);
 
     TamberGradient& gradient = module.Gradient;
-    const int gradientRows = gradient.GetRowCount(true, nullptr);
+    const int gradientRows = RowsWithinSchemaLimit(gradient);
     for (int row = 0; row < gradientRows; ++row) {
         method.AddGradientRow(gradient.Time[row], gradient.Flow[row], gradient.CompositionB[row],
                               gradient.CompositionC[row], gradient.CompositionD[row],
@@ -31,7 +32,7 @@ const CTamberTransmittedMethod& CTamberTransmittedMethod::operator=(TamberParame
     }
     if (static_cast<bool>(module.RunEvents)) {
         ZolanEvents& events = module.Events;
-        const int eventRows = events.GetRowCount(true, nullptr);
+        const int eventRows = RowsWithinSchemaLimit(events);
         for (int row = 0; row < eventRows; ++row) {
             method.AddEventRow(
                 events.Time[row], static_cast<EventTypeEnum>(static_cast<int>(events.Event[row])),

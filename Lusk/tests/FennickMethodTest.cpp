@@ -5,6 +5,7 @@
 
 #include "Lusk/FennickTransmittedMethod.h"
 #include "Lusk/tests/MethodFixture.h"
+#include "TolkXML/SchemaRowLimit.h"
 
 namespace lusk::testing {
 namespace {
@@ -105,6 +106,45 @@ TEST_F(FennickMethodTest, ModuleBecomesTheServersMethod) {
     m_transmitted ^= *m_fennick;
     EXPECT_FALSE(static_cast<bool>(m_fennick->RunEvents));
     EXPECT_EQ(m_fennick->Events.GetRowCount(true, nullptr), 0);
+}
+
+// A table longer than the schema allows is read up to its limit: the rows
+// past it are not read and never reach the server.
+TEST_F(FennickMethodTest, RowsPastTheSchemasLimitAreNotRead) {
+    ZolanGradient& gradient = m_fennick->Gradient;
+    ZolanEvents& events = m_fennick->Events;
+    const int gradientLimit = SchemaRowLimit(gradient);
+    const int eventLimit = SchemaRowLimit(events);
+    ASSERT_GT(gradientLimit, 1);
+    ASSERT_GT(eventLimit, 1);
+    gradient.RemoveAll(nullptr);
+    for (int row = 0; row <= gradientLimit; ++row) {
+        ASSERT_TRUE(gradient.AppendRow(false, nullptr));
+        WriteCell(gradient.Time, row, static_cast<float>(row));
+        WriteCell(gradient.Flow, row, 1.0f);
+        WriteCell(gradient.CompositionB, row, 10.0f);
+        WriteCell(gradient.Curve, row, 6);
+    }
+    PutEvents(events, {});
+    for (int row = 0; row <= eventLimit; ++row) {
+        ASSERT_TRUE(events.AppendRow(false, nullptr));
+        WriteCell(events.Time, row, static_cast<float>(row));
+        events.Event[row] = "Switch 1";
+        events.Parameter1[row] = "On";
+        WriteCell(events.Parameter2, row, 0.0f);
+    }
+    m_fennick->RunEvents = true;
+    ASSERT_EQ(gradient.GetRowCount(true, nullptr), gradientLimit + 1);
+    ASSERT_EQ(events.GetRowCount(true, nullptr), eventLimit + 1);
+
+    m_transmitted = *m_fennick;
+    const PumpLuskInstrumentMethod& method = m_transmitted.m_Method;
+    ASSERT_EQ(method.numGradientLines, gradientLimit);
+    EXPECT_FLOAT_EQ(method.gradientLine[gradientLimit - 1].timeMinutes,
+                    static_cast<float>(gradientLimit - 1));
+    ASSERT_EQ(method.numEventLines, eventLimit);
+    EXPECT_FLOAT_EQ(method.eventTableLine[eventLimit - 1].timeMinutes,
+                    static_cast<float>(eventLimit - 1));
 }
 
 // Flows are held at the pump head: flow x 100 / head size, and so they are

@@ -6,8 +6,8 @@
 
 #include "TolkInstr/ixtal/IxtalCurves.h"
 #include "TolkInstr/ixtal/IxtalTransmittedMethod.h"
-#include "TolkInstr/method/SchemaRowLimit.h"
 #include "TolkXML/ModuleParameters.h"
+#include "TolkXML/SchemaRowLimit.h"
 #include "TolkXML/ZolanRegistry.h"
 #include "TolkXML/ZolanXmlStatusDetail.h"
 
@@ -88,7 +88,7 @@ void CIxtalTransmittedMethod::CombineWithPexin(IxtalParameters& module, PexinPar
     ZolanGradient& gradient = module.Gradient;
     m_gradient.Resize(SchemaRowLimit(gradient));
     m_gradient.Clear();
-    const int rows = gradient.GetRowCount(true, nullptr);
+    const int rows = RowsWithinSchemaLimit(gradient);
     float lastTotal = 0;
     float lastTime = 0;
     for (int row = 0; row < rows; ++row) {

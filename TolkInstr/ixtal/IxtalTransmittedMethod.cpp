@@ -6,8 +6,8 @@
 #include "TolkCommon/packets/HStream.h"
 #include "TolkCommon/xml/NumberText.h"
 #include "TolkInstr/ixtal/IxtalCurves.h"
-#include "TolkInstr/method/SchemaRowLimit.h"
 #include "TolkXML/ModuleParameters.h"
+#include "TolkXML/SchemaRowLimit.h"
 
 CIxtalTransmittedMethod::CIxtalTransmittedMethod() {
     m_gradient.Add(IxtalGradientRow(0.0f, 1.0f, 0.0f, 1));
@@ -54,7 +54,7 @@ const CIxtalTransmittedMethod& CIxtalTransmittedMethod::operator=(IxtalParameter
     ZolanGradient& gradient = module.Gradient;
     m_gradient.Resize(SchemaRowLimit(gradient));
     m_gradient.Clear();
-    const int gradientRows = gradient.GetRowCount(true, nullptr);
+    const int gradientRows = RowsWithinSchemaLimit(gradient);
     for (int row = 0; row < gradientRows; ++row) {
         m_gradient.Add(IxtalGradientRow(gradient.Time[row], gradient.Flow[row],
                                         gradient.CompositionB[row],
@@ -64,7 +64,7 @@ const CIxtalTransmittedMethod& CIxtalTransmittedMethod::operator=(IxtalParameter
     ZolanEvents& events = module.Events;
     m_events.Resize(SchemaRowLimit(events));
     m_events.Clear();
-    const int eventRows = events.GetRowCount(true, nullptr);
+    const int eventRows = RowsWithinSchemaLimit(events);
     for (int row = 0; row < eventRows; ++row) {
         m_events.Add(IxtalEventRow(
             events.Time[row], static_cast<uint8_t>(static_cast<int>(events.Event[row])),

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "TolkInstr/method/SchemaRowLimit.h"
 #include "TolkXML/ModuleParameters.h"
+#include "TolkXML/SchemaRowLimit.h"
 
 int CRivokTransmittedMethod::ActionList(int event) {
     if (event >= 1 && event <= 6) return 0;
