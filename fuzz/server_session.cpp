@@ -19,6 +19,7 @@
 #include "Platform/thread/MessageQueue.h"
 #include "Platform/thread/Thread.h"
 #include "Simulators/genericpump/FakeGenericPump.h"
+#include "fuzz/FakePumpScript.h"
 #include "fuzz/PrivateHome.h"
 
 namespace {
@@ -30,14 +31,7 @@ std::shared_ptr<tolk::sim::GenericPumpServer> g_server;
 int g_living = 0;
 
 std::shared_ptr<tolk::sim::GenericPumpServer> MakeServer() {
-    tolk::sim::GenericPumpScript script;
-    script.instrument2 = true;
-    script.errors.push_back({3, 1, "error"});
-    script.channels.resize(2);
-    script.printed = "printed";
-    script.images = {"image"};
-    script.functions.push_back({1, "Flow On", "<Functions/>"});
-    auto server = std::make_shared<tolk::sim::GenericPumpServer>(script);
+    auto server = std::make_shared<tolk::sim::GenericPumpServer>(tolk::fuzz::FakePumpScript());
     server->onCreate = [] { ++g_living; };
     server->onDestroy = [] { --g_living; };
     return server;
