@@ -9,6 +9,7 @@
 #include "Platform/rpc/DispatchMarshal.h"
 #include "Simulators/genericpump/FakeGenericPump.h"
 #include "TolkCommon/instrument/ScriptingInterfaces.h"
+#include "fuzz/FakePumpScript.h"
 #include "fuzz/FuzzInput.h"
 
 namespace {
@@ -39,15 +40,8 @@ CComPtr<IUnknown> MakeObject(REFIID iid) {
         tolk::CreateComObject<Scriptable>(iid, reinterpret_cast<void**>(&object));
         return object;
     }
-    tolk::sim::GenericPumpScript script;
-    script.instrument2 = true;
-    script.errors.push_back({3, 1, "error"});
-    script.channels.resize(2);
-    script.printed = "printed";
-    script.images = {"image"};
-    script.functions.push_back({1, "Flow On", "<Functions/>"});
-    auto factory =
-        tolk::sim::MakeGenericPumpFactory(std::make_shared<tolk::sim::GenericPumpServer>(script));
+    auto factory = tolk::sim::MakeGenericPumpFactory(
+        std::make_shared<tolk::sim::GenericPumpServer>(tolk::fuzz::FakePumpScript()));
     factory->CreateInstance(nullptr, iid, reinterpret_cast<void**>(&object));
     return object;
 }

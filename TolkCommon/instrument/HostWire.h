@@ -12,7 +12,9 @@
 //   three texts;
 // - an array out (`T**`, always right after its count out): the count and
 //   the records; the receiving side allocates it with the task allocator
-//   and the caller owns it and the BSTRs in it. `_InstrErrorInfo`: level,
+//   and the caller owns it and the BSTRs in it. A reply whose records are
+//   neither as many as its count out nor none does not decode, since the
+//   caller walks the array by the count. `_InstrErrorInfo`: level,
 //   code, text; `_InstrFunction`: id, name, XML, two flags;
 //   `_InstrChannelInfo`: fourteen UInt32; IID: 16 bytes; images: BSTRs;
 // - VARIANT out: as Wire.h has it.
@@ -22,6 +24,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -170,11 +173,19 @@ struct ValueOut {
 template <class T, class Count>
 struct ArrayOut {
     static constexpr Kind kind = Kind::ArrayOut;
-    static void Take(WireReader& in, T** target) {
-        uint32_t count = 0;
+    // `count` is the count out just read, when the caller asked for it: the
+    // records must be as many, or none (an object that gave no array), for
+    // the caller walks the array by that count. Other records fail `in`.
+    static void Take(WireReader& in, T** target, std::optional<long> count) {
+        uint32_t records = 0;
         rpc::ReadTaskArray(
-            in, kRecordBytes<T>, target, &count,
+            in, kRecordBytes<T>, target, &records,
             [](WireReader& r, T& item) { ReadRecord(r, item); }, [](T& item) { FreeRecord(item); });
+        if (count && records != 0 && static_cast<long>(records) != *count) {
+            FreeArray(*target, records);
+            *target = nullptr;
+            in.Fail();
+        }
     }
 
     ArrayOut() = default;
@@ -280,9 +291,16 @@ WireWriter Request(Args... args) {
 // Reads the reply of a call into the caller's out-pointers.
 template <class... Args>
 void TakeReply(WireReader& reply, Args... args) {
+    // The value of the count out just read (an array out comes right after its count).
+    [[maybe_unused]] std::optional<long> count;
     [[maybe_unused]] auto take = [&]<class A>(A arg) {
-        if constexpr (Codec<A>::kind != Kind::In) {
-            if (arg) Codec<A>::Take(reply, arg);
+        if constexpr (Codec<A>::kind == Kind::ArrayOut) {
+            if (arg) Codec<A>::Take(reply, arg, count);
+        } else if constexpr (Codec<A>::kind == Kind::Out) {
+            count.reset();
+            if (!arg) return;
+            Codec<A>::Take(reply, arg);
+            if constexpr (std::is_same_v<A, LONG*> || std::is_same_v<A, SHORT*>) count = *arg;
         }
     };
     (take(args), ...);
