@@ -3,8 +3,74 @@
 #   scripts/test.sh [--sanitize]    with AddressSanitizer and UndefinedBehaviorSanitizer
 #   scripts/test.sh --thread        with ThreadSanitizer (by hand, not in CI); any
 #                                   report, of any process the tests start, fails it
+#   scripts/test.sh --stress N      the plain suite N times while stress-ng keeps twice as
+#                                   many busy processor workers as there are cores (by
+#                                   hand, not in CI): the failed tests of each repetition,
+#                                   then a summary; each repetition's output in build/stress/
+# Exit codes: 0 every test passed; 1 a test failed (or the build); 2 a bad argument.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+usage() {
+  sed -n '2,10s/^# \?//p' "$0"
+}
+
+case ${1:-} in
+  "" | --sanitize | --thread) ;;
+  --stress)
+    if [[ $# -ne 2 || ! $2 =~ ^[1-9][0-9]*$ ]]; then
+      echo "test.sh: --stress takes the number of repetitions, as in: scripts/test.sh --stress 10" >&2
+      exit 2
+    fi
+    ;;
+  --help | -h)
+    usage
+    exit 0
+    ;;
+  *)
+    echo "test.sh: unknown argument $1 (see scripts/test.sh --help)" >&2
+    exit 2
+    ;;
+esac
+
+if [[ ${1:-} == --stress ]]; then
+  repetitions=$2
+  scripts/install-packages.sh stress-ng
+  scripts/setup.sh
+  logs=build/stress
+  mkdir -p "$logs"
+  workers=$((2 * $(nproc)))
+  # In a session of its own, so that its workers end with it.
+  setsid stress-ng --cpu "$workers" --timeout 0 --quiet >/dev/null 2>&1 &
+  stress_pid=$!
+  trap 'kill -- -"$stress_pid" 2>/dev/null || true; wait "$stress_pid" 2>/dev/null || true' EXIT
+  echo "stress-ng keeps $workers processor workers busy; the suite runs $repetitions times"
+  failed_runs=0
+  all_failures=()
+  for ((run = 1; run <= repetitions; run++)); do
+    failed_list=build/Testing/Temporary/LastTestsFailed.log
+    rm -f "$failed_list"
+    log=$logs/run-$run.log
+    if ctest --test-dir build --output-on-failure -j "${TOLK_JOBS:-$(nproc)}" >"$log" 2>&1; then
+      echo "run $run of $repetitions: passed"
+      continue
+    fi
+    failed_runs=$((failed_runs + 1))
+    failures=()
+    [[ -f $failed_list ]] && mapfile -t failures < <(cut -d: -f2- "$failed_list")
+    ((${#failures[@]})) || failures=("(no test named: see $log)")
+    echo "run $run of $repetitions: failed ${failures[*]} (output in $log)"
+    all_failures+=("${failures[@]}")
+  done
+  echo "passed $((repetitions - failed_runs)) of $repetitions runs under load"
+  if ((failed_runs)); then
+    echo "failed tests (how often):"
+    printf '%s\n' "${all_failures[@]}" | sort | uniq -c | sort -rn
+    exit 1
+  fi
+  exit 0
+fi
+
 scripts/setup.sh "$@"
 build_dir=build
 [[ ${1:-} == --sanitize ]] && build_dir=build-asan

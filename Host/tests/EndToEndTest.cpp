@@ -2,12 +2,15 @@
 // main job's system (scripts/mainjob) on instruments simulated in this
 // process, and the host stand-in driving the local server program through
 // a whole run. The host, the local server and the generic pump's server are
-// real processes on the test's virtual clock.
+// real processes, each acting on its own periods (the host's polls, the
+// server's status thread, the instruments' replies), so the test runs on
+// the real clock: it waits for their output and their ends, each wait
+// bounded, and never for a fixed time.
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Host/testsupport/MainJobSystem.h"
@@ -48,8 +51,16 @@ double LongestRunTime(const Lines& lines) {
     return longest;
 }
 
+// Real-time bounds of the waits for the programs, far beyond what they take
+// on a loaded machine: the host's own patience with a run (its run time, up
+// to 30 s for the start and 60 s for the end) lies within kHostPatience.
+constexpr auto kHostPatience = std::chrono::seconds(100);
+constexpr auto kServerEndPatience = std::chrono::seconds(30);
+
 class EndToEndTest : public tolk::testing::TolkTest {
 protected:
+    EndToEndTest() : TolkTest(tolk::testing::TestClock::Real) {}
+
     void SetUp() override {
         TolkTest::SetUp();
         ASSERT_TRUE(
@@ -61,36 +72,27 @@ protected:
         TolkTest::TearDown();
     }
 
-    // The host stand-in with `commands`, the first of them "Identify" (the
-    // first Identify starts the generic pump's server, whose start must not
-    // race virtual time): virtual time moves once that has answered, until
-    // the host's output line that starts with `lastAnswer` (the answer to
-    // its last timed call); the rest of its output and its end come in real
-    // time, since a process's end (a sanitizer build's exit checks) leaves
-    // no deadline to move to. Its output lines; its exit code in *code.
+    // The host stand-in with `commands` run to its end (killed, and the test
+    // failed, if it has not ended within kHostPatience). Its output lines,
+    // which must hold a line that starts with `lastAnswer` (the answer to
+    // its last call); its exit code in *code.
     Lines RunHost(const Lines& commands, const std::string& lastAnswer, int* code) {
         tolk::testing::ChildProcess host(TOLK_HOST_PROGRAM, commands);
-        Lines lines{host.ReadLine()};
-        WhileTimeMoves([&] {
-            for (std::string line; lines.back().rfind(lastAnswer, 0) != 0 && host.ReadLine(line);)
-                lines.push_back(line);
-            return 0;
-        });
-        for (std::string line; host.ReadLine(line);) lines.push_back(line);
+        const auto until = std::chrono::steady_clock::now() + kHostPatience;
+        Lines lines;
+        for (std::string line; host.ReadLine(line, until);) lines.push_back(line);
         *code = host.Wait();
+        EXPECT_TRUE(
+            std::any_of(lines.begin(), lines.end(),
+                        [&](const std::string& line) { return line.rfind(lastAnswer, 0) == 0; }))
+            << "the host never answered " << lastAnswer << " (exit code " << *code << ")";
         return lines;
     }
 
-    // Waits for the end of the server program `pid`: in virtual time while
-    // it goes through its last steps, then up to 30 s of real time for the
-    // process's own end.
+    // Waits up to kServerEndPatience for the end of the server program `pid`.
     void AwaitEnd(pid_t pid) {
-        const auto gone = [pid] { return !tolk::testing::ProcessRunning(pid); };
-        Clock().AdvanceUntil(gone, std::chrono::minutes(10));
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!gone() && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_TRUE(gone()) << "server program " << pid << " still runs";
+        EXPECT_TRUE(tolk::testing::AwaitProcessEnd(pid, kServerEndPatience))
+            << "server program " << pid << " still runs";
     }
 
     // The run as the main job starts it: Identify, two seconds of status
@@ -187,13 +189,20 @@ TEST_F(EndToEndTest, AnIxtalAlarmReachesTheHostOnceAndStopsFlowOnce) {
 TEST_F(EndToEndTest, TheServerEndsWhenTheHostLetsGoOrIsKilled) {
     for (bool kill : {false, true}) {
         SCOPED_TRACE(kill ? "host killed" : "host done");
+        // The host holds the server for two seconds after its Identify (or
+        // until it is killed), while the test finds the server.
         tolk::testing::ChildProcess host(TOLK_HOST_PROGRAM,
-                                         {"Identify:Vordel_1", kill ? "sleep:600" : "GetStatus"});
-        ASSERT_FALSE(host.ReadLine().empty());
+                                         kill ? Lines{"Identify:Vordel_1", "sleep:600"}
+                                              : Lines{"Identify:Vordel_1", "sleep:2", "GetStatus"});
+        const auto until = std::chrono::steady_clock::now() + kHostPatience;
+        std::string identified;
+        ASSERT_TRUE(host.ReadLine(identified, until));
         const std::vector<pid_t> servers = tolk::mainjob::LocalServerPrograms(TOLK_BIN_FOLDER);
         ASSERT_EQ(servers.size(), 1u);
         if (kill) host.Kill();
-        host.Wait();
+        for (std::string line; host.ReadLine(line, until);) {
+        }
+        EXPECT_EQ(host.Wait(), kill ? 128 + SIGKILL : 0);
         AwaitEnd(servers[0]);
     }
 }

@@ -1,10 +1,15 @@
 #include "Platform/testsupport/ChildProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -77,6 +82,37 @@ bool ChildProcess::ReadLine(std::string& line) {
     return !line.empty();
 }
 
+namespace {
+
+// Waits up to `until` (real time) for `fd` to become readable; poll's answer.
+int PollUntil(int fd, std::chrono::steady_clock::time_point until) {
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        const int rc =
+            poll(&ready, 1, static_cast<int>(std::clamp<int64_t>(left.count(), 0, INT_MAX)));
+        if (rc >= 0 || errno != EINTR) return rc;
+    }
+}
+
+}  // namespace
+
+bool ChildProcess::ReadLine(std::string& line, std::chrono::steady_clock::time_point until) {
+    line.clear();
+    for (;;) {
+        const int rc = PollUntil(m_output, until);
+        if (rc == 0) {
+            Kill();
+            return false;
+        }
+        char c;
+        if (rc < 0 || read(m_output, &c, 1) != 1) return !line.empty();
+        if (c == '\n') return true;
+        line += c;
+    }
+}
+
 void ChildProcess::WriteLine(const std::string& line) {
     std::string text = line + "\n";
     if (write(m_input, text.data(), text.size()) < 0) return;
@@ -124,6 +160,14 @@ bool ProcessRunning(pid_t pid) {
     if (!std::getline(stat, line)) return false;
     const size_t end = line.rfind(')');
     return end != std::string::npos && end + 2 < line.size() && line[end + 2] != 'Z';
+}
+
+bool AwaitProcessEnd(pid_t pid, std::chrono::milliseconds patience) {
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return !ProcessRunning(pid);
+    const int rc = PollUntil(fd, std::chrono::steady_clock::now() + patience);
+    close(fd);
+    return rc > 0;
 }
 
 std::vector<pid_t> ProgramsOfThisTest(const std::string& program) {

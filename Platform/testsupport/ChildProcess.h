@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ public:
     // The next line into `line`, blank lines too; false at the end of the
     // output.
     bool ReadLine(std::string& line);
+    // The same, for a test on the real clock: a child that has not ended its
+    // line by `until` (real time) is killed, so that the read ends with
+    // false and the test fails (Wait answers 128 + SIGKILL) rather than hang.
+    bool ReadLine(std::string& line, std::chrono::steady_clock::time_point until);
     // Sends a line to the child's input.
     void WriteLine(const std::string& line);
     // Closes the child's input: the helpers end when they see that.
@@ -55,6 +60,11 @@ private:
 // reaper): also for a process that is not the test's child, such as a
 // server program that activation started.
 bool ProcessRunning(pid_t pid);
+
+// Waits up to `patience` (real time) for the process `pid` to end, also
+// when it is not the test's child; whether it ended. An event wait (the
+// process's pidfd), for tests on the real clock.
+bool AwaitProcessEnd(pid_t pid, std::chrono::milliseconds patience);
 
 // The running processes of `program` started in this test's IPC namespace:
 // also those another process left detached, which the test ends itself.

@@ -46,7 +46,7 @@ void RestoreEnvironment(const std::map<std::string, std::string>& before) {
 // The isolation starts in the constructor, before the members of a derived
 // fixture are made, so that none of them reads the user's registry or joins
 // the machine's named objects; it ends after they are gone.
-TolkTest::TolkTest() : m_environment(Environment()) {
+TolkTest::TolkTest(TestClock clock) : m_environment(Environment()) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "tolktest-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary home: " + tmpl);
     m_home = tmpl;
@@ -55,10 +55,19 @@ TolkTest::TolkTest() : m_environment(Environment()) {
     setenv("TOLK_HOME", m_home.c_str(), 1);
     setenv("TOLK_REGISTRY", HomePath("registry.reg").c_str(), 1);
     setenv("TOLK_IPC_NAMESPACE", ipc.c_str(), 1);
+    if (clock == TestClock::Real) {
+        unsetenv("TOLK_VIRTUAL_CLOCK");
+        return;
+    }
     // Programs the test starts join its virtual time (UseClockOfEnvironment).
     setenv("TOLK_VIRTUAL_CLOCK", "namespace", 1);
     m_clock = std::make_unique<VirtualClock>(VirtualClock::Sharing::Namespace);
     m_installedClock = std::make_unique<ScopedClock>(*m_clock);
+}
+
+VirtualClock& TolkTest::Clock() {
+    if (!m_clock) throw std::logic_error("this test runs on the real clock");
+    return *m_clock;
 }
 
 TolkTest::~TolkTest() {
@@ -75,13 +84,13 @@ TolkTest::~TolkTest() {
 }
 
 void TolkTest::AdvanceUntil(const std::function<bool()>& done, tolk::Clock::Duration limit) {
-    ASSERT_TRUE(m_clock->AdvanceUntil(done, limit)) << "the awaited thread never finished";
+    ASSERT_TRUE(Clock().AdvanceUntil(done, limit)) << "the awaited thread never finished";
 }
 
 bool TolkTest::AdvanceUntilOtherProcess(const std::function<bool()>& done,
                                         tolk::Clock::Duration step) {
     const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < guard) m_clock->AdvanceUntil(done, step);
+    while (!done() && std::chrono::steady_clock::now() < guard) Clock().AdvanceUntil(done, step);
     return done();
 }
 

@@ -1,5 +1,7 @@
 // The fixture every test of the suite derives from: a temporary TOLK_HOME
-// with its own registry file, a private IPC namespace and a virtual clock.
+// with its own registry file, a private IPC namespace and a virtual clock
+// (or, for a test whose processes must keep pace with one another, the
+// real clock: TestClock::Real).
 // Nothing a test does reaches the user's real data or named objects, and
 // nothing stays for the next test: once the fixture's members are gone the
 // environment is put back and the process-wide state of the libraries is
@@ -18,9 +20,16 @@
 
 namespace tolk::testing {
 
+// The clock a test runs on. Virtual: the fixture's virtual clock, which the
+// programs the test starts join. Real: the system clock in the test and in
+// its programs, for tests whose processes act on their own periods and
+// must keep pace with one another; such a test waits for events with a
+// bound of real time, never for a fixed time.
+enum class TestClock { Virtual, Real };
+
 class TolkTest : public ::testing::Test {
 protected:
-    TolkTest();
+    explicit TolkTest(TestClock clock = TestClock::Virtual);
     ~TolkTest() override;
 
     // The temporary home of this test; removed afterwards.
@@ -28,8 +37,9 @@ protected:
     // Path of a file below the temporary home.
     std::string HomePath(const std::string& relative) const;
     // The virtual clock of this test, which the processes the test starts
-    // may join (VirtualClock::Sharing::Namespace).
-    VirtualClock& Clock() { return *m_clock; }
+    // may join (VirtualClock::Sharing::Namespace). Not for a test on the
+    // real clock (std::logic_error), nor are the helpers that move it.
+    VirtualClock& Clock();
     // Moves the virtual clock from one pending deadline to the next until
     // `done` holds, for a test whose other thread waits on the clock; fails
     // the test when `done` still does not hold after `limit` of virtual time.
