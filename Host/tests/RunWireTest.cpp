@@ -82,6 +82,10 @@ struct ArmingCase {
     int runsStarted;
 };
 
+void PrintTo(const ArmingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FennickArmingTest : public RunWireTest, public ::testing::WithParamInterface<ArmingCase> {};
 
 TEST_P(FennickArmingTest, ThePumpIsArmedForTheRunsTimeAndTrigger) {
