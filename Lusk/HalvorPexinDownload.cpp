@@ -148,7 +148,7 @@ bool HalvorPexin::SetMethod(const Pexin_Method& method) {
 
     for (int pump = 0; pump < pexin::kPumps; ++pump) {
         const uint16_t counts =
-            pexin::FlowCounts(FlowFactor(pump) * method.initialFlow[pump], false, kCategory);
+            pexin::FlowCounts(FlowFactor(pump) * method.initialFlow[pump], kCategory);
         Send(device, pexin::PumpSecondary(pump), pexin::HexCommand("PF,#H", counts));
     }
     return IsOk();

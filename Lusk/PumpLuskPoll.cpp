@@ -36,7 +36,8 @@ void PumpLusk::TrovPoll(PumpLuskPexinStatus* status) {
     if (++m_trov.pollCounter > kErrorReadEvery) {
         if (GetTrovError(&errorValue) == 0) {
             // Every counting read past the third raises the alarm again.
-            if (++m_trov.consecutiveErrors > kErrorsBeforeAlarm) InsError(kStatusFault, errorValue);
+            if (m_trov.CountConsecutiveError() > kErrorsBeforeAlarm)
+                InsError(kStatusFault, errorValue);
         } else {
             m_trov.consecutiveErrors = 0;
         }

@@ -22,7 +22,6 @@ pexin::TrovVariant ServerVariant() {
     pexin::TrovVariant variant;
     variant.logCategory = "PexinCONTROL";
     variant.initialHighLimit = PexinController::kInitialHighLimit;
-    variant.roundInitialFlows = true;
     variant.errorReadResetsPollCounter = false;
     variant.logSegments = true;
     variant.invalidMethod = [] {

@@ -47,7 +47,7 @@ void PexinController::PollErrorWord() {
         return;
     }
     // Every counting read past the third is reported; the pumps keep running.
-    if (++m_trov.consecutiveErrors > kErrorsBeforeReport) AddShutdownText(kStatusFault);
+    if (m_trov.CountConsecutiveError() > kErrorsBeforeReport) AddShutdownText(kStatusFault);
 }
 
 PumpLuskStates PexinController::RunState(PumpLuskTriggerType trigger) {

@@ -1,5 +1,7 @@
 #include "Tamber/TamberInstrument.h"
 
+#include <utility>
+
 #include "Tamber/TamberCommands.h"
 #include "TolkCommon/instrument/InstrumentMethod.h"
 #include "TolkCommon/services/DiagnosticLog.h"
@@ -29,7 +31,14 @@ CTamberControllerInterface* CTamberInstrument::pTamber() {
     return connection ? connection->pTamber() : nullptr;
 }
 
+bool CTamberInstrument::Trigger(float runTime) {
+    const bool triggered = CInstrument::Trigger(runTime);
+    m_firstReadAfterTrigger = triggered;
+    return triggered;
+}
+
 void CTamberInstrument::StopRuntimeClock() {
+    m_firstReadAfterTrigger = false;
     CInstrument::StopRuntimeClock();
     if (CTamberControllerInterface* controller = pTamber()) controller->PumpInitialization(false);
 }
@@ -42,6 +51,7 @@ bool CTamberInstrument::AcquireInstrumentStatus() {
     if (!status) return false;
     auto* periodic = dynamic_cast<CTamberPeriodicStatus*>(CurrentStatus());
     if (periodic) *periodic = *status;
+    const bool firstReadAfterTrigger = std::exchange(m_firstReadAfterTrigger, false);
     if (status->m_nStatusType != 0 && status->m_nStatusType != 1) {
         SetConnectionState(CConnection::Error);
         return true;
@@ -61,7 +71,10 @@ bool CTamberInstrument::AcquireInstrumentStatus() {
         SetConnectionState(CConnection::Idle);
         DiagnosticLog(DiagDebug, "Comm", "ICS Runtime Expired");
     }
-    if (status->m_nStatusType != 1) SetConnectionState(CConnection::Idle);
+    // The controller starts its clock a moment after the trigger.
+    const bool clockStarting =
+        firstReadAfterTrigger && state == CConnection::Triggered && status->m_nStatusType == 0;
+    if (status->m_nStatusType != 1 && !clockStarting) SetConnectionState(CConnection::Idle);
     return true;
 }
 

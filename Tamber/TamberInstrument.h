@@ -3,7 +3,9 @@
 // follows the controller's run clock: Triggered while the clock runs (a
 // clock started outside the server triggers the framework's run timer),
 // Idle when it stops or the run time is over, Error while the status type
-// is an alarm. Its alarm is the text of that status type; reading it clears
+// is an alarm. Right after the server's own trigger the controller's clock
+// may still read 0.00: the first read after it that finds the clock not yet
+// started keeps the run Triggered. Its alarm is the text of that status type; reading it clears
 // the controller's program.
 #pragma once
 
@@ -20,6 +22,9 @@ public:
     ~CTamberInstrument() override;
 
     const char* InstrumentType() override;
+    // The framework's trigger; a read after it that finds the controller's
+    // clock not yet started is taken for the run's first moment.
+    bool Trigger(float runTime) override;
     // Stops the run timer, then stops and zeroes the controller's clock.
     void StopRuntimeClock() override;
     // Reads the status and follows the controller's clock (see above). False
@@ -36,4 +41,8 @@ public:
     int GetAddress();
     // The connection's command layer; null without a connection.
     CTamberControllerInterface* pTamber();
+
+private:
+    // Set by the server's own trigger, cleared by the next status read.
+    bool m_firstReadAfterTrigger = false;
 };

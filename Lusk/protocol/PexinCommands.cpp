@@ -10,6 +10,7 @@ namespace pexin {
 namespace {
 
 constexpr double kMostCounts = 0xFFFF;
+constexpr double kHundredthsPerMinute = 100.0;
 
 // `value` held to 0..`most` (NaN to 0), logged under `category` unless null
 // when it had to be held.
@@ -35,8 +36,8 @@ std::string HexCommand(const char* prefix, uint16_t value) {
     return std::string(prefix) + digits;
 }
 
-uint16_t FlowCounts(double mlMin, bool round, const char* category) {
-    const double counts = std::trunc(mlMin * kCountsPerMlMin + (round ? 0.5 : 0.0));
+uint16_t FlowCounts(double mlMin, const char* category) {
+    const double counts = std::round(mlMin * kCountsPerMlMin);
     return static_cast<uint16_t>(Within(counts, kMostCounts, "Flow (counts)", category));
 }
 
@@ -46,12 +47,12 @@ float HeldFlow(double mlMin, const char* category) {
 }
 
 uint16_t Hundredths(double minutes, const char* category) {
-    const double hundredths = std::trunc(minutes * 100.0);
+    const double hundredths = std::round(minutes * kHundredthsPerMinute);
     return static_cast<uint16_t>(Within(hundredths, kMostCounts, "Time (1/100 min)", category));
 }
 
 bool FitsHundredths(double minutes) {
-    return minutes >= 0 && std::trunc(minutes * 100.0) <= kMostCounts;
+    return minutes >= 0 && std::round(minutes * kHundredthsPerMinute) <= kMostCounts;
 }
 
 }  // namespace pexin

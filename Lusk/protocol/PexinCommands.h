@@ -35,20 +35,22 @@ constexpr int kPressureReplyLength = 14;
 constexpr int kOutputsReplyLength = 14;
 
 // Flows travel as counts, mL/min x 2000; times as hundredths of a minute.
+// A value goes out as the nearest unit of its field: a method's 1.15 min is
+// 115 hundredths, although 1.15 x 100 falls just short of 115 in binary.
 constexpr double kCountsPerMlMin = 2000.0;
 constexpr double kLongestMinutes = 655.35;  // 0xFFFF hundredths
 
 // `prefix` followed by four hexadecimal digits, as "PF,#H0FA0".
 std::string HexCommand(const char* prefix, uint16_t value);
 
-// A flow in counts: mL/min x 2000, truncated or rounded, held to
-// 0..0xFFFF; a value held there is logged under `category` (not when null).
-uint16_t FlowCounts(double mlMin, bool round, const char* category);
+// A flow in counts: mL/min x 2000 to the nearest count, held to 0..0xFFFF;
+// a value held there is logged under `category` (not when null).
+uint16_t FlowCounts(double mlMin, const char* category);
 // A flow in mL/min held to what the counts carry (0 to 32.7675); a value
 // held there is logged under `category`.
 float HeldFlow(double mlMin, const char* category);
-// A time in hundredths of a minute, truncated and held to 0..0xFFFF; a value
-// held there is logged under `category` (not when null).
+// A time in hundredths of a minute, to the nearest hundredth, held to
+// 0..0xFFFF; a value held there is logged under `category` (not when null).
 uint16_t Hundredths(double minutes, const char* category);
 // Whether a time in minutes fits the commands (0 to 655.35).
 bool FitsHundredths(double minutes);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,6 @@ struct TrovVariant {
     const char* logCategory = "Lusk";
     // High pressure limit of every pump after TrovInit, psi.
     float initialHighLimit = 6000.0f;
-    // Initial flows go out rounded to the nearest count (else truncated).
-    bool roundInitialFlows = false;
     // Reading the error word starts the poll's count of polls again.
     bool errorReadResetsPollCounter = true;
     // Each gradient segment and segment block is logged.
@@ -40,13 +39,21 @@ struct TrovState {
     uint16_t lowPressureCount = 0;
     uint8_t present[3] = {};
     uint8_t shutdownReported = 0;
-    uint8_t autosamplerGate = 0;  // while 0 the poll drains autosampler messages
-    uint8_t pollCounter = 0;      // polls since the last error-word read
-    uint8_t consecutiveErrors = 0;
-    float initialFlow[3] = {};  // mL/min
+    uint8_t autosamplerGate = 0;     // while 0 the poll drains autosampler messages
+    uint8_t pollCounter = 0;         // polls since the last error-word read
+    uint32_t consecutiveErrors = 0;  // counting error-word reads in a row
+    float initialFlow[3] = {};       // mL/min
     uint8_t hasGradient = 0;
     uint16_t segmentsLoaded = 0;
     uint8_t pumpsConfigured = 0;
+
+    // One more counting error-word read in a row; the count stays at its
+    // largest value rather than wrap, so a lasting error is reported at
+    // every read. The new count.
+    uint32_t CountConsecutiveError() {
+        if (consecutiveErrors < std::numeric_limits<uint32_t>::max()) ++consecutiveErrors;
+        return consecutiveErrors;
+    }
 };
 
 class TrovProtocol {

@@ -72,8 +72,8 @@ void TrovProtocol::GenTable(int curve, float* table) {
 
 void TrovProtocol::GenSubSeg(pmpsegparams* segment, const float* table, float duration,
                              float startFlow, float endFlow) {
-    segment->startFlow = FlowCounts(startFlow, true, nullptr);
-    segment->endFlow = FlowCounts(endFlow, true, nullptr);
+    segment->startFlow = FlowCounts(startFlow, nullptr);
+    segment->endFlow = FlowCounts(endFlow, nullptr);
     // Tenths of a minute, at least 1 so that no step divides by zero.
     const double tenths = std::trunc(static_cast<double>(duration) * 10 + 0.5);
     const int d = static_cast<int>(std::clamp(std::isnan(tenths) ? 1.0 : tenths, 1.0, 65535.0));
@@ -84,7 +84,7 @@ void TrovProtocol::GenSubSeg(pmpsegparams* segment, const float* table, float du
     uint16_t running = segment->startFlow;
     for (int i = 0; i < kPoints; ++i) {
         const double flow = table[i] * (endFlow - startFlow) + startFlow;
-        const uint16_t target = FlowCounts(flow, true, nullptr);
+        const uint16_t target = FlowCounts(flow, nullptr);
         int v = target - running;
         const int sign = v < 0 ? -1 : 1;
         v = std::abs(v);

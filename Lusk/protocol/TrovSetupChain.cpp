@@ -120,8 +120,7 @@ void TrovProtocol::TrovPmpInit() {
     Send(kSaRun, "X,0");
     m_trov.shutdownReported = 0;
     for (int pump = 0; pump < kPumps; ++pump) {
-        const uint16_t counts = FlowCounts(m_trov.initialFlow[pump], m_variant.roundInitialFlows,
-                                           m_variant.logCategory);
+        const uint16_t counts = FlowCounts(m_trov.initialFlow[pump], m_variant.logCategory);
         Send(PumpSecondary(pump), HexCommand("PF,#H", counts));
     }
 }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Lusk/PumpLusk.h"
+#include "Lusk/protocol/PexinCommands.h"
 #include "Lusk/protocol/PexinReplies.h"
 
 namespace {
@@ -34,6 +37,46 @@ TEST(PexinProtocolTest, EventSpecifications) {
         int length = TrovProtocol::EvtSpec(buffer, c.target, c.action, c.parameter);
         EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), c.spec) << c.spec;
     }
+}
+
+// A method holds its times and flows with two decimals, as floats read from
+// their text: each goes out as the nearest unit of its field, so that every
+// two-decimal value arrives as written (1.15 min is 115 hundredths, 1.15
+// mL/min 2300 counts, although both products fall just short in binary).
+TEST(PexinProtocolTest, TwoDecimalValuesGoOutExactly) {
+    for (int hundredths = 0; hundredths <= 99999; ++hundredths) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
+        const float value = std::strtof(text, nullptr);
+        if (hundredths <= 0xFFFF) {
+            ASSERT_EQ(pexin::Hundredths(value, nullptr), hundredths) << text << " min";
+            ASSERT_TRUE(pexin::FitsHundredths(value)) << text << " min";
+        }
+        if (hundredths * 20 <= 0xFFFF) {
+            ASSERT_EQ(pexin::FlowCounts(value, nullptr), hundredths * 20) << text << " mL/min";
+        }
+    }
+    struct Case {
+        double value;
+        uint16_t hundredths;
+        bool fits;
+        uint16_t counts;
+    };
+    const Case limits[] = {
+        {655.35, 0xFFFF, true, 0xFFFF},  // the largest time; a flow held at 32.7675
+        {655.354, 0xFFFF, true, 0xFFFF},
+        {655.355, 0xFFFF, false, 0xFFFF},  // rounds past what four digits carry
+        {-0.004, 0, false, 0},
+        {std::nan(""), 0, false, 0},
+    };
+    for (const Case& c : limits) {
+        EXPECT_EQ(pexin::Hundredths(c.value, nullptr), c.hundredths) << c.value;
+        EXPECT_EQ(pexin::FitsHundredths(c.value), c.fits) << c.value;
+        EXPECT_EQ(pexin::FlowCounts(c.value, nullptr), c.counts) << c.value;
+    }
+    char buffer[TrovProtocol::kEventSpecMax];
+    const int length = TrovProtocol::EvtSpec(buffer, 3, TrovProtocol::kActionPulse, 1.15f);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), ",T1P,#H0073,");
 }
 
 TEST(PexinProtocolTest, CurveTables) {

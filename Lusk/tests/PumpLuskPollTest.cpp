@@ -1,6 +1,7 @@
 // The status poll against the Pexin module model: the error word, run state,
 // pumps, pressure limits, the STOP INT line, the alarms and the shutdown.
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,26 @@ TEST_F(LuskTest, ErrorWordEveryFourthPoll) {
     m_model->SetErrorCode(0);
     for (int poll = 0; poll < 4; ++poll) Poll(*pump);
     EXPECT_EQ(pump->State().consecutiveErrors, 0);
+}
+
+// The count of counting reads does not wrap: reads 256 and on raise 71 as
+// every read past the third does.
+TEST_F(LuskTest, ALastingErrorRaisesItsAlarmAtEveryRead) {
+    auto pump = InitialisedPump();
+    m_model->SetErrorCode(1);
+    for (int read = 1; read <= 260; ++read) {
+        for (int poll = 0; poll < 4; ++poll) Poll(*pump);
+        ASSERT_EQ(Alarms(*pump).size(), read > 3 ? 1u : 0u) << read;
+    }
+    EXPECT_EQ(pump->State().consecutiveErrors, 260u);
+}
+
+// The count stays at its largest value.
+TEST(TrovStateTest, TheErrorCountSaturates) {
+    pexin::TrovState state;
+    state.consecutiveErrors = std::numeric_limits<uint32_t>::max() - 1;
+    EXPECT_EQ(state.CountConsecutiveError(), std::numeric_limits<uint32_t>::max());
+    EXPECT_EQ(state.CountConsecutiveError(), std::numeric_limits<uint32_t>::max());
 }
 
 TEST_F(LuskTest, SegmentErrorCountsOnlyWithSegmentsLoaded) {

@@ -188,6 +188,21 @@ TEST_F(ControllerTest, CountingErrorsAreReportedWithoutAStop) {
     EXPECT_EQ(controller->State().consecutiveErrors, 0);
 }
 
+// Past the 255th counting read the count goes on: reads 256 and on are
+// reported like every read past the third.
+TEST_F(ControllerTest, ALastingErrorIsReportedAtEveryRead) {
+    auto controller = Initialised();
+    m_model->SetErrorCode(1);
+    unsigned reads = 0;
+    for (int poll = 1; reads < 260; ++poll) {
+        Poll(*controller);
+        const bool read = Holds(Sent(), {"1:K"});
+        reads += read ? 1 : 0;
+        ASSERT_EQ(TakeErrors().size(), read && reads > 3 ? 1u : 0u) << poll << " " << reads;
+    }
+    EXPECT_EQ(controller->State().consecutiveErrors, 260u);
+}
+
 TEST_F(ControllerTest, StopIntLineAndOutputs) {
     auto controller = Initialised();
     m_model->Receive(2, "A,T3C,", true);
@@ -239,7 +254,9 @@ TEST_F(ControllerTest, WaitingForTriggerOnlyUntilTheRunIsSeen) {
     controller->Download(method, 1);
     EXPECT_EQ(Poll(*controller).state, PumpLusk_Idle);  // the trigger kind of the poll counts
     EXPECT_EQ(Poll(*controller, PumpLuskContactClose).state, PumpLusk_WaitingForTrigger);
-    controller->Trigger(false);
+    controller->Trigger(false);  // armed for the contact closure: the trigger starts nothing
+    EXPECT_EQ(Poll(*controller, PumpLuskContactClose).state, PumpLusk_WaitingForTrigger);
+    m_model->ContactClosure();
     EXPECT_EQ(Poll(*controller, PumpLuskContactClose).state, PumpLusk_Running);
     Clock().Advance(61s);
     EXPECT_EQ(Poll(*controller, PumpLuskContactClose).state, PumpLusk_GradientComplete);

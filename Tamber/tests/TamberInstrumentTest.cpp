@@ -165,6 +165,46 @@ TEST_F(TamberInstrumentTest, RunTimeOverStopsTheControllerClock) {
     EXPECT_FALSE(m_model->RunClockRunning());
 }
 
+// The controller's clock reads 0.00 at the first read after the server's
+// own trigger: the run stays Triggered and is not triggered again when the
+// clock shows 0.02 at the next read. A later read of a stopped clock while
+// Triggered is Idle.
+TEST_F(TamberInstrumentTest, TheServersTriggerIsNotTakenForAnExternalStart) {
+    Connect();
+    ASSERT_TRUE(m_instrument.pTamber()->EnableTrigger(TriggerGpib));
+    ASSERT_TRUE(m_instrument.Trigger(1.0f));
+    const int triggers = m_model->Triggers();
+    EXPECT_TRUE(m_instrument.AcquireInstrumentStatus());
+    EXPECT_EQ(m_instrument.CurrentTamberStatus()->m_nStatusType, 0);
+    EXPECT_EQ(m_instrument.GetConnectionState(), CConnection::Triggered);
+
+    Clock().Advance(1200ms);  // the controller's clock shows 0.02
+    EXPECT_TRUE(m_instrument.AcquireInstrumentStatus());
+    EXPECT_EQ(m_instrument.CurrentTamberStatus()->m_nStatusType, 1);
+    EXPECT_EQ(m_instrument.GetConnectionState(), CConnection::Triggered);
+    EXPECT_EQ(m_model->Triggers(), triggers);
+    EXPECT_FALSE(LogHas("External Trigger Detected"));
+
+    ASSERT_TRUE(m_instrument.pTamber()->PumpInitialization(false));  // clock stopped, zeroed
+    EXPECT_TRUE(m_instrument.AcquireInstrumentStatus());
+    EXPECT_EQ(m_instrument.GetConnectionState(), CConnection::Idle);
+}
+
+// Only the first read after the trigger is held: a clock that has not
+// started by the second read leaves the run Idle.
+TEST_F(TamberInstrumentTest, AClockThatNeverStartsEndsTheRunAtTheSecondRead) {
+    Connect();
+    ASSERT_TRUE(m_instrument.pTamber()->EnableTrigger(TriggerGpib));
+    ASSERT_TRUE(m_instrument.Trigger(1.0f));
+    ASSERT_TRUE(m_instrument.pTamber()->PumpInitialization(false));
+    EXPECT_TRUE(m_instrument.AcquireInstrumentStatus());
+    EXPECT_EQ(m_instrument.GetConnectionState(), CConnection::Triggered);
+    Clock().Advance(1s);
+    EXPECT_TRUE(m_instrument.AcquireInstrumentStatus());
+    EXPECT_EQ(m_instrument.CurrentTamberStatus()->m_nStatusType, 0);
+    EXPECT_EQ(m_instrument.GetConnectionState(), CConnection::Idle);
+}
+
 TEST_F(TamberInstrumentTest, FailedReadChangesNothing) {
     Connect();
     m_model->SetStatusType(8);

@@ -6,6 +6,7 @@
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/RegistryAccess.h"
 #include "TolkInstr/method/ZolanSystemMethod.h"
+#include "TolkInstr/module/ModuleSystem.h"
 #include "TolkInstr/status/ZolanStatusDocument.h"
 #include "TolkXML/ZolanRegistry.h"
 
@@ -71,12 +72,49 @@ HRESULT CFennickInstrObjectCommon::SendSeparationMethod(IPumpLuskControlServer& 
     return hr;
 }
 
+float CFennickInstrObjectCommon::RunTimeFor(float systemRunTime) const {
+    const PumpLuskInstrumentMethod& method = transmittedMethod->m_Method;
+    if (method.numGradientLines <= 0 || !method.gradientLine) return systemRunTime;
+    return std::max(method.gradientLine[method.numGradientLines - 1].timeMinutes + kRunTimeMargin,
+                    systemRunTime);
+}
+
+void CFennickInstrObjectCommon::SetArming(const Arming& arming) {
+    transmittedMethod->m_Method.runTimeMinutes = arming.runTimeMinutes;
+    transmittedMethod->m_Method.triggerType = arming.triggerType;
+}
+
+bool CFennickInstrObjectCommon::Download(IPumpLuskControlServer& server) {
+    const char* name = m_strConfigName.c_str();
+    if (FAILED(SendSeparationMethod(server))) {
+        DiagnosticLog(DiagDebug, "DEBUG", "%s SetSeparationMethod failed", name);
+        return false;
+    }
+    DiagnosticLog(DiagDebug, "DEBUG", "%s SetSeparationMethod succeeded", name);
+    if (SUCCEEDED(server.GoToInitialConditions()))
+        DiagnosticLog(DiagDebug, "DEBUG", "%s GoToInitialConditions succeeded", name);
+    const PumpLuskInstrumentMethod& method = transmittedMethod->m_Method;
+    m_armedFor = Arming{method.runTimeMinutes, method.triggerType};
+    return true;
+}
+
+void CFennickInstrObjectCommon::StopFlow(IPumpLuskControlServer& server) {
+    server.StopFlow();
+    m_armedFor.reset();
+}
+
 bool CFennickInstrObjectCommon::SetMethod(bool) {
     const char* name = m_strConfigName.c_str();
     try {
         DiagnosticLog(DiagDebug, "DEBUG", "CFennickInstrObjectCommon::SetMethod()");
         if (!transmittedMethod) return false;
         transmittedMethod->SetHeadSize(PassHeadSize());
+        m_armedFor.reset();
+        // The run as the system expects it now; EnableRun tells the run.
+        const CZolanSystemMethod* systemMethod = SystemMethod();
+        const bool contactClosure = system && system->ContactClosureSetting() != 0;
+        SetArming({RunTimeFor(systemMethod ? systemMethod->RunTime() : 0.0f),
+                   contactClosure ? PumpLuskContactClose : PumpLuskGET});
         const PumpLuskInstrumentMethod& method = transmittedMethod->m_Method;
         DiagnosticLog(DiagDebug, "DEBUG",
                       "%s Setting runtime %.2f min, %.2f mL/min, A:%.1f%%, B:%.1f%%", name,
@@ -85,14 +123,11 @@ bool CFennickInstrObjectCommon::SetMethod(bool) {
                       static_cast<double>(method.percentA), static_cast<double>(method.percentB));
         if (IsSimulated()) return true;
         IPumpLuskControlServer* server = Instrument().pFennick();
-        if (!server || FAILED(SendSeparationMethod(*server))) {
+        if (!server) {
             DiagnosticLog(DiagDebug, "DEBUG", "%s SetSeparationMethod failed", name);
             return false;
         }
-        DiagnosticLog(DiagDebug, "DEBUG", "%s SetSeparationMethod succeeded", name);
-        if (SUCCEEDED(server->GoToInitialConditions()))
-            DiagnosticLog(DiagDebug, "DEBUG", "%s GoToInitialConditions succeeded", name);
-        return true;
+        return Download(*server);
     } catch (...) {
         DiagnosticLog(DiagError, "Exception", "%s SetMethod failed", name);
     }
@@ -102,16 +137,15 @@ bool CFennickInstrObjectCommon::SetMethod(bool) {
 bool CFennickInstrObjectCommon::EnableRun(bool waitForWireTrigger, float) {
     try {
         if (!transmittedMethod) return false;
-        PumpLuskInstrumentMethod& method = transmittedMethod->m_Method;
-        float runTime = SystemRunTime();
-        if (method.numGradientLines > 0 && method.gradientLine)
-            runTime = std::max(
-                method.gradientLine[method.numGradientLines - 1].timeMinutes + kRunTimeMargin,
-                runTime);
-        method.runTimeMinutes = runTime;
-        method.triggerType = waitForWireTrigger ? PumpLuskContactClose : PumpLuskGET;
-        if (IPumpLuskControlServer* server = Instrument().pFennick(); server && !IsSimulated())
-            SendSeparationMethod(*server);
+        const Arming run{RunTimeFor(SystemRunTime()),
+                         waitForWireTrigger ? PumpLuskContactClose : PumpLuskGET};
+        SetArming(run);
+        IPumpLuskControlServer* server = Instrument().pFennick();
+        if (!server || IsSimulated() || m_armedFor == run) return false;
+        DiagnosticLog(DiagDebug, "DEBUG", "%s arming again: runtime %.2f min, trigger %d",
+                      m_strConfigName.c_str(), static_cast<double>(run.runTimeMinutes),
+                      static_cast<int>(run.triggerType));
+        Download(*server);
     } catch (...) {
         DiagnosticLog(DiagError, "Exception", "Exception thrown in Fennick EnableRun");
     }
@@ -123,6 +157,7 @@ bool CFennickInstrObjectCommon::TriggerMethod() {
     try {
         DiagnosticLog(DiagDebug, "DEBUG", "%s TriggerMethod", name);
         if (IsSimulated()) return true;
+        m_armedFor.reset();
         return Instrument().Trigger(SystemRunTime());
     } catch (...) {
         DiagnosticLog(DiagError, "Exception", "%s TriggerMethod failed", name);
@@ -158,7 +193,12 @@ bool CFennickInstrObjectCommon::SetPump(bool on) {
         if (on)
             server->GoToInitialConditions();
         else
-            server->StopFlow();
+            StopFlow(*server);
     }
+    return true;
+}
+
+bool CFennickInstrObjectCommon::Stop() {
+    if (IPumpLuskControlServer* server = Instrument().pFennick()) StopFlow(*server);
     return true;
 }

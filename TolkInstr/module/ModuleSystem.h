@@ -2,8 +2,8 @@
 // call back into. The system object derives from it; its alarm list is the
 // system's error list. Adapters ask it whether a run was enabled (to tell
 // READYTOTRIGGER from IDLE), add entries to its error list, take the
-// system method, whose transmitted methods they send, and read its run time
-// and its state (RUNNING while a run goes on).
+// system method, whose transmitted methods they send, and read its run time,
+// its contact-closure setting and its state (RUNNING while a run goes on).
 #pragma once
 
 #include "TolkCommon/instrument/InstrumentObjectCommon.h"
@@ -23,9 +23,17 @@ public:
     // an empty text adds nothing. The number of entries held.
     int AddError(int level, const char* text);
 
+    // The host's "Detector Triggered By Contact Closure" setting as the last
+    // SetupMethod read it, 0 before one: not 0 when the host's runs start on
+    // the contact closure (and the detectors are not triggered over the bus).
+    int ContactClosureSetting() const { return m_contactClosure; }
+
     // The run time of the last EnableRun (minutes), 0 before one; the
     // adapters start their runs with it.
     float runTime = 0;
+
+protected:
+    int m_contactClosure = 0;
 };
 
 // Appends an entry with identifier 0 to `list`'s alarm list while it holds

@@ -182,7 +182,6 @@ private:
     bool m_runEnabledSinceSetup = false;
     std::unique_ptr<tolk::NamedMutex> m_moduleListMutex;
     std::unique_ptr<IeeeDevice> m_detector;
-    int m_contactClosure = 0;
     std::array<int, kMaxDetectors + 1> m_detectors;
     std::array<int, kChannelOffsets> m_channelOffsets{};
     bool m_createAdapters = true;

@@ -23,6 +23,7 @@ public:
     void SetRunEnabled(bool on) override { runEnabled = on; }
     bool RunWasEnabled() override { return runEnabled; }
     CZolanSystemMethod* SystemMethod() override { return &method; }
+    void SetContactClosure(int setting) { m_contactClosure = setting; }
 
     bool runEnabled = false;
     CZolanSystemMethod method;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 #include "Platform/com/TaskMemory.h"
 #include "Simulators/gpibbus/models/PexinModel.h"
@@ -140,29 +142,87 @@ TEST_F(FennickModuleTest, HeadSizeReachesTheConnectionAndTheMethod) {
     EXPECT_FALSE(m_adapter->SetupMethodPassThrough(nullptr, true, false, 0));
 }
 
-// The run time sent is the later of the gradient's end + 0.01 min and the
-// system's run time; the download that follows carries it.
-TEST_F(FennickModuleTest, EnableRunSendsTheLaterOfGradientEndAndSystemRunTime) {
+// The run-enable commands ("Z,#H..." and "LT,1" or "LR,1") among `sent`.
+Strings Arming(const Strings& sent) {
+    Strings arming;
+    std::copy_if(sent.begin(), sent.end(), std::back_inserter(arming), [](const std::string& c) {
+        return c.rfind("Z,#H", 0) == 0 || c == "LT,1" || c == "LR,1";
+    });
+    return arming;
+}
+
+// SetMethod arms the pump for the run the system expects: the later of the
+// gradient's end + 0.01 min and the method's run time, the trigger of the
+// host's contact-closure setting. EnableRun downloads again only for
+// another run time or trigger.
+TEST_F(FennickModuleTest, ThePumpIsArmedForTheRunsTimeAndTrigger) {
     Gradient(10);
     struct Case {
+        int contactClosure;
+        float methodRunTime;
+        Strings atSetup;
         float systemRunTime;
         bool wait;
-        float runTime;
-        const char* command;
-        PumpLuskTriggerType trigger;
+        Strings atEnableRun;  // empty: nothing sent
     };
-    const Case cases[] = {{5, false, 10.01f, "Z,#H03E9", PumpLuskGET},
-                          {20, true, 20.0f, "Z,#H07D0", PumpLuskContactClose}};
+    const Case cases[] = {
+        {0, 5, {"Z,#H03E9", "LT,1"}, 5, false, {}},
+        {0, 5, {"Z,#H03E9", "LT,1"}, 5, true, {"Z,#H03E9", "LR,1"}},
+        {0, 5, {"Z,#H03E9", "LT,1"}, 20, false, {"Z,#H07D0", "LT,1"}},
+        {1, 20, {"Z,#H07D0", "LR,1"}, 20, true, {}},
+        {1, 20, {"Z,#H07D0", "LR,1"}, 10.5f, false, {"Z,#H041A", "LT,1"}},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.systemRunTime);
+        SCOPED_TRACE(::testing::Message() << c.contactClosure << " " << c.methodRunTime << " "
+                                          << c.systemRunTime << " " << c.wait);
+        m_system->SetContactClosure(c.contactClosure);
+        m_system->method.SetRunTime(c.methodRunTime);
+        size_t before = m_model->Received().size();
+        ASSERT_TRUE(m_adapter->SetMethod(false));
+        EXPECT_EQ(Arming(SentSince(*m_model, before)), c.atSetup);
         m_system->runTime = c.systemRunTime;
-        EXPECT_FALSE(m_adapter->EnableRun(c.wait, 1));
-        EXPECT_FLOAT_EQ(m_method->m_Method.runTimeMinutes, c.runTime);
-        EXPECT_EQ(m_method->m_Method.triggerType, c.trigger);
-        const size_t before = m_model->Received().size();
-        ASSERT_TRUE(m_adapter->SetPump(true));  // downloads what the server kept
-        EXPECT_TRUE(Holds(SentSince(*m_model, before), c.command));
+        before = m_model->Received().size();
+        EXPECT_FALSE(m_adapter->EnableRun(c.wait, c.systemRunTime));
+        EXPECT_EQ(Arming(SentSince(*m_model, before)), c.atEnableRun);
     }
+}
+
+// A trigger uses the arming up, and so does a stop of the flow: the next
+// EnableRun arms the pump again.
+TEST_F(FennickModuleTest, ATriggerOrAStopUsesTheArmingUp) {
+    Gradient(10);
+    m_system->method.SetRunTime(5);
+    m_system->runTime = 5;
+    ASSERT_TRUE(m_adapter->SetMethod(false));
+    const Strings again{"Z,#H03E9", "LT,1"};
+    const std::function<void()> usesUp[] = {[&] { m_adapter->TriggerMethod(); },
+                                            [&] { m_adapter->Stop(); },
+                                            [&] { m_adapter->SetPump(false); }};
+    for (const auto& useUp : usesUp) {
+        EXPECT_FALSE(m_adapter->EnableRun(false, 5));
+        useUp();
+        const size_t before = m_model->Received().size();
+        EXPECT_FALSE(m_adapter->EnableRun(false, 5));
+        EXPECT_EQ(Arming(SentSince(*m_model, before)), again);
+    }
+}
+
+// Stop ends the pump's flow as its pump-off does.
+TEST_F(FennickModuleTest, StopStopsThePumpsFlow) {
+    Gradient(10);
+    m_system->runTime = 5;
+    ASSERT_TRUE(m_adapter->SetMethod(false));
+    ASSERT_TRUE(m_adapter->EnableRun(false, 5) == false);
+    ASSERT_TRUE(m_adapter->TriggerMethod());
+    EXPECT_EQ(m_model->RunState(), '2');
+    EXPECT_GT(m_model->FlowCounts(0), 0);
+    const size_t before = m_model->Received().size();
+    EXPECT_TRUE(m_adapter->Stop());
+    const Strings sent = SentSince(*m_model, before);
+    EXPECT_EQ(Strings(sent.begin(), sent.begin() + 4),
+              (Strings{"X,0", "PF,#H0000", "PF,#H0000", "PF,#H0000"}));
+    EXPECT_EQ(m_model->RunState(), '0');
+    EXPECT_EQ(m_model->FlowCounts(0), 0);
 }
 
 TEST_F(FennickModuleTest, StatusLandsInTheSlotsRecordWithTheElapsedRunTime) {

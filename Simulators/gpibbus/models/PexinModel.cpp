@@ -23,6 +23,9 @@ constexpr double kCountsPerMlMin = 2000.0;
 constexpr double kSecondsPerHundredth = 0.6;
 constexpr uint16_t kAutosamplerBit = 0x100;
 constexpr uint8_t kStopIntBit = 0x20;
+// What starts an enabled run.
+constexpr char kSoftwareTrigger = 'T';
+constexpr char kContactClosure = 'R';
 
 std::string Format(const char* format, unsigned value) {
     char text[32];
@@ -133,10 +136,20 @@ uint16_t PexinModel::RunTime() const {
     return m_runTime;
 }
 
+int PexinModel::RunsStarted() const {
+    std::lock_guard guard(m_state);
+    return m_runsStarted;
+}
+
 void PexinModel::Trigger() {
     ScriptedDevice::Trigger();
     std::lock_guard guard(m_state);
-    StartRun();
+    StartRun(kSoftwareTrigger);
+}
+
+void PexinModel::ContactClosure() {
+    std::lock_guard guard(m_state);
+    StartRun(kContactClosure);
 }
 
 std::optional<std::string> PexinModel::AnswerTo(int secondary, const std::string& message) {
@@ -193,9 +206,11 @@ std::optional<std::string> PexinModel::RunControl(const std::string& message) {
     } else if (message == "E") {
         m_error = 0;
     } else if (message == "B") {
-        StartRun();
-    } else if (message == "LT,1" || message == "LR,1") {
-        m_armed = true;
+        StartRun(kSoftwareTrigger);
+    } else if (message == "LT,1") {
+        m_armedFor = kSoftwareTrigger;
+    } else if (message == "LR,1") {
+        m_armedFor = kContactClosure;
     } else if (auto runTime = HexAfter(message, "Z,#H")) {
         m_runTime = *runTime;
     }
@@ -265,9 +280,10 @@ void PexinModel::ImmediateEvent(const std::string& spec) {
     if (spec[3] == 'O') m_outputs &= static_cast<uint8_t>(~bit);
 }
 
-void PexinModel::StartRun() {
-    if (!m_armed || m_runStart) return;
-    m_armed = false;
+void PexinModel::StartRun(char trigger) {
+    if (m_armedFor != trigger || m_runStart) return;
+    m_armedFor = 0;
+    ++m_runsStarted;
     m_runStart = GetClock().Now();
 }
 
@@ -275,7 +291,7 @@ void PexinModel::StopRun() {
     // The pumps hold the flow they had reached.
     for (Pump& pump : m_pumps) pump.flow = FlowNow(pump);
     m_runStart.reset();
-    m_armed = false;
+    m_armedFor = 0;
 }
 
 int PexinModel::ErrorCodeNow() const {

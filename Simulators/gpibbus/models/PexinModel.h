@@ -20,8 +20,9 @@
 //
 // It takes 255-byte gradient segments ("PD,#J"; a wrong checksum latches
 // error code 3 until "E"), event lists ("Q...") and immediate events
-// ("A..."), flows ("PF,#H%04X"), run enable ("Z,#H%04X", then "LT,1" or
-// "LR,1") and starts an enabled run on "B" or a trigger. The run moves on the
+// ("A..."), flows ("PF,#H%04X") and run enable ("Z,#H%04X", then "LT,1" or
+// "LR,1"). A run enabled with "LT,1" starts on "B" or a device trigger, one
+// enabled with "LR,1" on the contact closure alone. The run moves on the
 // suite's clock: state '2' until the run time has passed, then '4'; each
 // pump's flow goes from a segment's start flow to its end flow over the
 // segment, and its pressure follows its flow (500 psi per mL/min). "PN" and
@@ -68,6 +69,8 @@ public:
     void SetStopInt(bool on);
     void SetPressure(int pump, std::optional<double> psi);  // nothing: from the flow
     void SetAutosamplerMessage(const std::string& message);
+    // The contact-closure input: starts a run that "LR,1" enabled.
+    void ContactClosure();
 
     // What the module holds.
     std::vector<Segment> Segments(int pump) const;
@@ -79,6 +82,7 @@ public:
     std::string EventList() const;  // the last "Q" command without its 'Q'
     bool EventsEnabled() const;
     uint16_t RunTime() const;  // hundredths of a minute
+    int RunsStarted() const;
 
     void Trigger() override;
 
@@ -100,7 +104,8 @@ private:
     std::optional<std::string> PumpCommand(int pump, const std::string& message);
     void TakeSegment(Pump& pump, const std::string& block);
     void ImmediateEvent(const std::string& spec);
-    void StartRun();
+    // Starts the run that was enabled for `trigger`.
+    void StartRun(char trigger);
     void StopRun();
     uint16_t FlowNow(const Pump& pump) const;
     double PsiNow(const Pump& pump) const;
@@ -119,7 +124,10 @@ private:
     std::string m_eventList;
     bool m_eventsEnabled = false;
     uint16_t m_runTime = 0;
-    bool m_armed = false;
+    // What starts the enabled run: 'T' "B" or a device trigger, 'R' the
+    // contact closure; 0 none.
+    char m_armedFor = 0;
+    int m_runsStarted = 0;
     std::optional<Clock::TimePoint> m_runStart;
 };
 

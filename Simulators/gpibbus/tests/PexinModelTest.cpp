@@ -194,6 +194,35 @@ TEST_F(PexinModelTest, SegmentsRunOnTheClock) {
     EXPECT_EQ(Ask(12, "PV"), "PV,PRESENT0\r\n");
 }
 
+// "LT,1" enables a run that "B" or a device trigger starts, "LR,1" one that
+// the contact closure alone starts.
+TEST_F(PexinModelTest, ARunStartsOnTheTriggerItsEnableAskedFor) {
+    struct Case {
+        const char* enable;
+        const char* start;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"LT,1", "B", true},  {"LT,1", "trigger", true},  {"LT,1", "closure", false},
+        {"LR,1", "B", false}, {"LR,1", "trigger", false}, {"LR,1", "closure", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.enable) + " " + c.start);
+        Send(1, "X,0");
+        const int runs = m_model->RunsStarted();
+        Send(1, "Z,#H00C8");
+        Send(1, c.enable);
+        const std::string start = c.start;
+        if (start == "B") Send(1, "B");
+        if (start == "trigger") {
+            EXPECT_EQ(ibtrg(m_ud) & ERR, 0);
+        }
+        if (start == "closure") m_model->ContactClosure();
+        EXPECT_EQ(m_model->RunState(), c.starts ? '2' : '0');
+        EXPECT_EQ(m_model->RunsStarted(), runs + (c.starts ? 1 : 0));
+    }
+}
+
 TEST_F(PexinModelTest, FaultsOfTheScriptedDeviceServeTheModel) {
     m_model->Inject(ScriptedDevice::Fault::WrongEcho);
     EXPECT_EQ(Ask(1, "K")[0], '?');
