@@ -46,6 +46,7 @@ protected:
     bool BindAddress() override;
     std::string LogName() const override { return m_strConfigName; }
     bool ShortPoll(int* state) override;
+    int BusAddress() override;
 
 private:
     CFennickInstrument& Instrument() { return *m_instrument; }
