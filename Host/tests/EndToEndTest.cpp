@@ -4,37 +4,17 @@
 // a whole run. The host, the local server and the generic pump's server are
 // real processes on the test's virtual clock.
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "Host/testsupport/MainJobSystem.h"
-#include "Platform/testsupport/ChildProcess.h"
-#include "Platform/testsupport/TolkTest.h"
+#include "Host/tests/EndToEndFixture.h"
 #include "Simulators/genericpump/CallRecord.h"
 #include "Simulators/gpibbus/models/CorrinModel.h"
 #include "Simulators/gpibbus/models/PexinModel.h"
 #include "Simulators/gpibbus/models/TamberModel.h"
 
+namespace tolk::testing {
 namespace {
-
-using tolk::mainjob::DataFile;
-using tolk::mainjob::MainJobSystem;
-using Lines = std::vector<std::string>;
-
-constexpr int kPexin = 5, kFennick = 6, kTamber = 7, kCorrin = 8, kDetector = 9;
-
-size_t Count(const Lines& lines, const std::string& line) {
-    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
-}
-
-size_t CountContaining(const Lines& lines, const std::string& part) {
-    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& line) {
-        return line.find(part) != std::string::npos;
-    }));
-}
 
 // The largest run time, in minutes, of the status details among `lines`.
 double LongestRunTime(const Lines& lines) {
@@ -47,66 +27,6 @@ double LongestRunTime(const Lines& lines) {
     }
     return longest;
 }
-
-class EndToEndTest : public tolk::testing::TolkTest {
-protected:
-    void SetUp() override {
-        TolkTest::SetUp();
-        ASSERT_TRUE(
-            tolk::mainjob::InstallMainJob(TOLK_BIN_FOLDER, HomePath("generic-pump-calls.txt")));
-        m_system = std::make_unique<MainJobSystem>();
-    }
-    void TearDown() override {
-        m_system.reset();
-        TolkTest::TearDown();
-    }
-
-    // The host stand-in with `commands`, the first of them "Identify" (the
-    // first Identify starts the generic pump's server, whose start must not
-    // race virtual time): virtual time moves once that has answered, until
-    // the host's output line that starts with `lastAnswer` (the answer to
-    // its last timed call); the rest of its output and its end come in real
-    // time, since a process's end (a sanitizer build's exit checks) leaves
-    // no deadline to move to. Its output lines; its exit code in *code.
-    Lines RunHost(const Lines& commands, const std::string& lastAnswer, int* code) {
-        tolk::testing::ChildProcess host(TOLK_HOST_PROGRAM, commands);
-        Lines lines{host.ReadLine()};
-        WhileTimeMoves([&] {
-            for (std::string line; lines.back().rfind(lastAnswer, 0) != 0 && host.ReadLine(line);)
-                lines.push_back(line);
-            return 0;
-        });
-        for (std::string line; host.ReadLine(line);) lines.push_back(line);
-        *code = host.Wait();
-        return lines;
-    }
-
-    // Waits for the end of the server program `pid`: in virtual time while
-    // it goes through its last steps, then up to 30 s of real time for the
-    // process's own end.
-    void AwaitEnd(pid_t pid) {
-        const auto gone = [pid] { return !tolk::testing::ProcessRunning(pid); };
-        Clock().AdvanceUntil(gone, std::chrono::minutes(10));
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!gone() && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_TRUE(gone()) << "server program " << pid << " still runs";
-    }
-
-    // The run as the main job starts it: Identify, two seconds of status
-    // polls (the bus modules bind their addresses on their first poll), then
-    // the whole run of the main job's method.
-    static Lines MainJobCommands() {
-        return {"Identify:Vordel_1", "sleep:2", "run:" + DataFile("method.xml") + ",0.2"};
-    }
-
-    template <class Model>
-    Model& Device(int primary) {
-        return dynamic_cast<Model&>(m_system->BusDevice(primary));
-    }
-
-    std::unique_ptr<MainJobSystem> m_system;
-};
 
 TEST_F(EndToEndTest, TheRunReachesEveryModuleAndTheHostSeesItsStates) {
     int code = -1;
@@ -199,3 +119,4 @@ TEST_F(EndToEndTest, TheServerEndsWhenTheHostLetsGoOrIsKilled) {
 }
 
 }  // namespace
+}  // namespace tolk::testing
