@@ -82,7 +82,7 @@ TEST_P(MethodNotTakenTest, EndsTheRunWithItsReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SetupFaults, MethodNotTakenTest, ::testing::ValuesIn(kSetupFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // A second host session identifies the system while the first one's run
 // goes on: it is answered RUNNING, and the first run ends as a success.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/paths/Paths.h"
+#include "Platform/text/Utf.h"
 #include "TolkInstr/method/MethodCheck.h"
 #include "TolkInstr/tests/SystemObjectFixture.h"
 
