@@ -6,6 +6,7 @@
 #include <bit>
 #include <memory>
 
+#include "Platform/files/Files.h"
 #include "Platform/xml/XmlLibrary.h"
 
 namespace tolk {
@@ -42,16 +43,34 @@ void CollectCompileError(void* message, xmlErrorPtr error) {
 }  // namespace
 
 XmlSchemaValidator::~XmlSchemaValidator() {
+    Free();
+}
+
+void XmlSchemaValidator::Free() {
     if (m_schema) xmlSchemaFree(m_schema);
+    if (m_document) xmlFreeDoc(m_document);
+    m_schema = nullptr;
+    m_document = nullptr;
 }
 
 bool XmlSchemaValidator::Load(const std::string& path) {
     detail::XmlLibraryScope library;
-    if (m_schema) xmlSchemaFree(m_schema);
-    m_schema = nullptr;
+    Free();
     m_error.clear();
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        m_error = "cannot read the schema '" + path + "'";
+        return false;
+    }
+    XmlParseError error;
+    // The compiled schema may point into its document: both live as long.
+    m_document = detail::ParseSafely({.bytes = bytes, .url = path.c_str()}, error);
+    if (!m_document) {
+        m_error = path + ", line " + std::to_string(error.line) + ": " + error.reason;
+        return false;
+    }
     std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
-        xmlSchemaNewParserCtxt(path.c_str()), xmlSchemaFreeParserCtxt);
+        xmlSchemaNewDocParserCtxt(m_document), xmlSchemaFreeParserCtxt);
     if (!parser) {
         m_error = "out of memory";
         return false;
@@ -61,7 +80,7 @@ bool XmlSchemaValidator::Load(const std::string& path) {
         detail::NoExternalLoadsScope noExternalLoads;
         m_schema = xmlSchemaParse(parser.get());
     }
-    if (!m_schema && m_error.empty()) m_error = "the schema '" + path + "' does not load";
+    if (!m_schema && m_error.empty()) m_error = "the schema '" + path + "' does not compile";
     return m_schema != nullptr;
 }
 

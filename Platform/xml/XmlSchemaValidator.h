@@ -8,6 +8,7 @@
 #include <vector>
 
 struct _xmlSchema;
+struct _xmlDoc;
 
 namespace tolk {
 
@@ -43,7 +44,10 @@ public:
     std::vector<XmlSchemaProblem> Validate(std::u16string_view text) const;
 
 private:
+    void Free();
+
     _xmlSchema* m_schema = nullptr;
+    _xmlDoc* m_document = nullptr;  // the schema's own
     std::string m_error;
 };
 

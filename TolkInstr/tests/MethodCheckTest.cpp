@@ -43,8 +43,13 @@ protected:
     std::string OlderMethod(const std::string& text) const {
         std::string older = Replaced(text, "version=\"3\"", "version=\"1\"");
         const size_t start = older.find("<Comment");
-        const size_t end = older.find('>', older.find("Comment", start + 8) + 7);
-        return older.erase(start, end + 1 - start);
+        const size_t empty = older.find("/>", start);
+        const size_t close = older.find("</Comment>", start);
+        const size_t end =
+            close == std::string::npos || (empty != std::string::npos && empty < close)
+                ? empty + 2
+                : close + 10;
+        return older.erase(start, end - start);
     }
 
     std::string m_method;

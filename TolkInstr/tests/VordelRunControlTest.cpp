@@ -95,6 +95,7 @@ TEST_F(VordelRunControlTest, AnIdentifyDuringARunLeavesTheRunAlone) {
     EXPECT_EQ(PollOnce(object).state, INSTR_RUNNING);
 
     EXPECT_EQ(object->Stop(0), S_OK);
+    ASSERT_NE(WhileTimeMoves([&] { return PollOnce(object).state; }), INSTR_RUNNING);
     EXPECT_EQ(Identify(object), S_OK);
     EXPECT_EQ(StoredState(object), INSTR_IDLE);
     EXPECT_EQ(LogCount("The system is running: left as it is"), 1u);
