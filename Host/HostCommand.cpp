@@ -37,7 +37,8 @@ constexpr CommandShape kCommands[] = {
     {"script", 1, 3, "script:MEMBER[,ARG[,ARG]]     a scripting member, called by name"},
     {"run", 1, 2,
      "run:FILE[,MINUTES]            Identify Vordel_1, SetupMethod, EnableRun, TriggerMethod,\n"
-     "                              status polls until the run ends, Stop (run time 1 min)"},
+     "                              status polls until the run ends, Stop (run time 1 min);\n"
+     "                              a method the system did not take ends it with exit 1"},
     {"sleep", 1, 1, "sleep:SECONDS                 waits on the suite's clock"},
 };
 

@@ -62,14 +62,31 @@ Outcome HostSession::Script(const HostCommand& command) {
     return ok ? Outcome::Done : Outcome::Failed;
 }
 
+Outcome HostSession::CheckMethodTaken() {
+    _InstrStatus state = INSTR_UNKNOWN;
+    bool hasErrors = false;
+    Outcome outcome = GetStatus(&state, &hasErrors);
+    if (!hasErrors) return outcome;
+    std::vector<std::string> texts;
+    GetErrorInfo(&texts);
+    std::string reason;
+    for (const std::string& text : texts) reason += (reason.empty() ? "" : "; ") + text;
+    std::fprintf(m_err, "tolk-host: the method was not set up: %s\n",
+                 reason.empty() ? "the system reports errors" : reason.c_str());
+    return Outcome::Failed;
+}
+
 // Identify Vordel_1, SetupMethod, EnableRun without wire trigger,
 // TriggerMethod, then a status poll every second (the detail printed when it
 // changed, the error entries fetched while the error flag is set) until the
 // run has left RUNNING, has not started in time, or outlived its run time by
-// far; then Stop, the error entries and the printed method.
+// far; then Stop, the error entries and the printed method. A method that
+// the system did not take (the status after SetupMethod reports errors)
+// ends the run there, with the error entries and the reason.
 Outcome HostSession::Run(const std::string& path, float minutes) {
     Outcome outcome = Identify("Vordel_1", 0);
     outcome = Worse(outcome, SetupMethod(path));
+    if (CheckMethodTaken() != Outcome::Done) return Outcome::Failed;
     outcome = Worse(outcome, EnableRun(false, minutes));
     outcome = Worse(outcome, GetStatus(nullptr, nullptr));
     outcome =

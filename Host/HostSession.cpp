@@ -201,7 +201,7 @@ Outcome HostSession::GetStatusDetail(std::string* detail) {
     return ok ? Outcome::Done : Outcome::Failed;
 }
 
-Outcome HostSession::GetErrorInfo() {
+Outcome HostSession::GetErrorInfo(std::vector<std::string>* texts) {
     LONG count = 0;
     _InstrErrorInfo* entries = nullptr;
     const HRESULT hr = m_instrument->GetErrorInfo(&count, &entries);
@@ -210,6 +210,7 @@ Outcome HostSession::GetErrorInfo() {
         std::fprintf(m_out, "  %s %d: %s\n",
                      InstrumentObjectCommon::AlarmLevelText(entries[i].level),
                      static_cast<int>(entries[i].code), BstrToUtf8(entries[i].text).c_str());
+        if (texts) texts->push_back(BstrToUtf8(entries[i].text));
         SysFreeString(entries[i].text);
     }
     std::fflush(m_out);

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Host/HostCommand.h"
 #include "Platform/com/CComBSTR.h"
@@ -40,7 +41,11 @@ private:
     Outcome PrintMethod(const std::string& path, LONG printType);
     Outcome GetStatus(_InstrStatus* state, bool* hasErrors);
     Outcome GetStatusDetail(std::string* detail);
-    Outcome GetErrorInfo();
+    // The entry texts are also added to *texts when given.
+    Outcome GetErrorInfo(std::vector<std::string>* texts = nullptr);
+    // After SetupMethod: a system that reports errors refused the method;
+    // its entries are fetched and the reason said on the error output.
+    Outcome CheckMethodTaken();
     Outcome Describe();
     Outcome GetFunctions();
     Outcome GetChannels(const std::string& path);

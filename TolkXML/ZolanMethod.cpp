@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr const char* kMethodSchema = "Zolan-Method-r102.xsd";
-
 using ModulePtr = std::unique_ptr<HalvorXmlDocumentModule>;
 
 template <class Module>
@@ -55,7 +53,7 @@ ZolanMethod::ZolanMethod(const char* configurationKey, BSTR configuration)
     SetInstrumentModelID("Zolan");
     m_strCompositor = "xsd:all";
     SetLanguageIndependent(false);
-    SetSchema(kMethodSchema);
+    SetSchema(kSchemaFileName);
     ChangeConfig(configuration);
 }
 

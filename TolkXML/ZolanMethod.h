@@ -22,6 +22,11 @@
 
 class ZolanMethod : public HalvorXmlDocument {
 public:
+    // The schema the suite ships for its methods, and the document version
+    // written against it; older versions are read as they are.
+    static constexpr const char* kSchemaFileName = "Zolan-Method-r102.xsd";
+    static constexpr int kSchemaVersion = 3;
+
     // A method for the system configuration `configurationKey` ("Vordel_1"),
     // its modules following `configuration` (a configuration text) or, when
     // that is null, empty or does not load, the registry configuration of

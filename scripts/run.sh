@@ -8,11 +8,11 @@
 #   - the Ixtal pump and the Rivok organizer simulators on loopback ports;
 #   - the fake generic-pump server, registered for the generic kind "Orlin";
 #   - the registry configuration of scripts/mainjob/system.reg, then the host
-#     stand-in tolk-host: it creates the local server, identifies the system,
-#     lets the status thread poll for two seconds (the bus modules bind their
-#     addresses on their first poll), then carries out "run" with
-#     scripts/mainjob/method.xml, printing the states, the status detail
-#     during the run, the error entries and the printed method.
+#     stand-in tolk-host: it creates the local server and carries out "run"
+#     with scripts/mainjob/method.xml (Identify, SetupMethod straight after
+#     it, the run), printing the states, the status detail during the run,
+#     the error entries and the printed method; a method that a module did
+#     not take ends the run there with the reason.
 #   scripts/run.sh [MINUTES]     the run time (default 0.2)
 # The run folder build/mainjob keeps the home, the transfer traces of the
 # bus and the simulators, the generic pump's call record and the logs.
@@ -89,4 +89,4 @@ export TOLK_FAKE_PUMP_RECORD=$run_dir/generic-pump-calls.txt
 
 echo "run.sh: Ixtal pump at 127.0.0.1:$ixtal_port, Rivok organizer at 127.0.0.1:$rivok_port," \
   "bus at $TOLK_GPIB_BUS; run folder $run_dir"
-"$bin/tolk-host" Identify:Vordel_1 sleep:2 "run:$data/method.xml,$minutes"
+"$bin/tolk-host" "run:$data/method.xml,$minutes"

@@ -100,11 +100,10 @@ protected:
             << "server program " << pid << " still runs";
     }
 
-    // The run as the main job starts it: Identify, two seconds of status
-    // polls (the bus modules bind their addresses on their first poll), then
-    // the whole run of the main job's method.
-    static Lines MainJobCommands() {
-        return {"Identify:Vordel_1", "sleep:2", "run:" + DataFile("method.xml") + ",0.2"};
+    // The run as the main job starts it: Identify, then the whole run of
+    // the main job's method (or of `method`).
+    static Lines MainJobCommands(const std::string& method = DataFile("method.xml")) {
+        return {"Identify:Vordel_1", "run:" + method + ",0.2"};
     }
 
     template <class Model>

@@ -42,6 +42,17 @@ bool CDriverInstrObjectCommon::Identify(const std::string& configurationName, in
     return true;
 }
 
+bool CDriverInstrObjectCommon::AwaitsMethod() const {
+    return online || !statusRead;
+}
+
+bool CDriverInstrObjectCommon::PrepareMethodDownload() {
+    if (IsSimulated() || statusRead) return true;
+    online = BindAddress();
+    statusRead = online;
+    return online;
+}
+
 bool CDriverInstrObjectCommon::StatusHasErrors() {
     PeriodicStatus* status = m_pInstrument->CurrentStatus();
     return status && status->HaveErrors();

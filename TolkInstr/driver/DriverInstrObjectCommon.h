@@ -2,8 +2,9 @@
 // modules (Tamber, Corrin, Pexin, Fennick) share. Each owns its driver's
 // command set and instrument (made by the subclass, deleted by the base),
 // makes the driver's connection on Identify (none in simulation), binds the
-// instrument's bus address on the status read that finds `statusRead` clear
-// and clears it again when a read fails, so that the next poll binds anew.
+// instrument's bus address on the status read or method download that finds
+// `statusRead` clear and clears it again when a read fails, so that the next
+// poll binds anew.
 //
 // Until a status read succeeds after Identify the module has no values of
 // its own: its record in the status document shows its error state
@@ -31,6 +32,14 @@ public:
     // Online; stores the name and, unless simulated, makes the driver's
     // connection for it and sets the instrument up with it (comm type 4).
     bool Identify(const std::string& configurationName, int options) override;
+    // Online, or with its address not bound (`statusRead` clear: before the
+    // first poll, after a failed one): such a module binds it for the
+    // download.
+    bool AwaitsMethod() const override;
+    // Binds the address when no status read has bound it; a bound address
+    // stays for the polls. Whether the module is bound; a simulated module
+    // needs no address.
+    bool PrepareMethodDownload() override;
     // The common poll: binds the address when `statusRead` is clear, reads
     // the status, reports errors, follows the connection's state. False when
     // the module could not be read (state UNKNOWN). A simulated module reads

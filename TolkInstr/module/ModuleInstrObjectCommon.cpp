@@ -43,6 +43,12 @@ void CModuleInstrObjectCommon::UpdateState() {
     }
 }
 
+bool CModuleInstrObjectCommon::AwaitsMethod() const {
+    return online;
+}
+bool CModuleInstrObjectCommon::PrepareMethodDownload() {
+    return true;
+}
 bool CModuleInstrObjectCommon::EnableRunPassThrough(bool, float) {
     return true;
 }

@@ -47,6 +47,13 @@ public:
     using InstrumentObjectCommon::SetUp;
 
     virtual bool Identify(const std::string& configurationName, int options) = 0;
+    // Whether SetupMethod is to send the module its method: here while it is
+    // online.
+    virtual bool AwaitsMethod() const;
+    // Makes the module ready for its method download: a bus module whose
+    // address no status read has bound yet binds it now. False when the
+    // module cannot be reached for the download. True here.
+    virtual bool PrepareMethodDownload();
     virtual bool SetMethod(bool atInitialConditions) = 0;
     virtual bool SetupMethodPassThrough(BSTR methodXml, bool goToInitialConditions, bool flag,
                                         LONG value) = 0;

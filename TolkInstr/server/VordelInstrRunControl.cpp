@@ -28,11 +28,18 @@ HRESULT CVordelInstr::Identify(BSTR configurationName, LONG options) {
         }
         LONG bits = options;
         if (GetRegistryInt(ZolanModuleKey(name), "Simulate", 0, 0) != 0) bits |= kSimulateBit;
-        RebuildWhenConfigChanged();
-        if (!m_system) m_system = std::make_unique<CZolanSystem>(name);
-        if (!m_statusDocument)
-            m_statusDocument = std::make_unique<CZolanStatusDocument>(name.c_str());
-        if (!m_system->Identify(configurationName, bits)) Refuse("System identification failed");
+        // Another session's Identify during a run leaves the run, its
+        // modules and the system state alone.
+        if (m_system && m_system->GetInstrStatus() == INSTR_RUNNING) {
+            DiagnosticLog(DiagEvent, "oVordel:Identify", "The system is running: left as it is");
+        } else {
+            RebuildWhenConfigChanged();
+            if (!m_system) m_system = std::make_unique<CZolanSystem>(name);
+            if (!m_statusDocument)
+                m_statusDocument = std::make_unique<CZolanStatusDocument>(name.c_str());
+            if (!m_system->Identify(configurationName, bits))
+                Refuse("System identification failed");
+        }
         std::string unit;
         float factor = 1.0f;
         GetRegistryPressureUnits(unit, &factor, nullptr);

@@ -1,15 +1,20 @@
 // SetupMethod of the pump system: the detector addresses for the next
-// trigger, the method loaded into the system method, the organizer's valve
-// change, and the method handed to every online module.
+// trigger, the method checked against the shipped schema and loaded into the
+// system method, the organizer's valve change, and the method handed to
+// every online module. A module that cannot be reached or refuses its
+// method refuses the method, with an error entry that names it.
 #include <chrono>
 #include <cstdint>
 
 #include "Platform/clock/Clock.h"
 #include "Platform/com/Bstr.h"
 #include "Platform/com/ComError.h"
+#include "Platform/paths/Paths.h"
 #include "Platform/text/Format.h"
 #include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkCommon/services/Folders.h"
 #include "TolkCommon/services/RegistryAccess.h"
+#include "TolkInstr/method/MethodCheck.h"
 #include "TolkInstr/method/ZolanSystemMethod.h"
 #include "TolkInstr/rivok/RivokRecords.h"
 #include "TolkInstr/system/ModuleListLock.h"
@@ -35,6 +40,9 @@ constexpr uint32_t kAutomaticValve3 = 3;
 // A valve the method gives no position (its registry description is
 // missing) reads as -1.
 constexpr uint32_t kMissingValve = 0xFFFFFFFFu;
+// Why a module did not take its method, for its error entry.
+constexpr const char* kUnreachable = "no instrument answers at its bus address";
+constexpr const char* kRefused = "the module refused the download";
 
 }  // namespace
 
@@ -52,6 +60,9 @@ bool CZolanSystem::SetupMethod(BSTR methodXml, bool atInitialConditions, bool fl
         if (SysStringByteLen(methodXml) < kShortestMethodBytes) {
             AddError(eInstrAlarmError, "Method is empty");
             DiagnosticLog(DiagDebug, "Error", "Method is empty");
+            result = E_FAIL;
+        } else if (const std::string problem = MethodProblem(methodXml); !problem.empty()) {
+            AddError(eInstrAlarmError, problem.c_str());
             result = E_FAIL;
         } else if (!m_method->LoadFromXML(methodXml)) {
             DiagnosticLog(DiagDebug, "Error", "Failure to load from XML");
@@ -72,6 +83,31 @@ bool CZolanSystem::SetupMethod(BSTR methodXml, bool atInitialConditions, bool fl
     DiagnosticLog(DiagDebug, "DEBUG", "SetupMethod: Returning 0x%lx",
                   static_cast<unsigned long>(static_cast<uint32_t>(result)));
     return result == S_OK;
+}
+
+std::string CZolanSystem::MethodProblem(BSTR methodXml) {
+    std::string folder;
+    GetXMLPath(folder);
+    return FindMethodProblem(tolk::BstrView(methodXml),
+                             tolk::JoinPath(folder, ZolanMethod::kSchemaFileName));
+}
+
+bool CZolanSystem::DownloadMethod(CModuleInstrObjectCommon& adapter, bool atInitialConditions) {
+    if (!adapter.PrepareMethodDownload()) {
+        ReportNotTaken(adapter, kUnreachable);
+        return false;
+    }
+    if (!adapter.SetMethod(atInitialConditions)) {
+        ReportNotTaken(adapter, kRefused);
+        return false;
+    }
+    return true;
+}
+
+void CZolanSystem::ReportNotTaken(const CModuleInstrObjectCommon& adapter, const char* cause) {
+    AddError(
+        eInstrAlarmError,
+        tolk::Format("%s did not take its method: %s", adapter.moduleName.c_str(), cause).c_str());
 }
 
 void CZolanSystem::ReadDetectorAddresses() {
@@ -124,22 +160,23 @@ bool CZolanSystem::ValveChangePending() const {
     return false;
 }
 
-void CZolanSystem::SetupOrganizer(bool atInitialConditions) {
+bool CZolanSystem::SetupOrganizer(bool atInitialConditions) {
+    bool taken = true;
     for (Module& module : m_modules) {
         CModuleInstrObjectCommon& adapter = *module.adapter;
         if (!adapter.online || adapter.slotIndex != CModuleInstrObjectCommon::kRivokSlot) continue;
         if (!ValveChangePending()) continue;
         SetPumps(false);
         tolk::GetClock().SleepMs(kValveChangeWaitMs);
-        adapter.SetMethod(atInitialConditions);
+        taken = DownloadMethod(adapter, atInitialConditions) && taken;
         tolk::GetClock().SleepMs(kValveChangeWaitMs);
     }
+    return taken;
 }
 
 HRESULT CZolanSystem::SetupModules(BSTR methodXml, bool atInitialConditions, bool flag,
                                    LONG value) {
-    HRESULT result = S_OK;
-    SetupOrganizer(atInitialConditions);
+    HRESULT result = SetupOrganizer(atInitialConditions) ? S_OK : E_FAIL;
     const std::string xml = tolk::BstrToUtf8(methodXml);
     for (int slot = 0; slot < kPumpSlots; ++slot) {
         const size_t at = xml.find(tolk::Format("<GenericPump-%d", slot + 1));
@@ -148,15 +185,20 @@ HRESULT CZolanSystem::SetupModules(BSTR methodXml, bool atInitialConditions, boo
     std::array<bool, kPumpSlots> served{};
     for (Module& module : m_modules) {
         CModuleInstrObjectCommon& adapter = *module.adapter;
-        if (!adapter.online || adapter.slotIndex == CModuleInstrObjectCommon::kRivokSlot) continue;
+        if (adapter.slotIndex == CModuleInstrObjectCommon::kRivokSlot) continue;
         if (!adapter.proxied) {
-            adapter.SetMethod(atInitialConditions);
+            if (adapter.AwaitsMethod() && !DownloadMethod(adapter, atInitialConditions))
+                result = E_FAIL;
             continue;
         }
+        if (!adapter.online) continue;
         const bool pumpSlot = adapter.slotIndex >= 0 && adapter.slotIndex < kPumpSlots;
         if (pumpSlot) served[adapter.slotIndex] = true;
         if (pumpSlot && m_genericMethod[adapter.slotIndex]) {
-            adapter.SetupMethodPassThrough(methodXml, atInitialConditions, flag, value);
+            if (!adapter.SetupMethodPassThrough(methodXml, atInitialConditions, flag, value)) {
+                ReportNotTaken(adapter, kRefused);
+                result = E_FAIL;
+            }
         } else {
             AddError(eInstrAlarmError,
                      "Incompatible method - one or more online instruments have no method");

@@ -156,7 +156,16 @@ private:
     void AddDetectorAddress(int address);
     // The first pass of SetupMethod: the organizer gets its method only when
     // a valve is to move.
-    void SetupOrganizer(bool atInitialConditions);
+    // False when the organizer did not take its method.
+    bool SetupOrganizer(bool atInitialConditions);
+    // The first problem of the method text (MethodCheck.h) against the
+    // schema of the XML folder; empty when it may be downloaded.
+    static std::string MethodProblem(BSTR methodXml);
+    // Readies `adapter` and hands it its method; false, with an error entry
+    // naming the module and the cause, when it did not take it.
+    bool DownloadMethod(CModuleInstrObjectCommon& adapter, bool atInitialConditions);
+    // The error entry "<module> did not take its method: <cause>".
+    void ReportNotTaken(const CModuleInstrObjectCommon& adapter, const char* cause);
     bool ValveChangePending() const;
     // A valve that the method gives no position stays where it is.
     void KeepMissingValves();

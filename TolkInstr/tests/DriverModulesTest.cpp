@@ -1,6 +1,7 @@
 // What the four driver adapters share, each against the model of its
 // instrument on the test bus: simulation without any bus traffic, the
-// binding again after a failed read, their alarm entries.
+// binding before the first download and again after a failed read, their
+// alarm entries.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -85,6 +86,7 @@ TEST_F(DriverModulesTest, InSimulationNothingIsConnectedOrSent) {
         ASSERT_TRUE(adapter->Identify(c.configuration, InstrumentObjectCommon::kSimulatedFlag));
         EXPECT_TRUE(adapter->online);
         EXPECT_EQ(adapter->m_pInstrument->GetConnection(), nullptr);
+        EXPECT_TRUE(adapter->PrepareMethodDownload());
         EXPECT_TRUE(adapter->SetMethod(true));
         EXPECT_TRUE(adapter->TriggerMethod());
         bool read = false;
@@ -148,6 +150,35 @@ TEST_F(DriverModulesTest, AModuleNotReadSinceIdentifyShowsItsErrorState) {
     EXPECT_EQ(document.m_pexin.state, kPexinErrorState);
     EXPECT_TRUE(document.m_pexin.error);
     EXPECT_EQ(document.m_fennick[0].error, 1);
+}
+
+// A download before the first poll binds the address first; a module that
+// does not answer there is not sent its method and stays to be bound by the
+// next poll or download. Once bound, the poll binds no more.
+TEST_F(DriverModulesTest, ADownloadBindsAnUnboundAddressFirst) {
+    for (size_t i = 0; i < 3; ++i) {
+        const AdapterCase& c = kAdapters[i];
+        SCOPED_TRACE(c.configuration);
+        auto adapter = c.make(m_system.get());
+        ASSERT_TRUE(adapter->Identify(c.configuration, 0));
+        m_bus->Bus().Detach(c.address);
+        EXPECT_FALSE(WhileTimeMoves([&] { return adapter->PrepareMethodDownload(); }));
+        EXPECT_FALSE(adapter->online);
+        EXPECT_FALSE(adapter->statusRead);
+        EXPECT_TRUE(adapter->AwaitsMethod()) << "an offline module still awaits its method";
+
+        m_bus->Bus().Attach(c.address, m_devices[i]);
+        EXPECT_TRUE(WhileTimeMoves([&] { return adapter->PrepareMethodDownload(); }));
+        EXPECT_TRUE(adapter->online);
+        EXPECT_TRUE(adapter->statusRead);
+        EXPECT_TRUE(WhileTimeMoves([&] { return adapter->SetMethod(false); }));
+        bool read = false;
+        WhileTimeMoves([&] { return Poll(*adapter, &read); });
+        EXPECT_TRUE(read);
+    }
+    EXPECT_EQ(LogCount("Tamber: ResetInstrument returned FAILURE"), 1u);
+    EXPECT_EQ(LogCount("Tamber: ResetInstrument returned OK"), 1u);
+    EXPECT_EQ(LogCount("Pexin ResetInstrument returned OK"), 1u);
 }
 
 TEST_F(DriverModulesTest, AlarmsGoToTheSystemsErrorListAsArguments) {

@@ -53,13 +53,14 @@ public:
         online = identifyAnswer;
         return identifyAnswer;
     }
+    bool PrepareMethodDownload() override { return prepareAnswer; }
     bool SetMethod(bool atInitialConditions) override {
         Note(Format("SetMethod(%d)", atInitialConditions ? 1 : 0));
-        return true;
+        return setMethodAnswer;
     }
     bool SetupMethodPassThrough(BSTR, bool, bool, LONG value) override {
         Note(Format("SetupMethodPassThrough(%d)", static_cast<int>(value)));
-        return true;
+        return setMethodAnswer;
     }
     bool EnableRunPassThrough(bool, float runTime) override {
         Note(Format("EnableRunPassThrough(%.2f)", runTime));
@@ -119,6 +120,8 @@ public:
     }
 
     bool identifyAnswer = true;
+    bool prepareAnswer = true;
+    bool setMethodAnswer = true;
     int status = INSTR_IDLE;
     bool hasError = false;
     bool triggerAnswer = true;

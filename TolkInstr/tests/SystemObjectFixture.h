@@ -67,8 +67,9 @@ protected:
             if (call.rfind(prefix, 0) == 0) calls.push_back(call);
         return calls;
     }
-    // The default method of "Vordel_1" as `edit` leaves it, with an empty
-    // section for each generic pump slot (1 to 4) in `genericSlots`.
+    // The default method of "Vordel_1" as `edit` leaves it, with a section
+    // holding a pump's own (empty) method for each generic pump slot (1 to
+    // 4) in `genericSlots`.
     static std::string MethodText(const std::function<void(ZolanMethod&)>& edit = {},
                                   const std::vector<int>& genericSlots = {}) {
         ZolanMethod method("Vordel_1", nullptr);
@@ -79,7 +80,8 @@ protected:
         std::string text = xml.ToUtf8();
         const size_t rootEnd = text.rfind("</");
         for (int slot : genericSlots)
-            text.insert(rootEnd, Format("<GenericPump-%d></GenericPump-%d>", slot, slot));
+            text.insert(rootEnd,
+                        Format("<GenericPump-%d><AcmeMethod/></GenericPump-%d>", slot, slot));
         return text;
     }
     static bool Setup(CZolanSystem& system, const std::string& text,

@@ -172,6 +172,77 @@ TEST_F(SystemRunControlTest, EmptyOrIncompatibleMethodsFailWithOneEntryEach) {
     EXPECT_EQ(m_journal, (Journal{"slot0:SetupMethodPassThrough(7)", "slot1:SetMethod(0)"}));
 }
 
+// A module that cannot be reached for its download, or refuses it, refuses
+// the method with an entry naming it; the other modules are still set up.
+TEST_F(SystemRunControlTest, AModuleThatDoesNotTakeItsMethodRefusesIt) {
+    FillSlot("Vordel1", "Tamber_1");
+    FillSlot("Vordel2", "Tamber_2");
+    FillSlot("Vordel3", "Acme#3");
+    FillSlot("Rivok", "Rivok_1");
+    SetValveType(1, "2-Position Valve");
+    auto system = FakeSystem();
+    Identify(*system);
+    struct Case {
+        const char* what;
+        int slot;
+        bool reached;
+        Journal calls;
+        std::string entry;
+    };
+    const Journal all{"slot4:SetMethod(1)", "slot0:SetMethod(1)", "slot1:SetMethod(1)",
+                      "slot2:SetupMethodPassThrough(7)"};
+    const Case cases[] = {
+        {"unbound",
+         0,
+         false,
+         {"slot4:SetMethod(1)", "slot1:SetMethod(1)", "slot2:SetupMethodPassThrough(7)"},
+         "slot0 did not take its method: no instrument answers at its bus address"},
+        {"refused", 1, true, all, "slot1 did not take its method: the module refused the download"},
+        {"generic pump refused", 2, true, all,
+         "slot2 did not take its method: the module refused the download"},
+        {"organizer refused", 4, true, all,
+         "slot4 did not take its method: the module refused the download"},
+    };
+    const std::string text = MethodText(
+        [](ZolanMethod& method) { method.GetRivokModule(false)->InitialValve[0] = 2; }, {3});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto& [slot, fake] : m_fakes) {
+            fake->prepareAnswer = slot != c.slot || c.reached;
+            fake->setMethodAnswer = slot != c.slot;
+        }
+        lastRivokValvePositions[0] = 1;
+        system->ClearAlarms();
+        m_journal.clear();
+        EXPECT_FALSE(Setup(*system, text));
+        Journal downloads;
+        for (const std::string& call : m_journal)
+            if (call.find(":SetMethod") != std::string::npos ||
+                call.find(":SetupMethodPassThrough") != std::string::npos)
+                downloads.push_back(call);
+        EXPECT_EQ(downloads, c.calls);
+        EXPECT_EQ(EntryTexts(*system), Journal{c.entry});
+    }
+}
+
+// A method outside the shipped schema reaches no module: one entry holds the
+// first problem.
+TEST_F(SystemRunControlTest, AMethodOutsideTheSchemaReachesNoModule) {
+    FillSlot("Vordel1", "Tamber_1");
+    auto system = FakeSystem();
+    Identify(*system);
+    m_journal.clear();
+    std::string text = MethodText();
+    const size_t limit = text.find("<HighPressureLimit>");
+    ASSERT_NE(limit, std::string::npos);
+    text.replace(limit, text.find("</HighPressureLimit>") - limit, "<HighPressureLimit>999999");
+    EXPECT_FALSE(Setup(*system, text));
+    EXPECT_TRUE(m_journal.empty()) << ::testing::PrintToString(m_journal);
+    const Journal entries = EntryTexts(*system);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_NE(entries[0].find("Element 'HighPressureLimit'"), std::string::npos) << entries[0];
+}
+
 TEST_F(SystemRunControlTest,
        EnableRunGivesOwnModulesTheMethodRunTimeAndGenericPumpsOnePassThrough) {
     FillSlot("Vordel1", "Tamber_1");

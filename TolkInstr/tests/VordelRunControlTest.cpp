@@ -72,6 +72,33 @@ TEST_F(VordelRunControlTest, RefusedSetupFailsTheSystemAndAsksForAReset) {
     EXPECT_FALSE(LogHas("oVordel:Stop failed"));
     EXPECT_EQ(Setup(object, "<bad"), S_OK);
     EXPECT_EQ(LogCount("Failed to setup method. (oVordel:SetupMethod"), 2u);
+    const auto reasons = TakeErrors(object);
+    ASSERT_EQ(reasons.size(), 2u) << ::testing::PrintToString(reasons);
+    EXPECT_EQ(reasons[0].rfind("Invalid method (line 1): not well-formed XML: ", 0), 0u)
+        << reasons[0];
+    EXPECT_EQ(reasons[1], "Failed to setup method.");
+}
+
+// Another session's Identify during a run leaves the system RUNNING and its
+// modules as they are; once the run is over, Identify works as before.
+TEST_F(VordelRunControlTest, AnIdentifyDuringARunLeavesTheRunAlone) {
+    ConfigurePump();
+    CComPtr<IInstrument> object = Create();
+    ASSERT_EQ(Identify(object), S_OK);
+    ASSERT_EQ(object->EnableRun(false, 1.0f), S_OK);
+    ASSERT_EQ(WhileTimeMoves([&] { return object->TriggerMethod(); }), S_OK);
+    ASSERT_EQ(PollOnce(object).state, INSTR_RUNNING);
+
+    EXPECT_EQ(Identify(object), S_OK);
+    EXPECT_EQ(StoredState(object), INSTR_RUNNING);
+    EXPECT_TRUE(LogHas("The system is running: left as it is"));
+    EXPECT_EQ(PollOnce(object).state, INSTR_RUNNING);
+
+    EXPECT_EQ(object->Stop(0), S_OK);
+    ASSERT_NE(WhileTimeMoves([&] { return PollOnce(object).state; }), INSTR_RUNNING);
+    EXPECT_EQ(Identify(object), S_OK);
+    EXPECT_EQ(StoredState(object), INSTR_IDLE);
+    EXPECT_EQ(LogCount("The system is running: left as it is"), 1u);
 }
 
 TEST_F(VordelRunControlTest, TerminateEndsTheSystemUntilTheNextIdentify) {
