@@ -109,8 +109,10 @@ TEST_F(HostProgramTest, ArgumentsAndTheirExitCodes) {
 }
 
 TEST_F(HostProgramTest, RunDrivesTheServerThroughARunAndPrintsEachAnswer) {
+    // The first answer is the check after SetupMethod that the method was
+    // taken; the others those of the run.
     const std::string states =
-        "state READYTOTRIGGER\nstate RUNNING\nstate RUNNING\nstate RUNNING\nstate RUNNING\n"
+        "state IDLE\nstate READYTOTRIGGER\nstate RUNNING\nstate RUNNING\nstate RUNNING\nstate RUNNING\n"
         "state IDLE\nstatus-detail <Detail/>\nprinted Printed method\n";
     const struct {
         const char* name;
@@ -128,14 +130,15 @@ TEST_F(HostProgramTest, RunDrivesTheServerThroughARunAndPrintsEachAnswer) {
         EXPECT_EQ(result.code, c.code);
         EXPECT_EQ(Operations(),
                   (std::vector<std::string>{
-                      "Identify", "SetupMethod", "EnableRun", "GetStatus", "TriggerMethod",
-                      "GetStatus", "GetStatusDetail", "GetStatus", "GetStatusDetail", "GetStatus",
-                      "GetStatusDetail", "Stop", "GetErrorInfo", "PrintMethod"}));
+                      "Identify", "SetupMethod", "GetStatus", "EnableRun", "GetStatus",
+                      "TriggerMethod", "GetStatus", "GetStatusDetail", "GetStatus",
+                      "GetStatusDetail", "GetStatus", "GetStatusDetail", "Stop", "GetErrorInfo",
+                      "PrintMethod"}));
         const auto calls = tolk::sim::ReadCallRecord(HomePath("calls.txt"));
-        ASSERT_GE(calls.size(), 3u);
+        ASSERT_GE(calls.size(), 4u);
         EXPECT_EQ(calls[0], "Identify(\"Vordel_1\", 0)");
         EXPECT_EQ(calls[1], "SetupMethod(\"<Method/>\", true, false, 0)");
-        EXPECT_EQ(calls[2], "EnableRun(false, 0.05)");
+        EXPECT_EQ(calls[3], "EnableRun(false, 0.05)");
         EXPECT_TRUE(result.Has("GetStatus: 0x00000000 READYTOTRIGGER errors no"));
         EXPECT_TRUE(result.Has("GetStatus: 0x00000000 RUNNING errors no"));
         EXPECT_TRUE(result.Has("GetStatus: 0x00000000 IDLE errors no"));

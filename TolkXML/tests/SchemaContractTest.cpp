@@ -400,7 +400,9 @@ TEST_F(SchemaContractTest, ChoicesCarryTheValuesTheModulesSend) {
 }
 
 TEST_F(SchemaContractTest, EnumerationIdsNameTheirValueAndList) {
-    const std::regex convention("[A-Za-z]+_[0-9]+[A-Z]?");
+    // A negative value names a state that no instrument reports (a module
+    // not read).
+    const std::regex convention("[A-Za-z]+_-?[0-9]+[A-Z]?");
     for (const SchemaFile* schema : {&method, &status, &config}) {
         for (const XmlNode& e : schema->Document().SelectNodes("//xsd:enumeration[@id]")) {
             EXPECT_TRUE(std::regex_match(AttributeOf(e, "id"), convention)) << AttributeOf(e, "id");
