@@ -2,6 +2,7 @@
 // or that breaks the shipped schema ends the host's run at once with the
 // reason among the error entries and exit code 1; another session's
 // Identify during a run leaves the run alone.
+#include <chrono>
 #include <string>
 
 #include "Host/tests/EndToEndFixture.h"
@@ -88,28 +89,23 @@ INSTANTIATE_TEST_SUITE_P(SetupFaults, MethodNotTakenTest, ::testing::ValuesIn(kS
 // goes on: it is answered RUNNING, and the first run ends as a success.
 TEST_F(RunSetupFaultsTest, ASecondSessionsIdentifyLeavesTheRunAlone) {
     ChildProcess first(TOLK_HOST_PROGRAM, MainJobCommands());
-    Lines lines{first.ReadLine()};
+    const auto until = std::chrono::steady_clock::now() + kHostPatience;
     const std::string running = "GetStatus: 0x00000000 RUNNING errors no";
-    WhileTimeMoves([&] {
-        for (std::string line; lines.back() != running && first.ReadLine(line);)
-            lines.push_back(line);
-        return 0;
-    });
+    Lines lines;
+    for (std::string line;
+         (lines.empty() || lines.back() != running) && first.ReadLine(line, until);)
+        lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
     ASSERT_EQ(lines.back(), running) << ::testing::PrintToString(lines);
 
-    // Virtual time stands while the second session calls.
+    // The second session while the first one's run goes on.
     ChildProcess second(TOLK_HOST_PROGRAM, {"Identify:Vordel_1", "GetStatus"});
     Lines secondLines;
-    for (std::string line; second.ReadLine(line);) secondLines.push_back(line);
+    for (std::string line; second.ReadLine(line, until);) secondLines.push_back(line);
     EXPECT_EQ(second.Wait(), 0);
     EXPECT_EQ(secondLines, (Lines{"Identify: 0x00000000", running}));
 
-    WhileTimeMoves([&] {
-        for (std::string line; lines.back().rfind("PrintMethod:", 0) != 0 && first.ReadLine(line);)
-            lines.push_back(line);
-        return 0;
-    });
-    for (std::string line; first.ReadLine(line);) lines.push_back(line);
+    for (std::string line; first.ReadLine(line, until);) lines.push_back(line);
     SCOPED_TRACE(::testing::PrintToString(lines));
     EXPECT_EQ(first.Wait(), 0);
     EXPECT_GE(Count(lines, running), 5u) << "the run went on";
