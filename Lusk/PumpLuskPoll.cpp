@@ -23,21 +23,18 @@ constexpr uint32_t kLowPressureSeconds = 59;
 }  // namespace
 
 bool PumpLusk::PollStatus(PumpLuskPexinStatus* status) {
-    m_transferFailed = false;
     TrovPoll(status);
     for (auto& pump : status->pumps) {
         if (!(pump.flow >= 0)) pump.flow = 0;
     }
-    return !m_transferFailed;
+    return true;
 }
 
 void PumpLusk::TrovPoll(PumpLuskPexinStatus* status) {
     bool shutdown = false;
     int errorValue = 0;
     if (++m_trov.pollCounter > kErrorReadEvery) {
-        const bool counts = GetTrovError(&errorValue) == 0;
-        if (m_transferFailed) return;
-        if (counts) {
+        if (GetTrovError(&errorValue) == 0) {
             // Every counting read past the third raises the alarm again.
             if (m_trov.CountConsecutiveError() > kErrorsBeforeAlarm)
                 InsError(kStatusFault, errorValue);
@@ -47,19 +44,17 @@ void PumpLusk::TrovPoll(PumpLuskPexinStatus* status) {
     }
 
     const std::string state = Ask(pexin::kSaRun, "V", pexin::kStatusReplyLength);
-    if (m_transferFailed) return;
     status->running = pexin::RunState(state) == pexin::kRunning ? 1 : 0;
     if (m_trov.autosamplerGate == 0 &&
         (pexin::StatusWord(state) & pexin::kAutosamplerMessage) != 0) {
         const std::string reply = Ask(pexin::kSaAutosampler, "WR", 0);
-        if (m_transferFailed) return;
         const std::string_view message = pexin::AutosamplerMessage(reply);
         DiagnosticLog(DiagDebug, "Lusk", "Autosampler message discarded: %.*s",
                       static_cast<int>(message.size()), message.data());
     }
 
     if (m_trov.pumpsConfigured) {
-        if (!PollPumps(status, errorValue, &shutdown)) return;
+        PollPumps(status, errorValue, &shutdown);
         const int code = PressureCondition(*status);
         if (code != 0 && !m_trov.shutdownReported) {
             m_trov.shutdownReported = 1;
@@ -69,7 +64,6 @@ void PumpLusk::TrovPoll(PumpLuskPexinStatus* status) {
     }
 
     const uint8_t bits = pexin::OutputBits(Ask(pexin::kSaEvents, "GR", pexin::kOutputsReplyLength));
-    if (m_transferFailed) return;
     if (bits & pexin::kStopIntLine) {
         InsError(kStopIntLine, 0);
         shutdown = true;
@@ -87,17 +81,14 @@ void PumpLusk::TrovPoll(PumpLuskPexinStatus* status) {
     }
 }
 
-bool PumpLusk::PollPumps(PumpLuskPexinStatus* status, int errorValue, bool* shutdown) {
+void PumpLusk::PollPumps(PumpLuskPexinStatus* status, int errorValue, bool* shutdown) {
     for (int pump = 0; pump < pexin::kPumps; ++pump) {
         const int secondary = pexin::PumpSecondary(pump);
         float& pressure = status->pumps[pump].pressure;
-        const std::string present = Ask(secondary, "PV", pexin::kPresentReplyLength);
-        if (m_transferFailed) return false;
-        if (pexin::PumpPresent(present)) {
+        if (pexin::PumpPresent(Ask(secondary, "PV", pexin::kPresentReplyLength))) {
             m_trov.present[pump] = 1;
-            const std::string reply = Ask(secondary, "PP", pexin::kPressureReplyLength);
-            if (m_transferFailed) return false;
-            pressure = static_cast<float>(pexin::PressurePsi(reply));
+            pressure = static_cast<float>(
+                pexin::PressurePsi(Ask(secondary, "PP", pexin::kPressureReplyLength)));
             continue;
         }
         pressure = 0;
@@ -108,12 +99,10 @@ bool PumpLusk::PollPumps(PumpLuskPexinStatus* status, int errorValue, bool* shut
         }
     }
     const auto counts = pexin::ReadFlowCounts(Ask(pexin::kSaAllPumps, "PU", 0));
-    if (m_transferFailed) return false;
     for (int pump = 0; pump < pexin::kPumps; ++pump) {
         status->pumps[pump].flow =
             m_trov.present[pump] ? static_cast<float>(counts[pump] / pexin::kCountsPerMlMin) : 0;
     }
-    return true;
 }
 
 int PumpLusk::PressureCondition(const PumpLuskPexinStatus& status) {

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,17 +74,12 @@ protected:
     // The host stand-in with `commands` run to its end (killed, and the test
     // failed, if it has not ended within kHostPatience). Its output lines,
     // which must hold a line that starts with `lastAnswer` (the answer to
-    // its last call); its exit code in *code. `onLine`, when given, sees
-    // each line as it comes.
-    Lines RunHost(const Lines& commands, const std::string& lastAnswer, int* code,
-                  const std::function<void(const std::string&)>& onLine = {}) {
+    // its last call); its exit code in *code.
+    Lines RunHost(const Lines& commands, const std::string& lastAnswer, int* code) {
         tolk::testing::ChildProcess host(TOLK_HOST_PROGRAM, commands);
         const auto until = std::chrono::steady_clock::now() + kHostPatience;
         Lines lines;
-        for (std::string line; host.ReadLine(line, until);) {
-            lines.push_back(line);
-            if (onLine) onLine(line);
-        }
+        for (std::string line; host.ReadLine(line, until);) lines.push_back(line);
         *code = host.Wait();
         EXPECT_TRUE(
             std::any_of(lines.begin(), lines.end(),

@@ -36,7 +36,6 @@ public:
 protected:
     CConnection* MakeConnection(const std::string& configurationName) override;
     bool BindAddress() override;
-    int BusAddress() override;
     std::string LogName() const override { return "Pexin"; }
 
 private:

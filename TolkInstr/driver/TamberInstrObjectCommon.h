@@ -35,7 +35,6 @@ protected:
     CConnection* MakeConnection(const std::string& configurationName) override;
     bool BindAddress() override;
     std::string LogName() const override { return "Tamber:"; }
-    int BusAddress() override;
 
 private:
     CTamberInstrument& Instrument() { return *m_instrument; }

@@ -52,9 +52,7 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
         adapter.GetStatus(&target, &moduleError);
         if (target == INSTR_UNKNOWN && !adapter.proxied) {
             if (adapter.RetryAllowed(false)) {
-                // A first module that may still answer leaves the system as
-                // the last poll found it: a run in progress stays RUNNING.
-                target = index == 0 ? GetInstrStatus() : INSTR_IDLE;
+                target = INSTR_IDLE;
             } else {
                 target = INSTR_FAILED;
                 if (adapter.m_pInstrument)
@@ -68,11 +66,6 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
                     AddError(eInstrAlarmError, tolk::Format("Failed to read module status (%s)",
                                                             adapter.moduleName.c_str())
                                                    .c_str());
-                    if (!adapter.readFailure.empty())
-                        AddError(eInstrAlarmError,
-                                 tolk::Format("%s at %s", adapter.moduleName.c_str(),
-                                              adapter.readFailure.c_str())
-                                     .c_str());
                 }
             }
         } else {
