@@ -90,11 +90,6 @@ class HtmlControlPanelTest : public tolk::testing::QtWidgetTest {
 protected:
     void SetUp() override {
         QtWidgetTest::SetUp();
-#ifdef TOLK_SANITIZE
-        GTEST_SKIP() << "the browser engine inside Qt WebEngine is not built with the sanitizers "
-                        "and runs in processes of its own: AddressSanitizer can neither instrument "
-                        "nor leak-check it";
-#endif
         m_dialog.resize(400, 300);
         auto* placeholder = new QLabel(&m_dialog);
         tolk::SetControlId(placeholder, kStaticId);
@@ -164,7 +159,7 @@ protected:
         "[document.title || 'page'], function (result) { answer = result; }); }";
 };
 
-// Needs no page: runs in every build.
+// Needs no page.
 class HtmlControlPanelPlacement : public tolk::testing::QtWidgetTest {};
 
 TEST_F(HtmlControlPanelPlacement, AMissingIdentifierCreatesNothing) {
