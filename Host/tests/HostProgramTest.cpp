@@ -112,7 +112,8 @@ TEST_F(HostProgramTest, RunDrivesTheServerThroughARunAndPrintsEachAnswer) {
     // The first answer is the check after SetupMethod that the method was
     // taken; the others those of the run.
     const std::string states =
-        "state IDLE\nstate READYTOTRIGGER\nstate RUNNING\nstate RUNNING\nstate RUNNING\nstate RUNNING\n"
+        "state IDLE\nstate READYTOTRIGGER\nstate RUNNING\nstate RUNNING\nstate RUNNING\nstate "
+        "RUNNING\n"
         "state IDLE\nstatus-detail <Detail/>\nprinted Printed method\n";
     const struct {
         const char* name;
@@ -128,12 +129,11 @@ TEST_F(HostProgramTest, RunDrivesTheServerThroughARunAndPrintsEachAnswer) {
         UseScript(states + c.errors);
         const HostResult result = RunHost({"run:" + HomePath("method.xml") + ",0.05"}, true);
         EXPECT_EQ(result.code, c.code);
-        EXPECT_EQ(Operations(),
-                  (std::vector<std::string>{
-                      "Identify", "SetupMethod", "GetStatus", "EnableRun", "GetStatus",
-                      "TriggerMethod", "GetStatus", "GetStatusDetail", "GetStatus",
-                      "GetStatusDetail", "GetStatus", "GetStatusDetail", "Stop", "GetErrorInfo",
-                      "PrintMethod"}));
+        EXPECT_EQ(Operations(), (std::vector<std::string>{
+                                    "Identify", "SetupMethod", "GetStatus", "EnableRun",
+                                    "GetStatus", "TriggerMethod", "GetStatus", "GetStatusDetail",
+                                    "GetStatus", "GetStatusDetail", "GetStatus", "GetStatusDetail",
+                                    "Stop", "GetErrorInfo", "PrintMethod"}));
         const auto calls = tolk::sim::ReadCallRecord(HomePath("calls.txt"));
         ASSERT_GE(calls.size(), 4u);
         EXPECT_EQ(calls[0], "Identify(\"Vordel_1\", 0)");
