@@ -52,7 +52,9 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
         adapter.GetStatus(&target, &moduleError);
         if (target == INSTR_UNKNOWN && !adapter.proxied) {
             if (adapter.RetryAllowed(false)) {
-                target = INSTR_IDLE;
+                // A first module that may still answer leaves the system as
+                // the last poll found it: a run in progress stays RUNNING.
+                target = index == 0 ? GetInstrStatus() : INSTR_IDLE;
             } else {
                 target = INSTR_FAILED;
                 if (adapter.m_pInstrument)
@@ -66,6 +68,11 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
                     AddError(eInstrAlarmError, tolk::Format("Failed to read module status (%s)",
                                                             adapter.moduleName.c_str())
                                                    .c_str());
+                    if (!adapter.readFailure.empty())
+                        AddError(eInstrAlarmError,
+                                 tolk::Format("%s at %s", adapter.moduleName.c_str(),
+                                              adapter.readFailure.c_str())
+                                     .c_str());
                 }
             }
         } else {
