@@ -25,13 +25,16 @@ void LastPollAnswers::EndPoll() {
     m_polling = false;
 }
 
-void LastPollAnswers::Keep(_InstrStatus state, bool hasErrors, const InstrumentObjectCommon* list) {
+void LastPollAnswers::Keep(_InstrStatus state, bool hasErrors, InstrumentObjectCommon* list) {
+    std::lock_guard answers(m_answersLock);
+    // Under the same lock as the copy: an entry handed out in between would
+    // otherwise be kept again and handed out twice.
+    if (list) DropHandedOutLocked(*list);
     std::vector<Entry> entries;
     for (int i = 0; list && i < list->m_nAlarmCount; ++i) {
         const _InstrErrorInfo& entry = list->m_AlarmList[i];
         entries.push_back({entry.level, entry.code, CComBSTR(entry.text)});
     }
-    std::lock_guard answers(m_answersLock);
     m_state = state;
     m_hasErrors = hasErrors;
     m_entries = std::move(entries);
@@ -49,6 +52,10 @@ void LastPollAnswers::KeepPoll(_InstrStatus state, bool hasErrors, BSTR detail) 
 
 void LastPollAnswers::DropHandedOut(InstrumentObjectCommon& list) {
     std::lock_guard answers(m_answersLock);
+    DropHandedOutLocked(list);
+}
+
+void LastPollAnswers::DropHandedOutLocked(InstrumentObjectCommon& list) {
     const int dropped = std::min(static_cast<int>(m_handedOut), list.m_nAlarmCount);
     if (dropped > 0) {
         for (int i = 0; i < dropped; ++i) SysFreeString(list.m_AlarmList[i].text);

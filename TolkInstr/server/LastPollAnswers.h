@@ -38,8 +38,9 @@ public:
     void EndPoll();
 
     // With the object lock held: the state and error flag of the last
-    // completed operation, and the error entries of `list` as they now are.
-    void Keep(_InstrStatus state, bool hasErrors, const InstrumentObjectCommon* list);
+    // completed operation, and the error entries of `list` as they are once
+    // those handed out meanwhile have left it (DropHandedOut).
+    void Keep(_InstrStatus state, bool hasErrors, InstrumentObjectCommon* list);
     // With the object lock held: what the completed poll answered.
     void KeepPoll(_InstrStatus state, bool hasErrors, BSTR detail);
     // With the object lock held: removes from the front of `list` the
@@ -56,6 +57,9 @@ public:
     void HandOutErrors(LONG* count, _InstrErrorInfo** entries);
 
 private:
+    // DropHandedOut with m_answersLock held.
+    void DropHandedOutLocked(InstrumentObjectCommon& list);
+
     struct Entry {
         _eInstrAlarmLevel level;
         int32_t code;

@@ -74,12 +74,8 @@ CallOutcome CVordelInstr::Call(const char* operation, Refusals refusals, const C
     if (m_system) m_lastPoll.DropHandedOut(*m_system);
     const CallOutcome outcome = RunInFrame(logName, m_category, refusals, work);
     ReportMethodResult(outcome.code, logName, outcome.text);
-    if (m_system) {
-        m_lastPoll.DropHandedOut(*m_system);
-        m_lastPoll.Keep(m_system->GetInstrStatus(), m_hasErrors, m_system.get());
-    } else {
-        m_lastPoll.Keep(INSTR_UNKNOWN, m_hasErrors, nullptr);
-    }
+    m_lastPoll.Keep(m_system ? m_system->GetInstrStatus() : INSTR_UNKNOWN, m_hasErrors,
+                    m_system.get());
     return outcome;
 }
 

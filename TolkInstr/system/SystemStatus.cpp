@@ -82,6 +82,9 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
             DiagnosticLog(DiagDebug, "DEBUG", "hasError TRUE returned by module %d (%s)", index,
                           adapter.m_strConfigName.c_str());
             hasErrors = true;
+            // Its alarms join the error list now: the host's error questions
+            // that come during the next poll are answered from this one.
+            adapter.GetPendingAlarms();
         }
         if (adapter.proxied && IsGenericFailure(target)) {
             first = target;
