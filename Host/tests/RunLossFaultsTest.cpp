@@ -14,11 +14,19 @@ namespace {
 
 class RunLossFaultsTest : public EndToEndTest {
 protected:
-    // The main job's run of a minute; `lose` is called once, at the host's
-    // first answer RUNNING. The host's output lines; its exit code in *code.
+    // The main job's method, run for 0.6 min (the lost modules' retries run
+    // out within some 20 s of clock time, well before its end); `lose` is
+    // called once, at the host's first answer RUNNING. The host's output
+    // lines; its exit code in *code.
     Lines RunAndLose(const std::function<void()>& lose, int* code) {
+        std::string method = ReadFile(DataFile("method.xml"));
+        const std::string shortRun = "<RunTime>0.20</RunTime>";
+        const size_t at = method.find(shortRun);
+        EXPECT_NE(at, std::string::npos) << "the main job's method changed its run time";
+        if (at != std::string::npos) method.replace(at, shortRun.size(), "<RunTime>0.60</RunTime>");
+        WriteFile(HomePath("method.xml"), method);
         bool lost = false;
-        return RunHost({"Identify:Vordel_1", "sleep:2", "run:" + DataFile("method.xml") + ",1"},
+        return RunHost({"Identify:Vordel_1", "sleep:2", "run:" + HomePath("method.xml") + ",0.6"},
                        "PrintMethod:", code, [&](const std::string& line) {
                            if (!lost && line == "GetStatus: 0x00000000 RUNNING errors no") {
                                lost = true;

@@ -8,7 +8,7 @@
 bool LastPollAnswers::PollUnderWayElseLock(tolk::RecursiveMutex& objectLock,
                                            std::unique_lock<tolk::RecursiveMutex>& held) {
     std::lock_guard gate(m_gate);
-    if (m_polling) return true;
+    if (m_polling && m_pollCompleted) return true;
     held = std::unique_lock(objectLock);
     return false;
 }
@@ -45,6 +45,7 @@ void LastPollAnswers::KeepPoll(_InstrStatus state, bool hasErrors, BSTR detail) 
     CComBSTR copy;
     if (detail) copy = CComBSTR(static_cast<int>(SysStringLen(detail)), detail);
     std::lock_guard answers(m_answersLock);
+    m_pollCompleted = true;
     m_pollState = state;
     m_pollHasErrors = hasErrors;
     m_pollDetail = std::move(copy);

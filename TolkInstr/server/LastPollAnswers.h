@@ -2,7 +2,9 @@
 // questions that come while a status poll is under way: GetStatus,
 // GetStatusDetail and GetErrorInfo never wait for a poll that walks the
 // modules (a poll with lost bus modules may take many seconds), they answer
-// from the last completed one.
+// from the last completed one. Until a poll of the identified system has
+// completed there is no such answer: the questions then wait for the poll
+// under way, as any other call waits for the object lock.
 //
 // Locking: the gate, a mutex of its own, orders the polls and the
 // questions: a poll is marked under way (under the gate) before it takes
@@ -18,6 +20,7 @@
 // entry is handed out twice.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -29,13 +32,18 @@ class InstrumentObjectCommon;
 
 class LastPollAnswers {
 public:
-    // Whether a poll is under way; when none is, `objectLock` has been
-    // taken (into `held`) before the gate let go.
+    // Whether a poll is under way and a completed one can answer; when not,
+    // `objectLock` has been taken (into `held`) before the gate let go.
     bool PollUnderWayElseLock(tolk::RecursiveMutex& objectLock,
                               std::unique_lock<tolk::RecursiveMutex>& held);
     // Marks a poll under way; false when one is already.
     bool BeginPoll();
     void EndPoll();
+    // Whether a poll completed since the system was last identified.
+    bool HasCompletedPoll() const { return m_pollCompleted; }
+    // With the object lock held, when the system is identified anew: the
+    // answers kept belong to the system as it was.
+    void ForgetPolls() { m_pollCompleted = false; }
 
     // With the object lock held: the state and error flag of the last
     // completed operation, and the error entries of `list` as they are once
@@ -67,7 +75,10 @@ private:
     };
 
     std::mutex m_gate;
-    bool m_polling = false;    // under m_gate
+    bool m_polling = false;  // under m_gate
+    // Set under the object lock; read under the gate, which a question may
+    // hold while it waits for the object lock.
+    std::atomic<bool> m_pollCompleted = false;
     std::mutex m_answersLock;  // over the members below
     _InstrStatus m_state = INSTR_UNKNOWN;
     bool m_hasErrors = false;

@@ -63,17 +63,23 @@ void CVordelInstr::ReadStatusFlags(const std::string& logName, bool& resetComms)
 }
 
 HRESULT CVordelInstr::GetStatusDetail(_InstrStatus* state, bool* hasErrors, BSTR* statusDetail) {
-    if (!m_lastPoll.BeginPoll()) {
+    const bool ours = m_lastPoll.BeginPoll();
+    if (!ours && m_lastPoll.HasCompletedPoll()) {
         AnswerFromLastPoll("GetStatusDetail", [&] {
             if (!state || !hasErrors || !statusDetail) throw ComError(E_POINTER);
             m_lastPoll.Poll(state, hasErrors, statusDetail);
         });
         return S_OK;
     }
+    // With no completed poll to answer from, this call polls after the one
+    // under way, as any call waits for the object lock.
     struct PollEnd {
         LastPollAnswers& answers;
-        ~PollEnd() { answers.EndPoll(); }
-    } pollEnd{m_lastPoll};
+        bool ours;
+        ~PollEnd() {
+            if (ours) answers.EndPoll();
+        }
+    } pollEnd{m_lastPoll, ours};
     Call("GetStatusDetail", Refusals::Logged, [&](std::string&) -> HRESULT {
         const char* logName = "oVordel:GetStatusDetail";
         bool resetComms = false;

@@ -45,6 +45,7 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
     int first = INSTR_UNKNOWN;
     int other = INSTR_UNKNOWN;
     bool moduleError = false;
+    bool otherRetrying = false;
     int index = 0;
     for (Module& module : m_modules) {
         CModuleInstrObjectCommon& adapter = *module.adapter;
@@ -55,6 +56,7 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
                 // A first module that may still answer leaves the system as
                 // the last poll found it: a run in progress stays RUNNING.
                 target = index == 0 ? GetInstrStatus() : INSTR_IDLE;
+                if (index != 0) otherRetrying = true;
             } else {
                 target = INSTR_FAILED;
                 if (adapter.m_pInstrument)
@@ -95,6 +97,11 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
         state = static_cast<_InstrStatus>(first);
         ++index;
     }
+    // A run does not end while another module that may have been lost is
+    // still being retried: its loss reaches the host with the run's end, at
+    // the latest when its retries run out.
+    if (otherRetrying && state == INSTR_IDLE && GetInstrStatus() == INSTR_RUNNING)
+        state = INSTR_RUNNING;
 }
 
 bool CZolanSystem::GetSystemDetailedStatus(CZolanStatusDocument& document, bool refresh) {

@@ -106,6 +106,25 @@ TEST_F(SystemStatusTest, UnreadableFirstModuleKeepsTheLastStateUntilItsRetriesRu
     }
 }
 
+// The first module ends its run while another is unreadable: the run's end
+// waits for that module's retries, so that its loss comes with the end.
+TEST_F(SystemStatusTest, RunEndWaitsForTheRetriesOfAnUnreadableModule) {
+    auto system = SystemOf({"Tamber_1", "Tamber_2"});
+    m_fakes[0]->status = INSTR_RUNNING;
+    m_fakes[1]->status = INSTR_RUNNING;
+    bool errors = true;
+    EXPECT_EQ(Poll(*system, &errors), INSTR_RUNNING);
+    m_fakes[0]->status = INSTR_IDLE;
+    m_fakes[1]->status = INSTR_UNKNOWN;
+    for (int poll = 1; poll <= 2; ++poll) {
+        EXPECT_EQ(Poll(*system, &errors), INSTR_RUNNING) << "poll " << poll;
+        EXPECT_FALSE(errors);
+    }
+    EXPECT_EQ(Poll(*system, &errors), INSTR_IDLE);
+    EXPECT_TRUE(errors);
+    EXPECT_EQ(EntryTexts(*system).front(), "Failed to read module status (slot1)");
+}
+
 TEST_F(SystemStatusTest, ErrorListHoldsThirtyEntriesAndLogsTextsAsTheyAre) {
     CZolanSystem system("Vordel_1");
     EXPECT_EQ(system.AddError(eInstrAlarmError, ""), 0);
