@@ -60,7 +60,7 @@ int HalvorPexin::GetNumPumps(bool* hasA, bool* hasB, bool* hasC) {
 
 bool HalvorPexin::ReadModule(Reading* reading) {
     if (!m_device) return false;
-    m_device->PollStatus(&reading->poll);
+    if (!m_device->PollStatus(&reading->poll)) return false;
     const bool identified =
         m_device->GetInstrumentConfig(&reading->version, nullptr, nullptr, nullptr);
     if (!identified || !m_device->IsOk()) return false;

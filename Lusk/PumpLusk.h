@@ -87,7 +87,10 @@ public:
     bool EnableSoftwareTrigger(float runTime);
     bool EnableWireTrigger(float runTime);
     void StartMethod();
-    // TrovPoll, then a negative or undefined flow reads as 0.
+    // TrovPoll, then a negative or undefined flow reads as 0. False when a
+    // transfer failed: the poll ends there (the transfer's own attempts
+    // made), the status keeps what was read before it, and no alarm is
+    // raised from replies that did not come.
     bool PollStatus(PumpLuskPexinStatus* status);
     void TrovPoll(PumpLuskPexinStatus* status);
 
@@ -106,7 +109,8 @@ private:
     void InsError(int code, int value);
     // Steps of the poll. The pumps: presence, pressures and flows; a lost
     // pump raises its alarm. The pressure tests: the alarm code found, or 0.
-    void PollPumps(PumpLuskPexinStatus* status, int errorValue, bool* shutdown);
+    // False when a transfer failed.
+    bool PollPumps(PumpLuskPexinStatus* status, int errorValue, bool* shutdown);
     // The pressure condition to report in this poll: high pressure at once,
     // low pressure once it has held long enough; clears the reported flag
     // when there is none.
@@ -119,4 +123,6 @@ private:
     char m_version[8] = {};
     uint32_t m_lowPressureStart = 0;  // tick count
     Pexin_Alarm* m_alarms = nullptr;  // head of the queue
+    // Set by a transfer that failed; PollStatus clears it first.
+    bool m_transferFailed = false;
 };

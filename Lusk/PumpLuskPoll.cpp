@@ -23,18 +23,21 @@ constexpr uint32_t kLowPressureSeconds = 59;
 }  // namespace
 
 bool PumpLusk::PollStatus(PumpLuskPexinStatus* status) {
+    m_transferFailed = false;
     TrovPoll(status);
     for (auto& pump : status->pumps) {
         if (!(pump.flow >= 0)) pump.flow = 0;
     }
-    return true;
+    return !m_transferFailed;
 }
 
 void PumpLusk::TrovPoll(PumpLuskPexinStatus* status) {
     bool shutdown = false;
     int errorValue = 0;
     if (++m_trov.pollCounter > kErrorReadEvery) {
-        if (GetTrovError(&errorValue) == 0) {
+        const bool counts = GetTrovError(&errorValue) == 0;
+        if (m_transferFailed) return;
+        if (counts) {
             // Every counting read past the third raises the alarm again.
             if (m_trov.CountConsecutiveError() > kErrorsBeforeAlarm)
                 InsError(kStatusFault, errorValue);
@@ -44,17 +47,19 @@ void PumpLusk::TrovPoll(PumpLuskPexinStatus* status) {
     }
 
     const std::string state = Ask(pexin::kSaRun, "V", pexin::kStatusReplyLength);
+    if (m_transferFailed) return;
     status->running = pexin::RunState(state) == pexin::kRunning ? 1 : 0;
     if (m_trov.autosamplerGate == 0 &&
         (pexin::StatusWord(state) & pexin::kAutosamplerMessage) != 0) {
         const std::string reply = Ask(pexin::kSaAutosampler, "WR", 0);
+        if (m_transferFailed) return;
         const std::string_view message = pexin::AutosamplerMessage(reply);
         DiagnosticLog(DiagDebug, "Lusk", "Autosampler message discarded: %.*s",
                       static_cast<int>(message.size()), message.data());
     }
 
     if (m_trov.pumpsConfigured) {
-        PollPumps(status, errorValue, &shutdown);
+        if (!PollPumps(status, errorValue, &shutdown)) return;
         const int code = PressureCondition(*status);
         if (code != 0 && !m_trov.shutdownReported) {
             m_trov.shutdownReported = 1;
@@ -64,6 +69,7 @@ void PumpLusk::TrovPoll(PumpLuskPexinStatus* status) {
     }
 
     const uint8_t bits = pexin::OutputBits(Ask(pexin::kSaEvents, "GR", pexin::kOutputsReplyLength));
+    if (m_transferFailed) return;
     if (bits & pexin::kStopIntLine) {
         InsError(kStopIntLine, 0);
         shutdown = true;
@@ -81,14 +87,17 @@ void PumpLusk::TrovPoll(PumpLuskPexinStatus* status) {
     }
 }
 
-void PumpLusk::PollPumps(PumpLuskPexinStatus* status, int errorValue, bool* shutdown) {
+bool PumpLusk::PollPumps(PumpLuskPexinStatus* status, int errorValue, bool* shutdown) {
     for (int pump = 0; pump < pexin::kPumps; ++pump) {
         const int secondary = pexin::PumpSecondary(pump);
         float& pressure = status->pumps[pump].pressure;
-        if (pexin::PumpPresent(Ask(secondary, "PV", pexin::kPresentReplyLength))) {
+        const std::string present = Ask(secondary, "PV", pexin::kPresentReplyLength);
+        if (m_transferFailed) return false;
+        if (pexin::PumpPresent(present)) {
             m_trov.present[pump] = 1;
-            pressure = static_cast<float>(
-                pexin::PressurePsi(Ask(secondary, "PP", pexin::kPressureReplyLength)));
+            const std::string reply = Ask(secondary, "PP", pexin::kPressureReplyLength);
+            if (m_transferFailed) return false;
+            pressure = static_cast<float>(pexin::PressurePsi(reply));
             continue;
         }
         pressure = 0;
@@ -99,10 +108,12 @@ void PumpLusk::PollPumps(PumpLuskPexinStatus* status, int errorValue, bool* shut
         }
     }
     const auto counts = pexin::ReadFlowCounts(Ask(pexin::kSaAllPumps, "PU", 0));
+    if (m_transferFailed) return false;
     for (int pump = 0; pump < pexin::kPumps; ++pump) {
         status->pumps[pump].flow =
             m_trov.present[pump] ? static_cast<float>(counts[pump] / pexin::kCountsPerMlMin) : 0;
     }
+    return true;
 }
 
 int PumpLusk::PressureCondition(const PumpLuskPexinStatus& status) {

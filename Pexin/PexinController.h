@@ -38,8 +38,9 @@ public:
     // "I" gets no reply. The controller's own present flags stay as they are.
     bool Configuration(std::string* version, bool* hasA, bool* hasB, bool* hasC);
     // Polls the module into `status` (zeroed first; haveErrors is the
-    // caller's). `trigger` is the kept method's trigger kind.
-    void Poll(PumpLuskStatus* status, PumpLuskTriggerType trigger);
+    // caller's). `trigger` is the kept method's trigger kind. False when the
+    // module does not answer its identification: `status` holds nothing read.
+    bool Poll(PumpLuskStatus* status, PumpLuskTriggerType trigger);
     // Loads `method` through the setup chain, sets the switches and outputs
     // and enables the run. With `armed` an idle module reports waiting for a
     // contact-closure trigger until it runs.

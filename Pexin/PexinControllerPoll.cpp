@@ -21,9 +21,9 @@ constexpr int kReplyCapacity = 1999;  // a 2000-byte buffer with its NUL
 
 }  // namespace
 
-void PexinController::Poll(PumpLuskStatus* status, PumpLuskTriggerType trigger) {
+bool PexinController::Poll(PumpLuskStatus* status, PumpLuskTriggerType trigger) {
     *status = PumpLuskStatus{};
-    if (!IdentificationCheck()) return;
+    if (!IdentificationCheck()) return false;
     PollErrorWord();
     status->state = RunState(trigger);
     bool shutdown = false;
@@ -36,6 +36,7 @@ void PexinController::Poll(PumpLuskStatus* status, PumpLuskTriggerType trigger) 
         Send(pexin::kSaRun, "E");
         Send(pexin::kSaRun, "X,0");
     }
+    return true;
 }
 
 void PexinController::PollErrorWord() {

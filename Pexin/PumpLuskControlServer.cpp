@@ -106,7 +106,13 @@ HRESULT PumpLuskControlServer::ReadStatus(PumpLuskStatus** Status) {
     *Status = NewRecord<PumpLuskStatus>();
     PexinController* controller = Current();
     if (*Status == nullptr) return S_OK;
-    if (controller != nullptr) controller->Poll(*Status, m_method.triggerType);
+    if (controller != nullptr && !controller->Poll(*Status, m_method.triggerType)) {
+        // A module that does not answer has no status: no record, so that
+        // the caller takes it for a failed read and not for an idle pump.
+        CoTaskMemFree(*Status);
+        *Status = nullptr;
+        return S_OK;
+    }
     (*Status)->haveErrors = SharedServerState()->errors.IsErrorAvailable();
     return S_OK;
 }

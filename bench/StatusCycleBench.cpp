@@ -3,14 +3,20 @@
 // against the bare loopback exchanges the cycle needs: an HTTP PUT/GET pair
 // through bare libcurl for every packet the cycle sent to an Ethernet
 // instrument, and a Unix-socket ping-pong for every transfer it made on the
-// bus (target: ratio at most 1.5).
+// bus (target: ratio at most 1.5). And the host's GetStatus while a poll of
+// the system whose bus is gone is under way: answered from the last
+// completed poll, it takes what a call in process takes, not the poll's
+// seconds (the counter poll_seconds).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Host/testsupport/MainJobSystem.h"
@@ -38,6 +44,16 @@ bool PollOnce(IInstrument& system) {
     return SUCCEEDED(hr) && state != INSTR_FAILED;
 }
 
+// The pump-system object, created in process as the local server does, and
+// identified; the bus modules have bound their addresses on a first poll.
+CComPtr<IInstrument> PolledPumpSystem() {
+    CComPtr<IInstrument> pumpSystem =
+        bench::CreateObject<IInstrument>("Halvor.ZolanDLL.1", CLSCTX_INPROC_SERVER);
+    pumpSystem->Identify(CComBSTR("Vordel_1"), 1);
+    PollOnce(*pumpSystem);
+    return pumpSystem;
+}
+
 size_t LineCount(const std::string& path) {
     std::ifstream in(path);
     return static_cast<size_t>(
@@ -49,12 +65,7 @@ void StatusPollCycle(benchmark::State& state) {
     tolk::mainjob::MainJobSystem system;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
-        // The pump-system object, created in process as the local server does.
-        CComPtr<IInstrument> pumpSystem =
-            bench::CreateObject<IInstrument>("Halvor.ZolanDLL.1", CLSCTX_INPROC_SERVER);
-        pumpSystem->Identify(CComBSTR("Vordel_1"), 1);
-        // The bus modules bind their addresses on their first poll.
-        PollOnce(*pumpSystem);
+        CComPtr<IInstrument> pumpSystem = PolledPumpSystem();
 
         // What one cycle exchanges.
         std::string why;
@@ -96,5 +107,40 @@ void StatusPollCycle(benchmark::State& state) {
     CoUninitialize();
 }
 BENCHMARK(StatusPollCycle)->Unit(benchmark::kMillisecond);
+
+void GetStatusDuringALostBusPoll(benchmark::State& state) {
+    bench::BenchHome home;
+    tolk::mainjob::MainJobSystem system;
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    {
+        CComPtr<IInstrument> pumpSystem = PolledPumpSystem();
+        system.StopBus();
+
+        // The status thread's poll, as the local server makes it.
+        std::atomic<bool> polling{true};
+        const auto pollStart = std::chrono::steady_clock::now();
+        std::thread poller([&] {
+            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+            PollOnce(*pumpSystem);
+            polling = false;
+            CoUninitialize();
+        });
+        // Long enough for the poll to be under way, far shorter than it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (auto _ : state) {
+            _InstrStatus answered = INSTR_UNKNOWN;
+            bool errors = false;
+            pumpSystem->GetStatus(&answered, &errors);
+            benchmark::DoNotOptimize(answered);
+        }
+        if (!polling) state.SkipWithError("the poll ended before the calls");
+        poller.join();
+        state.counters["poll_seconds"] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - pollStart).count();
+        pumpSystem->Terminate();
+    }
+    CoUninitialize();
+}
+BENCHMARK(GetStatusDuringALostBusPoll)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,12 +75,17 @@ protected:
     // The host stand-in with `commands` run to its end (killed, and the test
     // failed, if it has not ended within kHostPatience). Its output lines,
     // which must hold a line that starts with `lastAnswer` (the answer to
-    // its last call); its exit code in *code.
-    Lines RunHost(const Lines& commands, const std::string& lastAnswer, int* code) {
+    // its last call); its exit code in *code. `onLine`, when given, sees
+    // each line as it comes.
+    Lines RunHost(const Lines& commands, const std::string& lastAnswer, int* code,
+                  const std::function<void(const std::string&)>& onLine = {}) {
         tolk::testing::ChildProcess host(TOLK_HOST_PROGRAM, commands);
         const auto until = std::chrono::steady_clock::now() + kHostPatience;
         Lines lines;
-        for (std::string line; host.ReadLine(line, until);) lines.push_back(line);
+        for (std::string line; host.ReadLine(line, until);) {
+            lines.push_back(line);
+            if (onLine) onLine(line);
+        }
         *code = host.Wait();
         EXPECT_TRUE(
             std::any_of(lines.begin(), lines.end(),

@@ -55,6 +55,8 @@ public:
     // The bus device at `primary` (as bus-devices.txt puts it there).
     sim::ScriptedDevice& BusDevice(int primary);
     sim::GpibBus& Bus() { return m_bus.Bus(); }
+    // Stops serving the bus, as when the bus program is killed.
+    void StopBus() { m_bus.Stop(); }
 
     // The generic pump's class, as system.reg names it "ProxyCLSID".
     static constexpr const char* kGenericPumpClass = "{7C4B1E20-5A3D-4E8F-9B61-2D0C7A9E4F11}";

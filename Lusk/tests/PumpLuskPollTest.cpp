@@ -275,5 +275,23 @@ TEST_F(LuskTest, NoPumpsConfiguredNoPumpPart) {
     EXPECT_EQ(Sent(), (Commands{"1:V", "2:GR"}));
 }
 
+// The bus gone during a run: the poll ends at its first failed transfer,
+// after that transfer's own attempts (a second apart), rather than trying
+// every query of the poll; and the replies that never came raise no alarm
+// (no pump is taken for lost).
+TEST_F(LuskTest, PollEndsAtTheFirstFailedTransfer) {
+    auto pump = InitialisedPump();
+    Poll(*pump);
+    m_bus->Stop();
+    const size_t sleeps = Clock().Sleeps().size();
+    PumpLuskPexinStatus status;
+    EXPECT_FALSE(pump->PollStatus(&status));
+    const auto pauses = Clock().Sleeps();
+    EXPECT_EQ(pauses.size() - sleeps, 5u);
+    EXPECT_TRUE(std::all_of(pauses.begin() + static_cast<ptrdiff_t>(sleeps), pauses.end(),
+                            [](auto pause) { return pause == 1s; }));
+    EXPECT_FALSE(pump->HasAlarms());
+}
+
 }  // namespace
 }  // namespace lusk::testing

@@ -142,6 +142,7 @@ bool CEthernetConnection::RunJob(const char* name, const char* busyText, const c
     if (m_Context.m_IdleEvent.Wait(kStepMs) != tolk::WaitResult::Obtained) {
         m_Context.Diagnostic(name, DiagError, "%s", timeoutText);
         m_Context.CancelRequest();
+        m_bJobTimedOut = true;
         return false;
     }
     if (m_Context.m_nJob == EthernetThreadContext::kFailed) {
@@ -241,6 +242,8 @@ int CEthernetConnection::Transact(CInstrMsg* request, CInstrMsg* reply) {
         if (IsSimulated()) {
             return ethernet::SimulatedExchange(m_pCommands, m_dwSimulatedCommand, request, reply);
         }
+        m_WinHttp.ClearLastError();
+        m_bJobTimedOut = false;
         if (!m_pHttpConnection) {
             m_Context.Diagnostic("Transact", DiagError, "NO SERVER");
         } else {
@@ -257,6 +260,10 @@ int CEthernetConnection::Transact(CInstrMsg* request, CInstrMsg* reply) {
     }
     if (result != 0) m_Context.Diagnostic("Transact", DiagError, "Transaction failed");
     return result;
+}
+
+std::string CEthernetConnection::DescribeLastFailure() const {
+    return m_strAddress + ": " + (m_bJobTimedOut ? "timed out" : m_WinHttp.FailureCause());
 }
 
 // With the Ethernet mutex held.

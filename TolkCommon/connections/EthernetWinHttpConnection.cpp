@@ -87,6 +87,7 @@ int CEthernetWinHttpConnection::Transact(CInstrMsg* request, CInstrMsg* reply) {
         if (IsSimulated()) {
             return ethernet::SimulatedExchange(m_pCommands, m_dwSimulatedCommand, request, reply);
         }
+        m_WinHttp.ClearLastError();
         if (!m_hSession) {
             DiagnosticLog(DiagDebug, "Transact", "NO SERVER");
         } else if (m_pEthernetMutex) {
@@ -98,6 +99,10 @@ int CEthernetWinHttpConnection::Transact(CInstrMsg* request, CInstrMsg* reply) {
     }
     if (result != 0) DiagnosticLog(DiagDebug, "Transact", "Transaction failed");
     return result;
+}
+
+std::string CEthernetWinHttpConnection::DescribeLastFailure() const {
+    return m_strAddress + ": " + m_WinHttp.FailureCause();
 }
 
 // With the Ethernet mutex held.

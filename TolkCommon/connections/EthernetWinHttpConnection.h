@@ -26,6 +26,9 @@ public:
                            int flags) override;
     int close() override;
     int Transact(CInstrMsg* request, CInstrMsg* reply) override;
+    // Where and why the last failed exchange failed, for an error entry
+    // ("127.0.0.1:80: refused").
+    std::string DescribeLastFailure() const;
 
     const std::string& Address() const { return m_strAddress; }
     const std::string& MutexName() const { return m_strMutexName; }

@@ -102,6 +102,26 @@ bool CHalvorWinHttp::Usable(const void* object) {
     return false;
 }
 
+void CHalvorWinHttp::ClearLastError() {
+    m_lastError = HttpError::None;
+    m_lastErrorText.clear();
+}
+
+std::string CHalvorWinHttp::FailureCause() const {
+    switch (m_lastError) {
+        case HttpError::None:
+            return "no valid reply";
+        case HttpError::ConnectFailed:
+            return "refused";
+        case HttpError::TimedOut:
+            return "timed out";
+        case HttpError::PeerClosed:
+            return "closed by the instrument";
+        default:
+            return DescribeHttpError(m_lastError);
+    }
+}
+
 bool CHalvorWinHttp::Check(HttpRequest* request, bool ok) {
     if (!ok) {
         m_lastError = request->Error();

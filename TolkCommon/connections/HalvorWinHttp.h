@@ -78,6 +78,12 @@ public:
     // for none) and its text.
     int LastError() const { return static_cast<int>(m_lastError); }
     const std::string& LastErrorText() const { return m_lastErrorText; }
+    // Forgets the last error, before an exchange.
+    void ClearLastError();
+    // The last error in the words of an error entry: "refused", "timed out",
+    // "closed by the instrument" or the error's description; "no valid
+    // reply" when no operation failed.
+    std::string FailureCause() const;
 
 private:
     bool Usable(const void* object);

@@ -1,5 +1,6 @@
 #include "TolkInstr/driver/CorrinInstrObjectCommon.h"
 
+#include "Corrin/CorrinConnection.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkInstr/method/ZolanSystemMethod.h"
 #include "TolkInstr/status/ZolanStatusDocument.h"
@@ -15,6 +16,11 @@ CCorrinInstrObjectCommon::CCorrinInstrObjectCommon(CModuleSystem* owner, int slo
 
 CConnection* CCorrinInstrObjectCommon::MakeConnection(const std::string& configurationName) {
     return Instrument().GetConnection(configurationName.c_str());
+}
+
+int CCorrinInstrObjectCommon::BusAddress() {
+    auto* connection = dynamic_cast<CCorrinConnection*>(Instrument().GetConnection());
+    return connection ? connection->GetAddress() : 0;
 }
 
 bool CCorrinInstrObjectCommon::BindAddress() {
@@ -44,6 +50,11 @@ bool CCorrinInstrObjectCommon::SetMethod(bool) {
 bool CCorrinInstrObjectCommon::GetDetailedStatus(CZolanStatusDocument& document, bool acquire) {
     try {
         if (acquire) Instrument().AcquireInstrumentStatus();
+        if (!ReadSinceIdentify()) {
+            document.m_corrin = CCorrinStatus();
+            document.m_corrin.m_nAlarmState = kCorrinNotRead;
+            return true;
+        }
         document.m_corrin = m_commands->m_Status.m_CorrinStatus;  // all but the read flag
         return true;
     } catch (...) {

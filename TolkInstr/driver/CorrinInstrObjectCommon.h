@@ -36,6 +36,7 @@ public:
 protected:
     CConnection* MakeConnection(const std::string& configurationName) override;
     bool BindAddress() override;
+    int BusAddress() override;
     bool StatusHasErrors() override;
     std::string LogName() const override { return "Corrin"; }
 

@@ -1,7 +1,28 @@
 #include "TolkInstr/driver/DriverInstrObjectCommon.h"
 
+#include "Platform/gpib/Gpib.h"
+#include "Platform/text/Format.h"
 #include "TolkCommon/instrument/Instrument.h"
 #include "TolkCommon/services/DiagnosticLog.h"
+
+namespace {
+
+// Why the calling thread's last bus call failed.
+std::string BusFailureCause() {
+    if (!(tolk::ibsta() & tolk::ERR)) return "no answer";
+    switch (tolk::iberr()) {
+        case tolk::ENEB:
+            return "no bus";
+        case tolk::EABO:
+            return "timed out";
+        case tolk::ENOL:
+            return "no listener";
+        default:
+            return tolk::Format("bus error %d", tolk::iberr());
+    }
+}
+
+}  // namespace
 
 CDriverInstrObjectCommon::CDriverInstrObjectCommon(CModuleSystem* owner, int slot)
     : CModuleInstrObjectCommon(owner, slot) {
@@ -10,6 +31,8 @@ CDriverInstrObjectCommon::CDriverInstrObjectCommon(CModuleSystem* owner, int slo
 
 bool CDriverInstrObjectCommon::Identify(const std::string& configurationName, int options) {
     online = true;
+    // A simulated module reads nothing: its records hold what it shows.
+    m_readSinceIdentify = (options & kSimulatedFlag) != 0;
     m_strConfigName = configurationName;
     if ((options & kSimulatedFlag) != 0) {
         m_nFlags = options;
@@ -51,13 +74,17 @@ bool CDriverInstrObjectCommon::GetStatus(int* state, bool* hasErrors) {
             online = BindAddress();
             statusRead = true;
         }
-        if (ShortPoll(state)) return true;
-        online = m_pInstrument->AcquireInstrumentStatus();
+        if (online && ShortPoll(state)) return true;
+        // A binding that failed on the bus ends the poll there.
+        if (online) online = m_pInstrument->AcquireInstrumentStatus();
         if (!online) {
+            readFailure =
+                tolk::Format("bus address %d: %s", BusAddress(), BusFailureCause().c_str());
             *state = INSTR_UNKNOWN;
             statusRead = false;
             return false;
         }
+        m_readSinceIdentify = true;
         if (StatusHasErrors()) {
             DiagnosticLog(DiagDebug, "DEBUG", "%s GetStatus indicates ERROR", LogName().c_str());
             *hasErrors = true;

@@ -6,6 +6,11 @@
 // `statusRead` clear and clears it again when a read fails, so that the next
 // poll binds anew.
 //
+// Until a status read succeeds after Identify the module has no values of
+// its own: its record in the status document shows its error state
+// (`ReadSinceIdentify`). A failed read notes the bus address and the cause
+// in `readFailure`.
+//
 // Alarms go to the system's error list (the adapter's own list without a
 // system) as "<text> (<moduleName>)", never through the alarm logger.
 //
@@ -59,4 +64,11 @@ protected:
     // A poll that ends before the status read (the Fennick pump polled at
     // high frequency): sets *state and answers true.
     virtual bool ShortPoll(int* state);
+    // The module's primary address on the bus; 0 before it is known.
+    virtual int BusAddress() = 0;
+    // Whether a status read succeeded since the last Identify.
+    bool ReadSinceIdentify() const { return m_readSinceIdentify; }
+
+private:
+    bool m_readSinceIdentify = false;
 };

@@ -44,6 +44,11 @@ bool CFennickInstrObjectCommon::Identify(const std::string& configurationName, i
     return online;
 }
 
+int CFennickInstrObjectCommon::BusAddress() {
+    // The connection forgets an address where no module answered.
+    return GetRegistryInt(ZolanModuleKey(m_strConfigName), "Address", 0);
+}
+
 bool CFennickInstrObjectCommon::BindAddress() {
     const char* name = m_strConfigName.c_str();
     CFennickConnection* connection = Connection();
@@ -171,6 +176,11 @@ bool CFennickInstrObjectCommon::GetDetailedStatus(CZolanStatusDocument& document
         if (acquire) Instrument().AcquireInstrumentStatus();
         const PumpLuskStatus& status = m_commands->m_Status.m_FennickStatus;
         FennickStatusEntry& entry = document.m_fennick[slotIndex];
+        if (!ReadSinceIdentify()) {
+            entry = FennickStatusEntry();
+            entry.error = 1;
+            return true;
+        }
         entry.state = status.state;
         entry.error = status.haveErrors;
         entry.flow = status.systemFlowRateMlMin;

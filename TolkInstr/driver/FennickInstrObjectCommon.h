@@ -52,6 +52,7 @@ protected:
     bool BindAddress() override;
     std::string LogName() const override { return m_strConfigName; }
     bool ShortPoll(int* state) override;
+    int BusAddress() override;
 
 private:
     // What the pump is armed for.

@@ -35,6 +35,11 @@ void CPexinInstrObjectCommon::PassHeadSizes() {
     }
 }
 
+int CPexinInstrObjectCommon::BusAddress() {
+    auto* connection = dynamic_cast<CLuskConnection*>(Instrument().GetConnection());
+    return connection ? connection->GetAddress() : 0;
+}
+
 bool CPexinInstrObjectCommon::BindAddress() {
     const bool bound = Instrument().SetAddress();
     DiagnosticLog(DiagDebug, "DEBUG", "Pexin ResetInstrument returned %s",
@@ -85,8 +90,14 @@ bool CPexinInstrObjectCommon::TriggerMethod() {
 bool CPexinInstrObjectCommon::GetDetailedStatus(CZolanStatusDocument& document, bool acquire) {
     try {
         if (acquire) Instrument().AcquireInstrumentStatus();
-        const Pexin_Status& status = m_commands->m_Status.m_PexinStatus;
         Pexin_Status& record = document.m_pexin;
+        if (!ReadSinceIdentify()) {
+            record = Pexin_Status();
+            record.state = kPexinErrorState;
+            record.error = true;
+            return true;
+        }
+        const Pexin_Status& status = m_commands->m_Status.m_PexinStatus;
         record.state = status.state;
         record.error = status.error;
         for (int pump = 0; pump < 3; ++pump) {

@@ -1,6 +1,7 @@
 #include "TolkInstr/driver/TamberInstrObjectCommon.h"
 
 #include "Platform/text/Format.h"
+#include "Tamber/TamberConnection.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkInstr/method/ZolanSystemMethod.h"
 #include "TolkInstr/status/ZolanStatusDocument.h"
@@ -17,6 +18,11 @@ CTamberInstrObjectCommon::CTamberInstrObjectCommon(CModuleSystem* owner, int slo
 
 CConnection* CTamberInstrObjectCommon::MakeConnection(const std::string& configurationName) {
     return Instrument().GetConnection(configurationName.c_str());
+}
+
+int CTamberInstrObjectCommon::BusAddress() {
+    auto* connection = dynamic_cast<CTamberConnection*>(Instrument().GetConnection());
+    return connection ? connection->GetAddress() : 0;
 }
 
 bool CTamberInstrObjectCommon::BindAddress() {
@@ -74,6 +80,11 @@ bool CTamberInstrObjectCommon::GetDetailedStatus(CZolanStatusDocument& document,
         if (slotIndex < 0 || slotIndex >= CZolanStatusDocument::kPumpSlots) return false;
         if (acquire) Instrument().AcquireInstrumentStatus();
         CTamberStatus& record = document.m_tamber[slotIndex];
+        if (!ReadSinceIdentify()) {
+            record = CTamberStatus();
+            record.m_nStatusType = kTamberNotRead;
+            return true;
+        }
         const float runClock = record.m_fRunClock;
         record = m_commands->m_Status.m_TamberStatus;  // all but the read flag
         record.m_fRunClock = runClock;

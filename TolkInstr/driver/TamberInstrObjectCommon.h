@@ -35,6 +35,7 @@ protected:
     CConnection* MakeConnection(const std::string& configurationName) override;
     bool BindAddress() override;
     std::string LogName() const override { return "Tamber:"; }
+    int BusAddress() override;
 
 private:
     CTamberInstrument& Instrument() { return *m_instrument; }

@@ -106,6 +106,9 @@ public:
     CModuleSystem* system;
     std::string moduleName;
     bool statusRead = false;
+    // Where and why the last status read failed ("bus address 7: no bus",
+    // "127.0.0.1:80: refused"); empty when the adapter cannot tell.
+    std::string readFailure;
     int32_t retryCount = 0;
     int32_t retryLimit = kRetryLimit;
     int32_t slotIndex;

@@ -71,9 +71,22 @@ CallOutcome CVordelInstr::Call(const char* operation, Refusals refusals, const C
     MethodTimer timer(logName.c_str(), m_lock, m_pumpIndex);
     m_category = tolk::Format("%s %u", "CVordelInstr", m_instance);
     DiagnosticLog(DiagEvent, m_category.c_str(), "%s", logName.c_str());
+    if (m_system) m_lastPoll.DropHandedOut(*m_system);
     const CallOutcome outcome = RunInFrame(logName, m_category, refusals, work);
     ReportMethodResult(outcome.code, logName, outcome.text);
+    m_lastPoll.Keep(m_system ? m_system->GetInstrStatus() : INSTR_UNKNOWN, m_hasErrors,
+                    m_system.get());
     return outcome;
+}
+
+void CVordelInstr::AnswerFromLastPoll(const char* operation, const std::function<void()>& answer) {
+    const std::string logName = std::string("oVordel:") + operation;
+    const std::string category = tolk::Format("%s %u", "CVordelInstr", m_instance);
+    DiagnosticLog(DiagEvent, category.c_str(), "%s (last poll)", logName.c_str());
+    RunInFrame(logName, category, Refusals::Logged, [&](std::string&) -> HRESULT {
+        answer();
+        return S_OK;
+    });
 }
 
 HRESULT CVordelInstr::ReportMethodResult(HRESULT code, const std::string& logName,

@@ -18,6 +18,11 @@
 // Identify (S_FALSE when it handled an option bit) and EnableRun (S_FALSE
 // when refused). A null out-pointer is logged as an E_POINTER failure.
 //
+// GetStatus, GetStatusDetail and GetErrorInfo do not wait for a status poll
+// under way (another GetStatusDetail): they answer from the last completed
+// one without the object lock (LastPollAnswers.h); the log name then ends
+// in " (last poll)".
+//
 // The object counts itself into the shared status area of "Vordel_1" at
 // construction (its instance number) and opens the valve-state area of the
 // Brannock sample manager. Destroying an identified object whose system is
@@ -34,6 +39,7 @@
 #include "TolkCommon/instrument/HostInterfaces.h"
 #include "TolkCommon/instrument/ScriptingInterfaces.h"
 #include "TolkInstr/server/CallFrame.h"
+#include "TolkInstr/server/LastPollAnswers.h"
 #include "TolkInstr/server/VordelInstrStatusArea.h"
 
 class CSharedMemory;
@@ -127,6 +133,9 @@ private:
     // Runs `work` in the call frame of the operation `operation` (its log
     // name is "oVordel:" and the operation); the outcome of the work.
     CallOutcome Call(const char* operation, Refusals refusals, const CallWork& work);
+    // Runs `answer` under the frame's handlers without the object lock, for
+    // a status question answered from the last completed poll.
+    void AnswerFromLastPoll(const char* operation, const std::function<void()>& answer);
     // Enters a negative `code` into the system's error list (level 3) and
     // logs it; S_OK whatever the code.
     HRESULT ReportMethodResult(HRESULT code, const std::string& logName, const std::string& text);
@@ -164,4 +173,5 @@ private:
     std::unique_ptr<tolk::NamedMutex> m_statusFileMutex;
     bool m_hasErrors = false;
     CVordelInstrStatusArea m_statusArea;
+    LastPollAnswers m_lastPoll;
 };

@@ -34,6 +34,7 @@ HRESULT CVordelInstr::Identify(BSTR configurationName, LONG options) {
             DiagnosticLog(DiagEvent, "oVordel:Identify", "The system is running: left as it is");
         } else {
             RebuildWhenConfigChanged();
+            m_lastPoll.ForgetPolls();
             if (!m_system) m_system = std::make_unique<CZolanSystem>(name);
             if (!m_statusDocument)
                 m_statusDocument = std::make_unique<CZolanStatusDocument>(name.c_str());

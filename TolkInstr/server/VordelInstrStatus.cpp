@@ -1,5 +1,6 @@
 // The host's status operations: GetStatus (stored state), GetStatusDetail
-// (the status poll, which writes the status-detail file) and GetErrorInfo.
+// (the status poll, which writes the status-detail file) and GetErrorInfo;
+// while a poll is under way the three answer from the last completed one.
 //
 // The status-detail file "Zolan-StatusDetail-~Current.xml" lies in the XML
 // folder below "HTMLDirectory"; it is replaced whole (a new file beside it,
@@ -33,6 +34,14 @@ int MultiPumps() {
 }  // namespace
 
 HRESULT CVordelInstr::GetStatus(_InstrStatus* state, bool* hasErrors) {
+    std::unique_lock<tolk::RecursiveMutex> objectLock;
+    if (m_lastPoll.PollUnderWayElseLock(m_lock, objectLock)) {
+        AnswerFromLastPoll("GetStatus", [&] {
+            if (!state || !hasErrors) throw ComError(E_POINTER);
+            m_lastPoll.Status(state, hasErrors);
+        });
+        return S_OK;
+    }
     Call("GetStatus", Refusals::Logged, [&](std::string&) -> HRESULT {
         if (!state || !hasErrors) throw ComError(E_POINTER);
         *state = INSTR_UNKNOWN;
@@ -54,6 +63,23 @@ void CVordelInstr::ReadStatusFlags(const std::string& logName, bool& resetComms)
 }
 
 HRESULT CVordelInstr::GetStatusDetail(_InstrStatus* state, bool* hasErrors, BSTR* statusDetail) {
+    const bool ours = m_lastPoll.BeginPoll();
+    if (!ours && m_lastPoll.HasCompletedPoll()) {
+        AnswerFromLastPoll("GetStatusDetail", [&] {
+            if (!state || !hasErrors || !statusDetail) throw ComError(E_POINTER);
+            m_lastPoll.Poll(state, hasErrors, statusDetail);
+        });
+        return S_OK;
+    }
+    // With no completed poll to answer from, this call polls after the one
+    // under way, as any call waits for the object lock.
+    struct PollEnd {
+        LastPollAnswers& answers;
+        bool ours;
+        ~PollEnd() {
+            if (ours) answers.EndPoll();
+        }
+    } pollEnd{m_lastPoll, ours};
     Call("GetStatusDetail", Refusals::Logged, [&](std::string&) -> HRESULT {
         const char* logName = "oVordel:GetStatusDetail";
         bool resetComms = false;
@@ -67,6 +93,7 @@ HRESULT CVordelInstr::GetStatusDetail(_InstrStatus* state, bool* hasErrors, BSTR
             m_hasErrors = true;
             *hasErrors = true;
             m_statusArea.SetResetComms(false, nullptr);
+            m_lastPoll.KeepPoll(INSTR_NOTFOUND, true, nullptr);
             Refuse("Reset Comms");
         }
         if (m_system) {
@@ -91,6 +118,7 @@ HRESULT CVordelInstr::GetStatusDetail(_InstrStatus* state, bool* hasErrors, BSTR
         DiagnosticLog(DiagDebug, "StatusDetail",
                       "GetStatusDetail() returning bHasErrors=%s, state=%s",
                       *hasErrors ? "yes" : "no", InstrumentObjectCommon::StrInstrStatus(*state));
+        m_lastPoll.KeepPoll(*state, *hasErrors, *statusDetail);
         return result;
     });
     return S_OK;
@@ -148,6 +176,14 @@ void CVordelInstr::WriteStatusFile(BSTR statusXml) {
 }
 
 HRESULT CVordelInstr::GetErrorInfo(LONG* count, _InstrErrorInfo** entries) {
+    std::unique_lock<tolk::RecursiveMutex> objectLock;
+    if (m_lastPoll.PollUnderWayElseLock(m_lock, objectLock)) {
+        AnswerFromLastPoll("GetErrorInfo", [&] {
+            if (!count || !entries) throw ComError(E_POINTER);
+            m_lastPoll.HandOutErrors(count, entries);
+        });
+        return S_OK;
+    }
     Call("GetErrorInfo", Refusals::Unhandled, [&](std::string&) -> HRESULT {
         if (!count || !entries) throw ComError(E_POINTER);
         *entries = nullptr;

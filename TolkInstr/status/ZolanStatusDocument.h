@@ -43,6 +43,13 @@
 #include "TolkInstr/status/StatusEntries.h"
 #include "TolkXML/ZolanXmlStatusDetail.h"
 
+// What the record of a module not read since Identify holds: the Tamber
+// status type and the Corrin alarm state no instrument sends, the Pexin
+// error state.
+inline constexpr int kTamberNotRead = -1;
+inline constexpr int kCorrinNotRead = -1;
+inline constexpr int kPexinErrorState = 3;
+
 class CZolanStatusDocument : public InstrumentDocument {
 public:
     static constexpr int kPumpSlots = 4;

@@ -45,6 +45,7 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
     int first = INSTR_UNKNOWN;
     int other = INSTR_UNKNOWN;
     bool moduleError = false;
+    bool otherRetrying = false;
     int index = 0;
     for (Module& module : m_modules) {
         CModuleInstrObjectCommon& adapter = *module.adapter;
@@ -52,7 +53,10 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
         adapter.GetStatus(&target, &moduleError);
         if (target == INSTR_UNKNOWN && !adapter.proxied) {
             if (adapter.RetryAllowed(false)) {
-                target = INSTR_IDLE;
+                // A first module that may still answer leaves the system as
+                // the last poll found it: a run in progress stays RUNNING.
+                target = index == 0 ? GetInstrStatus() : INSTR_IDLE;
+                if (index != 0) otherRetrying = true;
             } else {
                 target = INSTR_FAILED;
                 if (adapter.m_pInstrument)
@@ -66,6 +70,11 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
                     AddError(eInstrAlarmError, tolk::Format("Failed to read module status (%s)",
                                                             adapter.moduleName.c_str())
                                                    .c_str());
+                    if (!adapter.readFailure.empty())
+                        AddError(eInstrAlarmError,
+                                 tolk::Format("%s at %s", adapter.moduleName.c_str(),
+                                              adapter.readFailure.c_str())
+                                     .c_str());
                 }
             }
         } else {
@@ -75,6 +84,9 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
             DiagnosticLog(DiagDebug, "DEBUG", "hasError TRUE returned by module %d (%s)", index,
                           adapter.m_strConfigName.c_str());
             hasErrors = true;
+            // Its alarms join the error list now: the host's error questions
+            // that come during the next poll are answered from this one.
+            adapter.GetPendingAlarms();
         }
         if (adapter.proxied && IsGenericFailure(target)) {
             first = target;
@@ -85,6 +97,11 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
         state = static_cast<_InstrStatus>(first);
         ++index;
     }
+    // A run does not end while another module that may have been lost is
+    // still being retried: its loss reaches the host with the run's end, at
+    // the latest when its retries run out.
+    if (otherRetrying && state == INSTR_IDLE && GetInstrStatus() == INSTR_RUNNING)
+        state = INSTR_RUNNING;
 }
 
 bool CZolanSystem::GetSystemDetailedStatus(CZolanStatusDocument& document, bool refresh) {

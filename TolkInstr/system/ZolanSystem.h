@@ -97,7 +97,8 @@ public:
     bool ReleaseExclusive();
     void AtMethodConditions(bool* atConditions);
 
-    // Status walk: the merged state, also stored as the system state.
+    // Status walk: the merged state, also stored as the system state; the
+    // pending alarms of a module that reports errors join the error list.
     _InstrStatus GetStatus(bool* hasErrors);
     bool GetSystemDetailedStatus(CZolanStatusDocument& document, bool refresh);
     bool AppendGenericInstrumentStatusXML(BSTR* statusXml);

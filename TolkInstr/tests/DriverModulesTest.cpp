@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "Platform/text/Format.h"
 #include "Simulators/gpibbus/models/CorrinModel.h"
 #include "Simulators/gpibbus/models/PexinModel.h"
 #include "Simulators/gpibbus/models/TamberModel.h"
@@ -14,6 +15,7 @@
 #include "TolkInstr/driver/FennickInstrObjectCommon.h"
 #include "TolkInstr/driver/PexinInstrObjectCommon.h"
 #include "TolkInstr/driver/TamberInstrObjectCommon.h"
+#include "TolkInstr/status/ZolanStatusDocument.h"
 #include "TolkInstr/tests/DriverFixture.h"
 
 namespace tolk::testing {
@@ -125,6 +127,29 @@ TEST_F(DriverModulesTest, AFailedReadBindsTheAddressAgainOnTheNextPoll) {
     }
     EXPECT_EQ(LogCount("Tamber: ResetInstrument returned OK"), 2u);
     EXPECT_EQ(LogCount("Pexin ResetInstrument returned OK"), 2u);
+}
+
+// With no bus, no module is ever read: each record in the status document
+// shows the module's error state rather than values it never read, and the
+// failed read says where and why.
+TEST_F(DriverModulesTest, AModuleNotReadSinceIdentifyShowsItsErrorState) {
+    m_bus->Stop();
+    CZolanStatusDocument document("Vordel_1");
+    for (const AdapterCase& c : kAdapters) {
+        SCOPED_TRACE(c.configuration);
+        auto adapter = c.make(m_system.get());
+        ASSERT_TRUE(adapter->Identify(c.configuration, 0));
+        bool read = true;
+        EXPECT_EQ(WhileTimeMoves([&] { return Poll(*adapter, &read); }), INSTR_UNKNOWN);
+        EXPECT_FALSE(read);
+        EXPECT_EQ(adapter->readFailure, tolk::Format("bus address %d: no bus", c.address));
+        EXPECT_TRUE(adapter->GetDetailedStatus(document, false));
+    }
+    EXPECT_EQ(document.m_tamber[1].m_nStatusType, kTamberNotRead);
+    EXPECT_EQ(document.m_corrin.m_nAlarmState, kCorrinNotRead);
+    EXPECT_EQ(document.m_pexin.state, kPexinErrorState);
+    EXPECT_TRUE(document.m_pexin.error);
+    EXPECT_EQ(document.m_fennick[0].error, 1);
 }
 
 // A download before the first poll binds the address first; a module that

@@ -158,6 +158,33 @@ TEST_F(StatusDocumentTest, OneSystemWritesEveryPresentModuleByItsName) {
     EXPECT_TRUE(d.m_rivokPresent && d.m_pexinPresent && d.m_brannockPresent && d.m_corrinPresent);
 }
 
+// The records of modules not read since Identify, as their adapters write
+// them: each shows its error state, and the state reads back.
+TEST_F(StatusDocumentTest, UnreadModulesShowTheirErrorState) {
+    ConfigureEveryFamily();
+    auto document = Loaded();
+    CZolanStatusDocument& d = *document;
+    d.m_tamber[2].m_nStatusType = kTamberNotRead;
+    d.m_fennick[3].error = 1;
+    d.m_pexin.state = kPexinErrorState;
+    d.m_corrin.m_nAlarmState = kCorrinNotRead;
+    ASSERT_TRUE(d.CopyIntoXML());
+    const struct {
+        const char* path;
+        const char* text;
+    } expected[] = {
+        {"Tamber-3/Alarm", "No Communication"},
+        {"Fennick-4/State", "Error"},
+        {"Pexin/State", "Error"},
+        {"Corrin/Alarm", "No Communication"},
+    };
+    for (const auto& e : expected) EXPECT_EQ(Text(d, e.path), e.text) << e.path;
+
+    auto again = Loaded(Generated(d));
+    EXPECT_EQ(again->m_tamber[2].m_nStatusType, kTamberNotRead);
+    EXPECT_EQ(again->m_corrin.m_nAlarmState, kCorrinNotRead);
+}
+
 TEST_F(StatusDocumentTest, SinglePumpModeWritesSlotOneOnly) {
     ConfigureEveryFamily();
     auto document = Loaded();

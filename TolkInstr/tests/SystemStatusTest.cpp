@@ -85,6 +85,46 @@ TEST_F(SystemStatusTest, UnreadableModuleFailsOnTheThirdPollAndStopsFlowOncePerE
     EXPECT_EQ(system->m_nAlarmCount, 1) << "the failure is reported once per module";
 }
 
+// A first module lost during a run: the run is not taken for ended while
+// the module may still answer, and fails when its retries run out.
+TEST_F(SystemStatusTest, UnreadableFirstModuleKeepsTheLastStateUntilItsRetriesRunOut) {
+    for (int last : {INSTR_RUNNING, INSTR_READYTOTRIGGER, INSTR_IDLE}) {
+        SCOPED_TRACE(last);
+        auto system = SystemOf({"Tamber_1"});
+        m_fakes[0]->status = last;
+        bool errors = true;
+        EXPECT_EQ(Poll(*system, &errors), last);
+        m_fakes[0]->status = INSTR_UNKNOWN;
+        for (int poll = 1; poll <= 2; ++poll) {
+            EXPECT_EQ(Poll(*system, &errors), last) << "poll " << poll;
+            EXPECT_FALSE(errors);
+            EXPECT_EQ(system->m_nAlarmCount, 0);
+        }
+        EXPECT_EQ(Poll(*system, &errors), INSTR_FAILED);
+        EXPECT_TRUE(errors);
+        EXPECT_EQ(EntryTexts(*system).front(), "Failed to read module status (slot0)");
+    }
+}
+
+// The first module ends its run while another is unreadable: the run's end
+// waits for that module's retries, so that its loss comes with the end.
+TEST_F(SystemStatusTest, RunEndWaitsForTheRetriesOfAnUnreadableModule) {
+    auto system = SystemOf({"Tamber_1", "Tamber_2"});
+    m_fakes[0]->status = INSTR_RUNNING;
+    m_fakes[1]->status = INSTR_RUNNING;
+    bool errors = true;
+    EXPECT_EQ(Poll(*system, &errors), INSTR_RUNNING);
+    m_fakes[0]->status = INSTR_IDLE;
+    m_fakes[1]->status = INSTR_UNKNOWN;
+    for (int poll = 1; poll <= 2; ++poll) {
+        EXPECT_EQ(Poll(*system, &errors), INSTR_RUNNING) << "poll " << poll;
+        EXPECT_FALSE(errors);
+    }
+    EXPECT_EQ(Poll(*system, &errors), INSTR_IDLE);
+    EXPECT_TRUE(errors);
+    EXPECT_EQ(EntryTexts(*system).front(), "Failed to read module status (slot1)");
+}
+
 TEST_F(SystemStatusTest, ErrorListHoldsThirtyEntriesAndLogsTextsAsTheyAre) {
     CZolanSystem system("Vordel_1");
     EXPECT_EQ(system.AddError(eInstrAlarmError, ""), 0);

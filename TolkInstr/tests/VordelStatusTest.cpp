@@ -1,6 +1,7 @@
 // The pump-system object's status poll, the status-detail file and the
 // error list, against the Ixtal pump model.
 #include <filesystem>
+#include <thread>
 
 #include "Platform/testsupport/ChildProcess.h"
 #include "TolkCommon/services/RegistryAccess.h"
@@ -94,6 +95,48 @@ TEST_F(VordelStatusTest, ErrorInfoHandsOutTheListOnce) {
                                         "Service due (Ixtal-1)"}));
     EXPECT_TRUE(TakeErrors(object).empty());
     EXPECT_TRUE(LogHas("Returning 2. \"Service due (Ixtal-1)\" (id=0,level="));
+}
+
+// A second pump of the system is lost: its entries come at the poll where
+// its retries run out, beside the specified one a second that says where
+// and why. While the next poll hangs on the first pump (its status request
+// stalled), the status questions answer at once from the last completed
+// poll, and nothing they handed out is handed out again.
+TEST_F(VordelStatusTest, StatusQuestionsDuringAPollAnswerFromTheLastOne) {
+    sim::IxtalPumpModel secondModel;
+    sim::EthernetInstrument secondPump;
+    secondModel.Serve(secondPump);
+    ConfigurePump("Vordel_1", "Vordel2", "Drevin_2", "1002", secondPump.Address());
+    CComPtr<IInstrument> object = Identified();
+    ASSERT_FALSE(PollOnce(object).errors);
+    secondPump.Stop();
+    for (int poll = 1; poll <= 2; ++poll) EXPECT_FALSE(PollOnce(object).errors) << poll;
+    const Poll last = PollOnce(object);
+    EXPECT_EQ(last.state, INSTR_IDLE) << "the first module sets the state";
+    EXPECT_TRUE(last.errors);
+    const std::vector<std::string> entries{"Failed to read module status (Ixtal-2)",
+                                           "Ixtal-2 at " + secondPump.Address() + ": refused"};
+
+    const size_t requests = m_instrument.Requests().size();
+    m_instrument.Script(21, {sim::EthernetAnswer::Stalled(), {}});
+    std::thread poller([&] { PollOnce(object); });
+    ASSERT_TRUE(m_instrument.WaitForRequests(requests + 1));  // the poll hangs on the pump
+    bool errors = false;
+    EXPECT_EQ(StoredState(object, &errors), INSTR_IDLE);
+    EXPECT_TRUE(errors);
+    const Poll answered = PollOnce(object);
+    EXPECT_EQ(answered.state, last.state);
+    EXPECT_TRUE(answered.errors);
+    EXPECT_EQ(answered.xml, last.xml);
+    EXPECT_EQ(TakeErrors(object), entries);
+    EXPECT_TRUE(TakeErrors(object).empty());
+    EXPECT_TRUE(LogHas("oVordel:GetStatus (last poll)"));
+    m_instrument.ReleaseStalls();
+    WhileTimeMoves([&] {
+        poller.join();
+        return 0;
+    });
+    EXPECT_TRUE(TakeErrors(object).empty()) << "handed out during the poll";
 }
 
 // The text of module `name` in a status-detail text.

@@ -1,0 +1,102 @@
+#include "TolkInstr/server/LastPollAnswers.h"
+
+#include <algorithm>
+
+#include "Platform/com/TaskMemory.h"
+#include "TolkCommon/instrument/InstrumentObjectCommon.h"
+
+bool LastPollAnswers::PollUnderWayElseLock(tolk::RecursiveMutex& objectLock,
+                                           std::unique_lock<tolk::RecursiveMutex>& held) {
+    std::lock_guard gate(m_gate);
+    if (m_polling && m_pollCompleted) return true;
+    held = std::unique_lock(objectLock);
+    return false;
+}
+
+bool LastPollAnswers::BeginPoll() {
+    std::lock_guard gate(m_gate);
+    if (m_polling) return false;
+    m_polling = true;
+    return true;
+}
+
+void LastPollAnswers::EndPoll() {
+    std::lock_guard gate(m_gate);
+    m_polling = false;
+}
+
+void LastPollAnswers::Keep(_InstrStatus state, bool hasErrors, InstrumentObjectCommon* list) {
+    std::lock_guard answers(m_answersLock);
+    // Under the same lock as the copy: an entry handed out in between would
+    // otherwise be kept again and handed out twice.
+    if (list) DropHandedOutLocked(*list);
+    std::vector<Entry> entries;
+    for (int i = 0; list && i < list->m_nAlarmCount; ++i) {
+        const _InstrErrorInfo& entry = list->m_AlarmList[i];
+        entries.push_back({entry.level, entry.code, CComBSTR(entry.text)});
+    }
+    m_state = state;
+    m_hasErrors = hasErrors;
+    m_entries = std::move(entries);
+    m_handedOut = 0;
+}
+
+void LastPollAnswers::KeepPoll(_InstrStatus state, bool hasErrors, BSTR detail) {
+    CComBSTR copy;
+    if (detail) copy = CComBSTR(static_cast<int>(SysStringLen(detail)), detail);
+    std::lock_guard answers(m_answersLock);
+    m_pollCompleted = true;
+    m_pollState = state;
+    m_pollHasErrors = hasErrors;
+    m_pollDetail = std::move(copy);
+}
+
+void LastPollAnswers::DropHandedOut(InstrumentObjectCommon& list) {
+    std::lock_guard answers(m_answersLock);
+    DropHandedOutLocked(list);
+}
+
+void LastPollAnswers::DropHandedOutLocked(InstrumentObjectCommon& list) {
+    const int dropped = std::min(static_cast<int>(m_handedOut), list.m_nAlarmCount);
+    if (dropped > 0) {
+        for (int i = 0; i < dropped; ++i) SysFreeString(list.m_AlarmList[i].text);
+        for (int i = dropped; i < list.m_nAlarmCount; ++i) {
+            list.m_AlarmList[i - dropped] = list.m_AlarmList[i];
+            list.m_AlarmList[i].text = nullptr;
+        }
+        list.m_nAlarmCount -= dropped;
+        list.m_nFirstNewAlarm = std::max(0, list.m_nFirstNewAlarm - dropped);
+    }
+    m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<ptrdiff_t>(m_handedOut));
+    m_handedOut = 0;
+}
+
+void LastPollAnswers::Status(_InstrStatus* state, bool* hasErrors) {
+    std::lock_guard answers(m_answersLock);
+    *state = m_state;
+    *hasErrors = m_hasErrors;
+}
+
+void LastPollAnswers::Poll(_InstrStatus* state, bool* hasErrors, BSTR* detail) {
+    std::lock_guard answers(m_answersLock);
+    *state = m_pollState;
+    *hasErrors = m_pollHasErrors;
+    *detail = m_pollDetail.Copy();
+}
+
+void LastPollAnswers::HandOutErrors(LONG* count, _InstrErrorInfo** entries) {
+    *count = 0;
+    *entries = nullptr;
+    std::lock_guard answers(m_answersLock);
+    const size_t left = m_entries.size() - m_handedOut;
+    if (left == 0) return;
+    auto* records = static_cast<_InstrErrorInfo*>(CoTaskMemAlloc(sizeof(_InstrErrorInfo) * left));
+    if (!records) return;
+    for (size_t i = 0; i < left; ++i) {
+        const Entry& entry = m_entries[m_handedOut + i];
+        records[i] = {entry.level, entry.code, entry.text.Copy()};
+    }
+    m_handedOut = m_entries.size();
+    *count = static_cast<LONG>(left);
+    *entries = records;
+}
