@@ -281,7 +281,7 @@ bool HttpRequest::ConfigureTransfer() {
     bool upload = m_requestBody.has_value();
     bool ok =
         set(CURLOPT_URL, url.c_str()) && set(CURLOPT_PROTOCOLS_STR, "http") &&
-        set(CURLOPT_PROXY, "") && set(CURLOPT_NOSIGNAL, 1L) &&
+        set(CURLOPT_PROXY, "") && set(CURLOPT_NOSIGNAL, 1L) && set(CURLOPT_FRESH_CONNECT, 0L) &&
         set(CURLOPT_HTTPHEADER, m_headerList) &&
         set(CURLOPT_SHARE, m_connections ? m_connections->Share() : nullptr) &&
         set(CURLOPT_USERAGENT, m_userAgent.empty() ? nullptr : m_userAgent.c_str()) &&
@@ -340,6 +340,7 @@ bool HttpRequest::CollectFinished() {
         if (message->msg != CURLMSG_DONE || message->easy_handle != m_easy) continue;
         CURLcode code = message->data.result;
         if (code == CURLE_WRITE_ERROR && m_truncated) code = CURLE_OK;
+        if (code != CURLE_OK && RetryOnNewConnection(code)) return false;
         if (code != CURLE_OK) {
             Fail(Classify(code), m_api.easy_strerror(code));
             return true;
@@ -352,6 +353,31 @@ bool HttpRequest::CollectFinished() {
         return true;
     }
     return false;
+}
+
+// A kept connection that the peer closed as the request went out on it
+// (its idle time-out ran out just then, so the request met a reset) carried
+// nothing of the answer: the request goes again, once, on a new connection.
+// libcurl does so itself only for some of these cases; a request that met
+// a reset while its body was still going out is not among them.
+bool HttpRequest::RetryOnNewConnection(CURLcode code) {
+    long newConnections = -1;
+    if (m_retried || Classify(code) != HttpError::PeerClosed || !m_rawHeaders.empty() ||
+        m_api.easy_getinfo(m_easy, CURLINFO_NUM_CONNECTS, &newConnections) != CURLE_OK ||
+        newConnections != 0) {
+        return false;
+    }
+    m_retried = true;
+    DetachTransfer();
+    m_bodySent = 0;
+    if (m_api.easy_setopt(m_easy, CURLOPT_FRESH_CONNECT, 1L) != CURLE_OK ||
+        m_api.multi_add_handle(m_multi, m_easy) != CURLM_OK) {
+        return false;
+    }
+    m_attached = true;
+    m_phase = Phase::Connecting;
+    m_phaseStart = GetClock().Now();
+    return true;
 }
 
 std::optional<Clock::TimePoint> HttpRequest::PhaseDeadline() const {
@@ -399,6 +425,7 @@ void HttpRequest::ResetResponse() {
     m_bodyRead = 0;
     m_bodySent = 0;
     m_truncated = false;
+    m_retried = false;
 }
 
 int HttpRequest::OnConnected(void* self, char*, char*, int, int) {

@@ -110,6 +110,7 @@ private:
     bool ConfigureTransfer();
     bool Drive(Phase until);
     bool CollectFinished();
+    bool RetryOnNewConnection(CURLcode code);
     std::optional<Clock::TimePoint> PhaseDeadline() const;
     bool Fail(HttpError error, std::string text);
     void DetachTransfer();
@@ -155,6 +156,8 @@ private:
     std::string m_body;
     size_t m_bodyRead = 0;
     bool m_truncated = false;
+    // Whether this send already went again on a new connection.
+    bool m_retried = false;
 };
 
 }  // namespace tolk

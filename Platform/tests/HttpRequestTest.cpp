@@ -1,6 +1,12 @@
 #include "Platform/http/HttpRequest.h"
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <future>
+#include <thread>
 
 #include "Platform/testsupport/TolkTest.h"
 #include "Platform/text/Format.h"
@@ -11,6 +17,90 @@ namespace {
 
 using sim::EthernetAnswer;
 using sim::EthernetScript;
+
+// An instrument whose idle time-out ends a kept connection just as the next
+// request arrives on it: it answers the first request and keeps the
+// connection, then closes it unread when the second request comes (the
+// kernel resets it), and answers that request again on a new connection.
+class ResettingInstrument {
+public:
+    ResettingInstrument() {
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(m_listener, 4) != 0 ||
+            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("no loopback listener");
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~ResettingInstrument() {
+        shutdown(m_listener, SHUT_RDWR);
+        m_thread.join();
+        close(m_listener);
+    }
+    std::string Address() const { return Format("127.0.0.1:%d", m_port); }
+    int Connections() const { return m_connections; }
+
+private:
+    // Bounded so that a broken client cannot hang the test.
+    static bool Readable(int fd) {
+        pollfd one{fd, POLLIN, 0};
+        return poll(&one, 1, 20000) == 1;
+    }
+    static bool ReadRequest(int fd) {
+        std::string request;
+        char buffer[1024];
+        auto complete = [&] {
+            const size_t end = request.find("\r\n\r\n");
+            if (end == std::string::npos) return false;
+            const size_t length = request.find("Content-Length: ");
+            const size_t body =
+                length == std::string::npos ? 0 : std::stoul(request.substr(length + 16));
+            return request.size() >= end + 4 + body;
+        };
+        while (!complete()) {
+            if (!Readable(fd)) return false;
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            request.append(buffer, static_cast<size_t>(n));
+        }
+        return true;
+    }
+    static void Answer(int fd, const std::string& body) {
+        const std::string reply =
+            Format("HTTP/1.1 200 OK\r\nContent-Length: %zu\r\n\r\n", body.size()) + body;
+        (void)!write(fd, reply.data(), reply.size());
+    }
+    int Accept() {
+        if (!Readable(m_listener)) return -1;
+        const int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) ++m_connections;
+        return fd;
+    }
+    void Serve() {
+        const int kept = Accept();
+        if (kept < 0) return;
+        if (ReadRequest(kept)) Answer(kept, "one");
+        if (Readable(kept)) {
+            const linger reset{1, 0};
+            setsockopt(kept, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
+        close(kept);
+        const int fresh = Accept();
+        if (fresh < 0) return;
+        if (ReadRequest(fresh)) Answer(fresh, "two");
+        close(fresh);
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<int> m_connections = 0;
+    std::thread m_thread;
+};
 
 class HttpRequestTest : public testing::TolkTest {
 protected:
@@ -249,6 +339,21 @@ TEST_F(HttpRequestTest, SendingAgainRepeatsTheRequestWithAFreshResponse) {
     EXPECT_EQ(reply->Status(), 200);
     EXPECT_EQ(reply->Body(), sim::EmptyPacket(8));
     EXPECT_EQ(m_instrument.Requests().size(), 3u);
+}
+
+TEST_F(HttpRequestTest, AKeptConnectionResetUnderTheRequestIsTriedOnceOnANewOne) {
+    for (const char* verb : {"GET", "PUT"}) {
+        SCOPED_TRACE(verb);
+        ResettingInstrument instrument;
+        HttpRequest request(m_curl, instrument.Address(), 80, verb, "/Upload");
+        const std::string packet = sim::EmptyPacket(21);
+        if (std::string(verb) == "PUT") request.SetBody(packet.data(), packet.size());
+        ASSERT_TRUE(Exchange(request)) << request.ErrorText();
+        EXPECT_EQ(request.Body(), "one");
+        ASSERT_TRUE(Exchange(request)) << request.ErrorText();
+        EXPECT_EQ(request.Body(), "two");
+        EXPECT_EQ(instrument.Connections(), 2);
+    }
 }
 
 }  // namespace
