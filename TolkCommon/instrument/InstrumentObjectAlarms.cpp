@@ -1,5 +1,7 @@
 // The module object's alarm list, and where every alarm goes besides: the
 // alarm logger and the service entries of the diagnostic log.
+#include <algorithm>
+
 #include "Platform/com/CComBSTR.h"
 #include "Platform/com/CComPtr.h"
 #include "Platform/com/ClassObjects.h"
@@ -45,6 +47,24 @@ void InstrumentObjectCommon::ClearAlarms() {
     }
     m_nAlarmCount = 0;
     m_nFirstNewAlarm = 0;
+}
+
+void InstrumentObjectCommon::TakeAlarms(int count, _InstrErrorInfo* into) {
+    count = std::clamp(count, 0, static_cast<int>(m_nAlarmCount));
+    if (count == 0) return;
+    for (int i = 0; i < count; ++i) {
+        if (into)
+            into[i] = m_AlarmList[i];
+        else
+            SysFreeString(m_AlarmList[i].text);
+        m_AlarmList[i].text = nullptr;
+    }
+    for (int i = count; i < m_nAlarmCount; ++i) {
+        m_AlarmList[i - count] = m_AlarmList[i];
+        m_AlarmList[i].text = nullptr;
+    }
+    m_nAlarmCount -= count;
+    m_nFirstNewAlarm = std::max(0, static_cast<int>(m_nFirstNewAlarm) - count);
 }
 
 void InstrumentObjectCommon::AppendAlarm(_eInstrAlarmLevel level, const std::string& text) {

@@ -86,6 +86,12 @@ public:
     // an error's text followed by its help tag, until the list is full.
     void PostAlarms(int count, _InstrErrorInfo* alarms, _eInstrAlarmLevel minimumLevel);
     int TotalAlarmCount() const { return m_nAlarmCount; }
+    // The entries, TotalAlarmCount of them.
+    const _InstrErrorInfo* Alarms() const { return m_AlarmList; }
+    // Takes the first `count` entries (at most all) out of the list: their
+    // texts go to `into` (whose owner frees them), or are freed when `into`
+    // is null; the entries behind them move up, the new ones staying new.
+    void TakeAlarms(int count, _InstrErrorInfo* into);
     // The entries from the first new one whose level is at least the minimum.
     int NewAlarmCount(int minimumLevel) const;
     // "Info", "Warning", "Error" for 1, 2, 3; "" otherwise.

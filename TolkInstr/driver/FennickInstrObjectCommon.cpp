@@ -212,3 +212,7 @@ bool CFennickInstrObjectCommon::Stop() {
     if (IPumpLuskControlServer* server = Instrument().pFennick()) StopFlow(*server);
     return true;
 }
+
+int CFennickInstrObjectCommon::HeadSize() {
+    return m_pInstrument ? Instrument().GetHeadSize() : 0;
+}

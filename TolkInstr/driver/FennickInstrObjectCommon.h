@@ -44,6 +44,9 @@ public:
     bool SetPump(bool on) override;
     // Stops the pump's flow; true.
     bool Stop() override;
+    // The head size of the pump (its connection's, or the default before
+    // the connection is made).
+    int HeadSize() override;
 
     CFennickTransmittedMethod* transmittedMethod;  // not owned
 

@@ -102,6 +102,13 @@ bool CModuleInstrObjectCommon::RetryAllowed(bool statusWasRead) {
     return ++retryCount <= retryLimit;
 }
 
+bool CModuleInstrObjectCommon::MarkLost() {
+    if (m_pInstrument) m_pInstrument->SetConnectionState(CConnection::Disconnected);
+    if (failureReported) return false;
+    failureReported = true;
+    return true;
+}
+
 CZolanSystemMethod* CModuleInstrObjectCommon::SystemMethod() const {
     return system ? system->SystemMethod() : nullptr;
 }

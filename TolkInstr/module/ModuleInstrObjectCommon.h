@@ -96,6 +96,12 @@ public:
     // past the retry limit (true, true, false, false, ...); a readable poll
     // resets the count.
     bool RetryAllowed(bool statusWasRead);
+    // Marks the module lost once its retries have run out: its instrument's
+    // connection is disconnected. True the first time only, when the loss
+    // is to be reported.
+    bool MarkLost();
+    // The pump head size (mL) of a module that has one; 0 here.
+    virtual int HeadSize() { return 0; }
 
     bool IsSimulated() const { return (m_nFlags & kSimulatedFlag) != 0; }
 

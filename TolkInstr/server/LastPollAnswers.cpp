@@ -31,8 +31,8 @@ void LastPollAnswers::Keep(_InstrStatus state, bool hasErrors, InstrumentObjectC
     // otherwise be kept again and handed out twice.
     if (list) DropHandedOutLocked(*list);
     std::vector<Entry> entries;
-    for (int i = 0; list && i < list->m_nAlarmCount; ++i) {
-        const _InstrErrorInfo& entry = list->m_AlarmList[i];
+    for (int i = 0; list && i < list->TotalAlarmCount(); ++i) {
+        const _InstrErrorInfo& entry = list->Alarms()[i];
         entries.push_back({entry.level, entry.code, CComBSTR(entry.text)});
     }
     m_state = state;
@@ -57,16 +57,7 @@ void LastPollAnswers::DropHandedOut(InstrumentObjectCommon& list) {
 }
 
 void LastPollAnswers::DropHandedOutLocked(InstrumentObjectCommon& list) {
-    const int dropped = std::min(static_cast<int>(m_handedOut), list.m_nAlarmCount);
-    if (dropped > 0) {
-        for (int i = 0; i < dropped; ++i) SysFreeString(list.m_AlarmList[i].text);
-        for (int i = dropped; i < list.m_nAlarmCount; ++i) {
-            list.m_AlarmList[i - dropped] = list.m_AlarmList[i];
-            list.m_AlarmList[i].text = nullptr;
-        }
-        list.m_nAlarmCount -= dropped;
-        list.m_nFirstNewAlarm = std::max(0, list.m_nFirstNewAlarm - dropped);
-    }
+    list.TakeAlarms(static_cast<int>(m_handedOut), nullptr);
     m_entries.erase(m_entries.begin(), m_entries.begin() + static_cast<ptrdiff_t>(m_handedOut));
     m_handedOut = 0;
 }

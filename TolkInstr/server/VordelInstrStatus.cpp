@@ -201,20 +201,11 @@ bool CVordelInstr::HandOutErrors(const std::string& logName, LONG count,
                                  _InstrErrorInfo** entries) {
     auto* records = static_cast<_InstrErrorInfo*>(CoTaskMemAlloc(sizeof(_InstrErrorInfo) * count));
     if (!records) return false;
-    _InstrErrorInfo* list = m_system->m_AlarmList;
+    m_system->TakeAlarms(count, records);
     for (LONG i = 0; i < count; ++i) {
         DiagnosticLog(DiagDebug, logName.c_str(), "Returning %d. \"%.80s\" (id=%d,level=%d)", i,
-                      tolk::BstrToUtf8(list[i].text).c_str(), list[i].code, list[i].level);
-        records[i] = list[i];
-        list[i].text = nullptr;
+                      tolk::BstrToUtf8(records[i].text).c_str(), records[i].code, records[i].level);
     }
-    const int left = m_system->m_nAlarmCount - count;
-    for (int i = 0; i < left; ++i) {
-        list[i] = list[count + i];
-        list[count + i].text = nullptr;
-    }
-    m_system->m_nAlarmCount = left;
-    m_system->m_nFirstNewAlarm = 0;
     *entries = records;
     return true;
 }

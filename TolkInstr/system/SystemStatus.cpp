@@ -1,6 +1,5 @@
 // The status walk of the pump system: the merged state, the flow stop once
 // per error episode, the modules' status-detail records and the error list.
-#include "Lusk/FennickInstrument.h"
 #include "Platform/clock/Clock.h"
 #include "Platform/text/Format.h"
 #include "TolkCommon/instrument/Instrument.h"
@@ -59,11 +58,8 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
                 if (index != 0) otherRetrying = true;
             } else {
                 target = INSTR_FAILED;
-                if (adapter.m_pInstrument)
-                    adapter.m_pInstrument->SetConnectionState(CConnection::Disconnected);
                 hasErrors = true;
-                if (!adapter.failureReported) {
-                    adapter.failureReported = true;
+                if (adapter.MarkLost()) {
                     DiagnosticLog(DiagDebug, "DEBUG",
                                   "Couldn't read status for %s, no more retries",
                                   adapter.m_strConfigName.c_str());
@@ -125,10 +121,8 @@ int CZolanSystem::GetHeadSize(int slot) {
     const std::string name = tolk::Format("Fennick-%d", slot + 1);
     Walk("GetHeadSize", [&] {
         for (Module& module : m_modules) {
-            CModuleInstrObjectCommon& adapter = *module.adapter;
-            if (adapter.moduleName != name || !adapter.m_pInstrument) continue;
-            if (auto* fennick = dynamic_cast<CFennickInstrument*>(adapter.m_pInstrument))
-                headSize = fennick->GetHeadSize();
+            if (module.adapter->moduleName != name) continue;
+            headSize = module.adapter->HeadSize();
             return;
         }
     });
