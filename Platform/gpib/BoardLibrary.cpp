@@ -2,38 +2,32 @@
 
 #include <dlfcn.h>
 
+#include "Platform/os/DynamicEntry.h"
+
 namespace tolk {
 
 namespace {
 
-// Resolves one entry into `slot`; false when the library lacks it.
-template <typename Fn>
-bool Resolve(void* handle, const char* name, Fn& slot, std::string& missing) {
-    slot = reinterpret_cast<Fn>(dlsym(handle, name));
-    if (slot == nullptr && missing.empty()) missing = name;
-    return slot != nullptr;
-}
-
 bool ResolveAll(void* handle, GpibLibraryApi& api, std::string& missing) {
     bool ok = true;
-    ok &= Resolve(handle, "ibfind", api.ibfind, missing);
-    ok &= Resolve(handle, "ibdev", api.ibdev, missing);
-    ok &= Resolve(handle, "ibonl", api.ibonl, missing);
-    ok &= Resolve(handle, "ibsad", api.ibsad, missing);
-    ok &= Resolve(handle, "ibtmo", api.ibtmo, missing);
-    ok &= Resolve(handle, "ibsic", api.ibsic, missing);
-    ok &= Resolve(handle, "ibclr", api.ibclr, missing);
-    ok &= Resolve(handle, "ibtrg", api.ibtrg, missing);
-    ok &= Resolve(handle, "ibwrt", api.ibwrt, missing);
-    ok &= Resolve(handle, "ibrd", api.ibrd, missing);
-    ok &= Resolve(handle, "ibln", api.ibln, missing);
-    ok &= Resolve(handle, "SendIFC", api.SendIFC, missing);
-    ok &= Resolve(handle, "Send", api.Send, missing);
-    ok &= Resolve(handle, "Receive", api.Receive, missing);
-    ok &= Resolve(handle, "TriggerList", api.TriggerList, missing);
-    ok &= Resolve(handle, "ThreadIbsta", api.ThreadIbsta, missing);
-    ok &= Resolve(handle, "ThreadIberr", api.ThreadIberr, missing);
-    ok &= Resolve(handle, "ThreadIbcntl", api.ThreadIbcntl, missing);
+    ok &= ResolveEntry(handle, "ibfind", api.ibfind, missing);
+    ok &= ResolveEntry(handle, "ibdev", api.ibdev, missing);
+    ok &= ResolveEntry(handle, "ibonl", api.ibonl, missing);
+    ok &= ResolveEntry(handle, "ibsad", api.ibsad, missing);
+    ok &= ResolveEntry(handle, "ibtmo", api.ibtmo, missing);
+    ok &= ResolveEntry(handle, "ibsic", api.ibsic, missing);
+    ok &= ResolveEntry(handle, "ibclr", api.ibclr, missing);
+    ok &= ResolveEntry(handle, "ibtrg", api.ibtrg, missing);
+    ok &= ResolveEntry(handle, "ibwrt", api.ibwrt, missing);
+    ok &= ResolveEntry(handle, "ibrd", api.ibrd, missing);
+    ok &= ResolveEntry(handle, "ibln", api.ibln, missing);
+    ok &= ResolveEntry(handle, "SendIFC", api.SendIFC, missing);
+    ok &= ResolveEntry(handle, "Send", api.Send, missing);
+    ok &= ResolveEntry(handle, "Receive", api.Receive, missing);
+    ok &= ResolveEntry(handle, "TriggerList", api.TriggerList, missing);
+    ok &= ResolveEntry(handle, "ThreadIbsta", api.ThreadIbsta, missing);
+    ok &= ResolveEntry(handle, "ThreadIberr", api.ThreadIberr, missing);
+    ok &= ResolveEntry(handle, "ThreadIbcntl", api.ThreadIbcntl, missing);
     return ok;
 }
 

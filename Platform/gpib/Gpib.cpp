@@ -4,38 +4,18 @@
 // no board.
 #include "Platform/gpib/Gpib.h"
 
-#include <cstdio>
-#include <mutex>
-
 #include "Platform/gpib/BoardLibrary.h"
 #include "Platform/gpib/BusClient.h"
 #include "Platform/gpib/SimulatedBus.h"
+#include "Platform/os/ReportHook.h"
 
 namespace tolk {
 
 namespace {
 
-struct ReporterSlot {
-    std::mutex mutex;
-    GpibReporter reporter;
-};
-
-ReporterSlot& Reporter() {
-    static auto* slot = new ReporterSlot;
-    return *slot;
-}
-
-void Report(const std::string& message) {
-    GpibReporter reporter;
-    {
-        std::lock_guard lock(Reporter().mutex);
-        reporter = Reporter().reporter;
-    }
-    if (reporter) {
-        reporter(message);
-    } else {
-        std::fprintf(stderr, "%s\n", message.c_str());
-    }
+ReportHook& Reporter() {
+    static auto* hook = new ReportHook;
+    return *hook;
 }
 
 // The board library, opened at the first call that needs it; null when it
@@ -44,9 +24,9 @@ BoardLibrary* Board() {
     static BoardLibrary* board = [] {
         auto* library = new BoardLibrary;
         if (library->Load() == BoardLibrary::LoadResult::Loaded) return library;
-        Report("IEEE-488: TOLK_GPIB_BUS names no simulated bus and the board library " +
-               std::string(BoardLibrary::kFileName) + " cannot be used (" + library->LoadError() +
-               "); every bus call fails");
+        Reporter().Report("IEEE-488: TOLK_GPIB_BUS names no simulated bus and the board library " +
+                          std::string(BoardLibrary::kFileName) + " cannot be used (" +
+                          library->LoadError() + "); every bus call fails");
         delete library;
         return static_cast<BoardLibrary*>(nullptr);
     }();
@@ -71,8 +51,7 @@ GpibStatus& ThreadGpibStatus() {
 }
 
 void SetGpibReporter(GpibReporter reporter) {
-    std::lock_guard lock(Reporter().mutex);
-    Reporter().reporter = std::move(reporter);
+    Reporter().Set(std::move(reporter));
 }
 
 int ibsta() {
