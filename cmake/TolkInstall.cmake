@@ -68,7 +68,8 @@ else()
 endif()
 
 # cpack -G DEB: one package, installed below /usr, that depends on the
-# Debian packages of the libraries the programs link (dpkg-shlibdeps).
+# Debian packages of the libraries the programs link (dpkg-shlibdeps), and
+# on libcurl, which the HTTP layer opens at run time.
 set(CPACK_PACKAGE_NAME tolkware)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Tolkware developers <tolkware@localhost>")
@@ -77,6 +78,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libcurl4)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/bin)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 include(CPack)
