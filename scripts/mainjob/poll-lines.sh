@@ -32,8 +32,13 @@ print_poll() {
   pending=''
 }
 
+# An answer of the host: "NAME: 0xXXXXXXXX ...".
+answer='^[A-Za-z]+: 0x[0-9A-F]{8}'
+
 while IFS= read -r line; do
-  if [[ -n $pending && ( -n $reading || $line == '<'* ) ]]; then
+  # The status XML of the poll, until its end (or, should it have none, the
+  # host's next answer).
+  if [[ -n $pending && ( -n $reading || $line == '<'* ) ]] && ! [[ $line =~ $answer ]]; then
     reading+=$line$'\n'
     if [[ $line == *'</'*'StatusDetail>'* ]]; then
       detail=$reading
@@ -41,6 +46,10 @@ while IFS= read -r line; do
       print_poll
     fi
     continue
+  fi
+  if [[ -n $reading ]]; then
+    detail=$reading
+    reading=''
   fi
   [[ -z $pending ]] || print_poll
   case $line in
