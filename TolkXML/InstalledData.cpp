@@ -24,10 +24,18 @@ bool IsFolder(const std::string& path) {
 }  // namespace
 
 std::string InstalledDataFolder() {
-    for (const char* folder : {TOLK_ZOLAN_BUILD_DATA_DIR, TOLK_ZOLAN_INSTALLED_DATA_DIR}) {
-        if (IsFolder(folder)) return folder;
-    }
-    return "";
+    const fs::path library =
+        tolk::ModuleFileOf(reinterpret_cast<const void*>(&InstalledDataFolder));
+    if (library.empty()) return "";
+    const fs::path folder = library.parent_path();
+    // Installed, the data lies at a fixed place from this library's folder,
+    // whatever the prefix.
+    std::error_code error;
+    const std::string data =
+        fs::equivalent(folder, TOLK_BUILD_BIN_DIR, error)
+            ? TOLK_ZOLAN_BUILD_DATA_DIR
+            : (folder / TOLK_ZOLAN_DATA_FROM_LIBRARY).lexically_normal().string();
+    return IsFolder(data) ? data : "";
 }
 
 bool ProvideInstalledData() {

@@ -9,7 +9,8 @@
 
 // The folder the installed data files are copied from: the source tree's
 // data folder when this library runs from its build tree, else the
-// installation's "share/tolkware/html/Zolan". Empty when neither exists.
+// installation's "share/tolkware/html/Zolan", found from where this library
+// is installed. Empty when neither exists.
 std::string InstalledDataFolder();
 
 // Makes "<root folder>/Zolan" and copies into it every installed data file

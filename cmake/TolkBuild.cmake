@@ -44,7 +44,8 @@ endfunction()
 # whole run fails when the program ran fewer tests than it lists.
 # Programs below <dir>/helpers/ are not part of it (see tolk_add_test_helper).
 # After the libraries, WHOLE_AREAS name filter [name filter ...] splits the
-# whole-program run of a large program by area (see below).
+# whole-program run of a large program by area (see below); ENVIRONMENT
+# var=value [...] sets variables for every case of the program.
 function(tolk_add_tests name dir)
   tolk_add_test_program(${name} ${dir} GTest::gtest_main ${ARGN})
 endfunction()
@@ -57,16 +58,23 @@ function(tolk_add_qt_tests name dir)
 endfunction()
 
 function(tolk_add_test_program name dir main)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "WHOLE_AREAS")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "WHOLE_AREAS;ENVIRONMENT")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/helpers/")
   add_executable(${name} ${sources})
   tolk_keep_in_build_folder(${name})
   target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} TolkTestSupport GTest::gtest
                                         ${main})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  set(properties TIMEOUT 120)
+  if(arg_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${arg_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   if(NOT arg_WHOLE_AREAS)
     tolk_add_whole_case(${name}.Whole ${name} "*")
+    if(arg_ENVIRONMENT)
+      set_tests_properties(${name}.Whole PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
+    endif()
     return()
   endif()
   # A large program's whole run is split by area, so that no one process

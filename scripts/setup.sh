@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config git libgtest-dev libgmock-dev libbenchmark-dev
           libxml2-dev libxslt1-dev libcurl4-openssl-dev libcpp-httplib-dev clang-format
-          qt6-base-dev qt6-webengine-dev fonts-dejavu-core locales libssl-dev ccache)
+          qt6-base-dev qt6-webengine-dev fonts-dejavu-core locales libssl-dev ccache
+          help2man libxml2-utils file)
 
 scripts/install-packages.sh "${packages[@]}"
 

@@ -22,7 +22,7 @@ constexpr auto kBusPatience = std::chrono::seconds(30);
 // The connection of this thread to the bus, kept from call to call: the bus
 // serves any number of requests on one connection, and connecting anew for
 // each transfer cost more than the transfer. A thread connects again when
-// $TOLK_GPIB_BUS names another bus, or when the bus closed the connection.
+// it calls another bus, or when the bus closed the connection.
 struct KeptConnection {
     std::string path;
     UniqueFd fd;
@@ -70,9 +70,8 @@ std::string BusSocketPath() {
     return path ? path : "";
 }
 
-std::optional<Reply> CallBus(const Request& request) {
+std::optional<Reply> CallBus(const std::string& path, const Request& request) {
     const auto deadline = GetClock().Now() + kBusPatience;
-    const std::string path = BusSocketPath();
     const std::string frame = Frame(EncodeRequest(request));
     KeptConnection& kept = t_connection;
     if (kept.path != path) kept.fd.Reset();

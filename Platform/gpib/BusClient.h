@@ -11,10 +11,11 @@ namespace tolk::gpibwire {
 // The socket path of the bus: $TOLK_GPIB_BUS, empty when unset.
 std::string BusSocketPath();
 
-// Sends `request` to the bus and returns the reply; nothing when no bus is
+// Sends `request` to the bus at socket `path` and returns the reply; nothing when no bus is
 // reachable, the bus does not let the client in, take the request and
 // answer within 30 s of clock time all told, or the reply makes no sense.
-// Each thread keeps its connection to the bus for its next calls.
-std::optional<Reply> CallBus(const Request& request);
+// Each thread keeps its connection to the last bus it called for its next
+// calls there.
+std::optional<Reply> CallBus(const std::string& path, const Request& request);
 
 }  // namespace tolk::gpibwire

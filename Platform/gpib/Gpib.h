@@ -1,19 +1,23 @@
 // The IEEE-488 board and device calls of the suite.
 //
-// The bus is the simulated bus served by the bus program (Simulators/gpibbus),
-// reached over the Unix-domain socket named by TOLK_GPIB_BUS. There is one
-// board, "GPIB0" (board index and descriptor 0). Every call leaves the status
-// word, the error code and the byte count of the calling thread behind
-// (ibsta(), iberr(), ibcntl()); the error code is meaningful only while the
-// status word has ERR set. With no bus reachable every call fails as it would
-// with no board installed: ERR with ENEB.
+// A call goes to the simulated bus served by the bus program
+// (Simulators/gpibbus) when TOLK_GPIB_BUS names its Unix-domain socket, else
+// to a board through linux-gpib's user library, "libgpib.so.0", opened at the
+// first call that needs it (BoardLibrary.h). With neither every call fails as
+// it would with no board installed: ERR with ENEB, and -1 from the calls that
+// give a descriptor; the missing library is reported once.
 //
-// Time-outs are waited on tolk::GetClock(): a device that does not answer, or
-// answers late, costs the caller that much clock time.
+// Every call leaves the status word, the error code and the byte count of
+// the calling thread behind (ibsta(), iberr(), ibcntl()); the error code is
+// meaningful only while the status word has ERR set. On the simulated bus
+// there is one board, "GPIB0" (board index and descriptor 0); see
+// SimulatedBus.h for its time-outs.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace tolk {
 
@@ -87,6 +91,12 @@ enum : int {
 };
 // Termination of a board-level Receive: stop at END.
 constexpr int STOPend = 0x0100;
+
+// Receives the one report of a process that found neither a simulated bus
+// nor the board library. The default writes it to stderr; the diagnostic log
+// installs its own. An empty reporter restores the default.
+using GpibReporter = std::function<void(const std::string& message)>;
+void SetGpibReporter(GpibReporter reporter);
 
 // The time a time-out setting stands for; TNONE and invalid settings give 0.
 std::chrono::microseconds TimeoutDuration(int setting);

@@ -5,40 +5,34 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "Platform/os/DynamicEntry.h"
+
 namespace tolk {
 
 namespace {
 
-// Resolves one entry into `slot`; false when the library lacks it.
-template <typename Fn>
-bool Resolve(void* handle, const char* name, Fn& slot, std::string& missing) {
-    slot = reinterpret_cast<Fn>(dlsym(handle, name));
-    if (slot == nullptr && missing.empty()) missing = name;
-    return slot != nullptr;
-}
-
 bool ResolveAll(void* handle, CurlApi& api, std::string& missing) {
     bool ok = true;
-    ok &= Resolve(handle, "curl_global_init", api.global_init, missing);
-    ok &= Resolve(handle, "curl_easy_init", api.easy_init, missing);
-    ok &= Resolve(handle, "curl_easy_cleanup", api.easy_cleanup, missing);
-    ok &= Resolve(handle, "curl_easy_reset", api.easy_reset, missing);
-    ok &= Resolve(handle, "curl_easy_setopt", api.easy_setopt, missing);
-    ok &= Resolve(handle, "curl_easy_getinfo", api.easy_getinfo, missing);
-    ok &= Resolve(handle, "curl_easy_strerror", api.easy_strerror, missing);
-    ok &= Resolve(handle, "curl_slist_append", api.slist_append, missing);
-    ok &= Resolve(handle, "curl_slist_free_all", api.slist_free_all, missing);
-    ok &= Resolve(handle, "curl_multi_init", api.multi_init, missing);
-    ok &= Resolve(handle, "curl_multi_cleanup", api.multi_cleanup, missing);
-    ok &= Resolve(handle, "curl_multi_add_handle", api.multi_add_handle, missing);
-    ok &= Resolve(handle, "curl_multi_remove_handle", api.multi_remove_handle, missing);
-    ok &= Resolve(handle, "curl_multi_perform", api.multi_perform, missing);
-    ok &= Resolve(handle, "curl_multi_poll", api.multi_poll, missing);
-    ok &= Resolve(handle, "curl_multi_wakeup", api.multi_wakeup, missing);
-    ok &= Resolve(handle, "curl_multi_info_read", api.multi_info_read, missing);
-    ok &= Resolve(handle, "curl_share_init", api.share_init, missing);
-    ok &= Resolve(handle, "curl_share_setopt", api.share_setopt, missing);
-    ok &= Resolve(handle, "curl_share_cleanup", api.share_cleanup, missing);
+    ok &= ResolveEntry(handle, "curl_global_init", api.global_init, missing);
+    ok &= ResolveEntry(handle, "curl_easy_init", api.easy_init, missing);
+    ok &= ResolveEntry(handle, "curl_easy_cleanup", api.easy_cleanup, missing);
+    ok &= ResolveEntry(handle, "curl_easy_reset", api.easy_reset, missing);
+    ok &= ResolveEntry(handle, "curl_easy_setopt", api.easy_setopt, missing);
+    ok &= ResolveEntry(handle, "curl_easy_getinfo", api.easy_getinfo, missing);
+    ok &= ResolveEntry(handle, "curl_easy_strerror", api.easy_strerror, missing);
+    ok &= ResolveEntry(handle, "curl_slist_append", api.slist_append, missing);
+    ok &= ResolveEntry(handle, "curl_slist_free_all", api.slist_free_all, missing);
+    ok &= ResolveEntry(handle, "curl_multi_init", api.multi_init, missing);
+    ok &= ResolveEntry(handle, "curl_multi_cleanup", api.multi_cleanup, missing);
+    ok &= ResolveEntry(handle, "curl_multi_add_handle", api.multi_add_handle, missing);
+    ok &= ResolveEntry(handle, "curl_multi_remove_handle", api.multi_remove_handle, missing);
+    ok &= ResolveEntry(handle, "curl_multi_perform", api.multi_perform, missing);
+    ok &= ResolveEntry(handle, "curl_multi_poll", api.multi_poll, missing);
+    ok &= ResolveEntry(handle, "curl_multi_wakeup", api.multi_wakeup, missing);
+    ok &= ResolveEntry(handle, "curl_multi_info_read", api.multi_info_read, missing);
+    ok &= ResolveEntry(handle, "curl_share_init", api.share_init, missing);
+    ok &= ResolveEntry(handle, "curl_share_setopt", api.share_setopt, missing);
+    ok &= ResolveEntry(handle, "curl_share_cleanup", api.share_cleanup, missing);
     return ok;
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "Platform/files/Files.h"
+#include "Platform/os/ReportHook.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/registry/RegistryText.h"
 #include "Platform/text/Format.h"
@@ -19,30 +20,15 @@ namespace tolk {
 
 namespace {
 
-struct ReporterSlot {
-    std::mutex mutex;
-    RegistryReporter reporter;
-};
-
 // Never destroyed, like the store: objects torn down at exit may still
 // read the registry.
-ReporterSlot& Reporter() {
-    static auto* slot = new ReporterSlot;
-    return *slot;
+ReportHook& Reporter() {
+    static auto* hook = new ReportHook;
+    return *hook;
 }
 
 void Report(const std::string& message) {
-    if (message.empty()) return;
-    RegistryReporter reporter;
-    {
-        std::lock_guard lock(Reporter().mutex);
-        reporter = Reporter().reporter;
-    }
-    if (reporter) {
-        reporter(message);
-    } else {
-        std::fprintf(stderr, "%s\n", message.c_str());
-    }
+    if (!message.empty()) Reporter().Report(message);
 }
 
 // The same version of the file: the same inode (which cannot have been
@@ -137,8 +123,7 @@ RegistryReadTogether::~RegistryReadTogether() {
 }
 
 void SetRegistryReporter(RegistryReporter reporter) {
-    std::lock_guard lock(Reporter().mutex);
-    Reporter().reporter = std::move(reporter);
+    Reporter().Set(std::move(reporter));
 }
 
 RegistryStore& RegistryStore::Instance() {

@@ -23,9 +23,9 @@ const char* Arrow(TransferTrace::Direction direction) {
     return "?";
 }
 
+constexpr char kDigits[] = "0123456789ABCDEF";
+
 std::string Hex(std::string_view bytes) {
-    if (bytes.empty()) return "-";
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
     text.reserve(bytes.size() * 2);
     for (unsigned char byte : bytes) {
@@ -33,6 +33,55 @@ std::string Hex(std::string_view bytes) {
         text += kDigits[byte & 0x0F];
     }
     return text;
+}
+
+// The escape of a line end, a tab, a quote or a backslash; 0 for others.
+char ShortEscape(unsigned char byte) {
+    switch (byte) {
+        case '\r':
+            return 'r';
+        case '\n':
+            return 'n';
+        case '\t':
+            return 't';
+        case '"':
+            return '"';
+        case '\\':
+            return '\\';
+        default:
+            return 0;
+    }
+}
+
+bool Printable(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7F;
+}
+
+// The bytes in double quotes, printable ASCII as it is and every other byte
+// escaped: \r, \n, \t, \", \\ or \xHH.
+std::string Quoted(std::string_view bytes) {
+    std::string text = "\"";
+    for (unsigned char byte : bytes) {
+        if (char escape = ShortEscape(byte)) {
+            text += '\\';
+            text += escape;
+        } else if (Printable(byte)) {
+            text += static_cast<char>(byte);
+        } else {
+            text += "\\x";
+            text += kDigits[byte >> 4];
+            text += kDigits[byte & 0x0F];
+        }
+    }
+    return text + '"';
+}
+
+// Text: printable ASCII, line ends and tabs only.
+bool IsText(std::string_view bytes) {
+    for (unsigned char byte : bytes) {
+        if (!Printable(byte) && byte != '\r' && byte != '\n' && byte != '\t') return false;
+    }
+    return true;
 }
 
 // "2026-12-15T08:30:01.123Z" for the suite clock's calendar time.
@@ -71,7 +120,9 @@ std::string TransferTrace::Describe(std::string_view where, Direction direction,
     line += ' ';
     line += Arrow(direction);
     line += ' ';
-    line += Hex(bytes);
+    if (bytes.empty()) return line + '-';
+    line += Quoted(bytes);
+    if (!IsText(bytes)) line += ' ' + Hex(bytes);
     return line;
 }
 

@@ -10,7 +10,11 @@
 // given ("5", "3.2"), or the instrument's address with the URL path
 // ("127.0.0.1:8001/Upload"); <direction> is ">" for bytes to the instrument,
 // "<" for bytes from it and "T" for a trigger (no bytes); <bytes> are the
-// bytes in upper-case hex without separators ("-" when there are none).
+// bytes in double quotes, printable ASCII as it is and every other byte
+// escaped (\r, \n, \t, \", \\, else \xHH), followed by a blank and the bytes
+// in upper-case hex without separators when any byte is neither printable
+// ASCII nor a line end or tab; "-" when there are no bytes. So an ASCII
+// command reads as text ("4 > "ID\n"") and a binary packet keeps its hex.
 //
 // One trace may be shared by the threads of a simulator: each line is
 // written whole under its lock and flushed at once, so a trace read while

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "Platform/gpib/Gpib.h"
 #include "Platform/ipc/NamedMutex.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/process/ProcessState.h"
@@ -38,6 +39,14 @@ constexpr int32_t kDefaultMinKB = 512;
 const bool g_registryReporterInstalled = [] {
     tolk::SetRegistryReporter([](const std::string& message) {
         DiagnosticLog(DiagError, "Registry", "%s", message.c_str());
+    });
+    return true;
+}();
+
+// A process that finds no IEEE-488 bus says so in the log.
+const bool g_gpibReporterInstalled = [] {
+    tolk::SetGpibReporter([](const std::string& message) {
+        DiagnosticLog(DiagError, "IEEE", "%s", message.c_str());
     });
     return true;
 }();

@@ -85,8 +85,9 @@ TEST_F(EthernetInstrumentTest, TraceHasALinePerPacketWithTimePathDirectionAndByt
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     const std::string prefix = "2026-12-15T08:30:01.250Z " + m_instrument.Address();
-    EXPECT_EQ(lines, (std::vector<std::string>{prefix + "/Upload > 000006000600",
-                                               prefix + "/Respond < 150006001B00"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         prefix + "/Upload > \"\\x00\\x00\\x06\\x00\\x06\\x00\" 000006000600",
+                         prefix + "/Respond < \"\\x15\\x00\\x06\\x00\\x1B\\x00\" 150006001B00"}));
 }
 
 TEST(EthernetTrace, UnwritableFileIsRefusedWithItsReason) {

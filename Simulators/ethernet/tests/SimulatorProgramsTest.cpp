@@ -72,8 +72,10 @@ TEST_P(SimulatorProgramsTest, StartsAnswersAndStops) {
     std::string upload, reply;
     std::getline(traced, upload);
     std::getline(traced, reply);
-    EXPECT_NE(upload.find("/Upload > 150006001B00"), std::string::npos) << upload;
-    EXPECT_NE(reply.find("/Respond < 0000"), std::string::npos) << reply;
+    EXPECT_NE(upload.find("/Upload > \"\\x15\\x00\\x06\\x00\\x1B\\x00\" 150006001B00"),
+              std::string::npos)
+        << upload;
+    EXPECT_NE(reply.find("/Respond < \"\\x00\\x00"), std::string::npos) << reply;
     endPhase();
 }
 

@@ -192,8 +192,8 @@ TEST_F(GpibBusTest, BusProgramServesOtherProcesses) {
     std::string first, second;
     std::getline(traced, first);
     std::getline(traced, second);
-    EXPECT_NE(first.find(" 9 > 4944"), std::string::npos) << first;
-    EXPECT_NE(second.find(" 9 < 4944"), std::string::npos) << second;
+    EXPECT_NE(first.find(" 9 > \"ID\""), std::string::npos) << first;
+    EXPECT_NE(second.find(" 9 < \"ID\""), std::string::npos) << second;
     EXPECT_EQ(::access(socket.c_str(), F_OK), -1);  // the socket went with the bus
     EXPECT_EQ(ibwrt(ud, "ID", 2) & ERR, ERR);
     EXPECT_EQ(iberr(), ENEB);

@@ -39,11 +39,30 @@ TEST_F(GpibBusTest, TraceHasALinePerTransferWithTimeAddressDirectionAndBytes) {
 
     const std::string stamp = "2026-12-15T08:30:01.250Z ";
     EXPECT_EQ(Lines(path), (std::vector<std::string>{
-                               stamp + "4 > 4944",
-                               stamp + "4 < 4100FF",
+                               stamp + "4 > \"ID\"",
+                               stamp + "4 < \"A\\x00\\xFF\" 4100FF",
                                stamp + "4 T -",
-                               stamp + "4.2 > 0102",
+                               stamp + "4.2 > \"\\x01\\x02\" 0102",
                            }));
+}
+
+// The bus protocols are ASCII: a transfer reads as text, with the hex beside
+// it only where a byte is not text.
+TEST(TransferTraceLine, TextIsQuotedWithEscapesAndHexOnlyBesideBinary) {
+    const struct {
+        std::string bytes;
+        const char* line;
+    } cases[] = {
+        {"*IDN?\r\n", R"(5 > "*IDN?\r\n")"},
+        {"A\tB \"C\" \\", R"(5 > "A\tB \"C\" \\")"},
+        {std::string("OK\0", 3), R"(5 > "OK\x00" 4F4B00)"},
+        {"\x7F\xC3\xA9", R"(5 > "\x7F\xC3\xA9" 7FC3A9)"},
+        {"", "5 > -"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TransferTrace::Describe("5", TransferTrace::Direction::ToInstrument, c.bytes),
+                  c.line);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+#include "Platform/os/ReportHook.h"
+
+#include <cstdio>
+
+namespace tolk {
+
+void ReportHook::Set(ReportReceiver receiver) {
+    std::lock_guard lock(m_mutex);
+    m_receiver = std::move(receiver);
+}
+
+void ReportHook::Report(const std::string& message) {
+    ReportReceiver receiver;
+    {
+        std::lock_guard lock(m_mutex);
+        receiver = m_receiver;
+    }
+    if (receiver) {
+        receiver(message);
+    } else {
+        std::fprintf(stderr, "%s\n", message.c_str());
+    }
+}
+
+}  // namespace tolk

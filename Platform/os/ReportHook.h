@@ -1,0 +1,27 @@
+// A process-wide receiver of one kind of report (a damaged registry file, a
+// bus library that is not there): a program's logger installs itself; until
+// it does, and after it removes itself, the reports go to stderr.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace tolk {
+
+using ReportReceiver = std::function<void(const std::string& message)>;
+
+class ReportHook {
+public:
+    // Installs `receiver`; an empty one restores stderr.
+    void Set(ReportReceiver receiver);
+    // Hands `message` to the receiver, which is called outside the hook's
+    // lock and may report again.
+    void Report(const std::string& message);
+
+private:
+    std::mutex m_mutex;
+    ReportReceiver m_receiver;
+};
+
+}  // namespace tolk
