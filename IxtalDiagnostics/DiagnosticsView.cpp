@@ -103,6 +103,8 @@ void CVordelDiagnosticsView::BuildForm() {
     auto rowsGroup = [&](const char* title, std::initializer_list<Row> rows) {
         auto* grid = new QGridLayout;
         addRows(grid, rows);
+        // A group of fewer rows than its neighbours keeps its rows' heights.
+        grid->setRowStretch(grid->rowCount(), 1);
         return group(title, grid);
     };
     using namespace ids;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "TolkCommon/controls/QtDialogControls.h"
 
@@ -40,11 +41,20 @@ QComboBox* MakeCombo(int id, const char* const* items, size_t count) {
     return box;
 }
 
+namespace {
+constexpr int kValueWidth = 80;
+}  // namespace
+
 QLabel* MakeValue(int id) {
     auto* label = WithId(new QLabel("---"), id);
-    label->setMinimumWidth(80);
+    label->setMinimumWidth(kValueWidth);
     label->setFrameShape(QFrame::StyledPanel);
     return label;
+}
+
+void ShowValue(QLabel* value, const QString& text) {
+    value->setText(text);
+    value->setMinimumWidth(std::max(kValueWidth, value->sizeHint().width()));
 }
 
 QGroupBox* MakeGroup(const char* title, QLayout* layout) {

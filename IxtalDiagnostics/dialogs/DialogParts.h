@@ -28,6 +28,9 @@ QComboBox* MakeCombo(int id, const char* const (&items)[N]);
 QComboBox* MakeCombo(int id, const char* const* items, size_t count);
 // A value field: framed text, "---" until it is filled.
 QLabel* MakeValue(int id);
+// Shows `text` in a value field; the field (and with it its dialog's
+// layout) widens when the text needs more room than it has.
+void ShowValue(QLabel* value, const QString& text);
 QGroupBox* MakeGroup(const char* title, QLayout* layout);
 
 // The solvent radios A1, A2, B1, B2: A1 and A2 exclude each other, as do

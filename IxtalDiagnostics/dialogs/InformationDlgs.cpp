@@ -61,7 +61,7 @@ int CReadingDlg::Open() {
 
 void CReadingDlg::Fill(const std::vector<std::string>& texts) {
     for (size_t i = 0; i < texts.size() && i < m_values.size(); ++i) {
-        m_values[i]->setText(QString::fromStdString(texts[i]));
+        ShowValue(m_values[i], QString::fromStdString(texts[i]));
     }
 }
 

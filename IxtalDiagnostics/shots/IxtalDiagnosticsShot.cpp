@@ -114,7 +114,7 @@ int ShootDialogs(ixtal::CMainFrame& frame, tolk::sim::IxtalPumpModel& pump,
             }
             StepUntil(clock, [&] { return !frame.View().Mailbox().Pending(); });
             for (int i = 0; i < 5; ++i) Step(clock);
-            status |= tolk::SaveShot(dialog.grab(), output, name, kProgram);
+            status |= tolk::SaveCheckedShot(dialog, output, name, kProgram);
             shot = true;
             return static_cast<int>(QDialog::Rejected);
         });
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
         // The view shows the last cycle once its change has been posted.
         for (int i = 0; i < 5; ++i) Step(clock);
         if (pump.Commands().size() >= 5) {
-            status = tolk::SaveShot(frame.grab(), output, "IxtalDiagnostics", kProgram);
+            status = tolk::SaveCheckedShot(frame, output, "IxtalDiagnostics", kProgram);
             status |= ShootDialogs(frame, pump.model, clock, output);
         } else {
             std::fprintf(stderr, "%s: the simulated pump was not polled\n", kProgram);

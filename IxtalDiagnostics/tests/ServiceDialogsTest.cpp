@@ -131,6 +131,11 @@ TEST_F(ServiceDialogsTest, InformationDialogsFillTheirFieldsOnceRead) {
         RunUntil([&] { return Text(dialog, ids::info::kSystemInfo[2]) != "---"; });
         EXPECT_EQ(Text(dialog, ids::info::kSystemInfo[0]), "  IX-0001");
         EXPECT_EQ(Text(dialog, ids::info::kSystemInfo[2]), "  0xBEEF1234");
+        // The field widens to the value, which shows whole.
+        ProcessEvents();
+        const QLabel* checksum = Find<QLabel>(dialog, ids::info::kSystemInfo[2]);
+        EXPECT_GE(checksum->contentsRect().width(),
+                  checksum->fontMetrics().horizontalAdvance(checksum->text()));
     }));
 }
 

@@ -95,21 +95,17 @@ int main(int argc, char** argv) {
         if (polls() < 2) {
             std::fprintf(stderr, "%s: the simulated organizer was not polled\n", kProgram);
         } else {
-            status = tolk::SaveShot(frame.grab(), output, "RivokDiagnostics", kProgram);
+            status = tolk::SaveCheckedShot(frame, output, "RivokDiagnostics", kProgram);
             app.serviceMode = true;
             for (int i = 0; i < 5; ++i) step();
-            if (status == 0) {
-                status = tolk::SaveShot(frame.grab(), output, "RivokDiagnosticsService", kProgram);
-            }
+            status |= tolk::SaveCheckedShot(frame, output, "RivokDiagnosticsService", kProgram);
         }
         rivok::CSerialNumberDlg serial(app, frame.View().Worker(), &frame);
         serial.Edit()->setText("RV-20418");
-        if (status == 0)
-            status = tolk::ShowAndSaveShot(serial, output, "RivokSerialNumber", kProgram);
+        status |= tolk::ShowAndSaveShot(serial, output, "RivokSerialNumber", kProgram);
         rivok::CSecurityCheckDlg check(app, &frame);
         check.Edit()->setText("****");
-        if (status == 0)
-            status = tolk::ShowAndSaveShot(check, output, "RivokSecurityCheck", kProgram);
+        status |= tolk::ShowAndSaveShot(check, output, "RivokSecurityCheck", kProgram);
         frame.View().StopWork();
     }
     return status;

@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QWidget>
 
+#include "TolkCommon/controls/GrowToText.h"
+
 namespace tolk {
 
 namespace {
@@ -22,6 +24,7 @@ QRect DialogUnits::ToPixels(int x, int y, int width, int height) const {
 
 void DialogUnits::Place(QWidget* widget, int x, int y, int width, int height) const {
     widget->setGeometry(ToPixels(x, y, width, height));
+    GrowToText(*widget);
 }
 
 }  // namespace tolk

@@ -21,7 +21,9 @@ public:
     int Y(int units) const { return (units * m_baseHeight + 4) / 8; }
     // A template rectangle (x, y, width, height in dialog units) in pixels.
     QRect ToPixels(int x, int y, int width, int height) const;
-    // Places `widget` on a template rectangle within its parent.
+    // Places `widget` on a template rectangle within its parent; a label,
+    // check box or radio button whose text is wider grows to it (GrowToText:
+    // give a label its alignment before it is placed).
     void Place(QWidget* widget, int x, int y, int width, int height) const;
 
     int BaseWidth() const { return m_baseWidth; }

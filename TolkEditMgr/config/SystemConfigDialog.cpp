@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "TolkCommon/controls/DialogButtons.h"
 #include "TolkCommon/controls/DialogRunner.h"
@@ -52,6 +53,17 @@ bool RunForEditor(QWidget& /*editor*/, int clientOptions, int pumpCount) {
 [[maybe_unused]] const bool registered =
     (EditorHooks().runSystemConfiguration = RunForEditor, true);
 
+// The style draws a group's frame below its title, where the template
+// has it through the title's middle: a control placed inside the frame
+// moves down (never up, its height kept) to the middle of what the frame
+// encloses, so that the frame's line does not cross it.
+void WithinFrame(QWidget& control, const QGroupBox& group) {
+    const QRect inside = group.contentsRect().translated(group.pos());
+    QRect place = control.geometry();
+    place.moveTop(std::max(place.top(), inside.center().y() - place.height() / 2));
+    control.setGeometry(place);
+}
+
 }  // namespace
 
 SystemConfigDialog::SystemConfigDialog(int clientOptions, int systemCount, QWidget* parent)
@@ -67,6 +79,7 @@ SystemConfigDialog::SystemConfigDialog(int clientOptions, int systemCount, QWidg
         auto* radio = new QRadioButton(QString("&%1").arg(system + 1), this);
         tolk::SetControlId(radio, kRadioIds[static_cast<size_t>(system)]);
         units.Place(radio, 72 + 64 * system, 8, 20, 10);
+        WithinFrame(*radio, *m_group);
         connect(radio, &QRadioButton::clicked, this, [this, system] {
             m_model->OnRadioClicked(system);
             Refresh();

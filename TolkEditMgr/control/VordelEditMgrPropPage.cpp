@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -49,9 +51,15 @@ CVordelEditMgrPropPage::CVordelEditMgrPropPage(IDispatch* control, QWidget* pare
     tolk::SetControlId(m_check, kShowStopTime);
     m_edit = new QLineEdit(group);
     tolk::SetControlId(m_edit, kOptions);
+    // The field holds every option bit as one number.
+    auto* prompt = new QLabel(tr("&Value:"), group);
+    prompt->setBuddy(m_edit);
+    auto* valueRow = new QHBoxLayout;
+    valueRow->addWidget(prompt);
+    valueRow->addWidget(m_edit);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_check);
-    groupLayout->addWidget(m_edit);
+    groupLayout->addLayout(valueRow);
 
     auto* buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);

@@ -54,8 +54,7 @@ public:
         const QPersistentModelIndex at(index);
         QWidget* editor = nullptr;
         if (cell->format.kind == CellKind::DropDown) {
-            auto* box = new QComboBox(parent);
-            box->addItems(index.data(TableGridItemModel::ChoicesRole).toStringList());
+            QComboBox* box = MakeChoiceEditor(parent, index);
             QObject::connect(box, &QComboBox::activated, box,
                              [this, box, at] { Changed(at, box->currentText()); });
             editor = box;
@@ -163,6 +162,10 @@ EventGridView::EventGridView(EventGrid& grid, QWidget* parent)
     setItemDelegate(new EventCellDelegate(grid, this));
     grid.SetFieldClipboard(m_clipboard.get());
     grid.OnInitialGridUpdate();
+    // A column that grows to a longer text widens the shown view with it.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (isVisible()) FitToColumns();
+    });
 }
 
 EventGridView::~EventGridView() {

@@ -1,10 +1,13 @@
 #include "TolkEditMgr/grids/TableGridView.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
@@ -19,9 +22,7 @@ public:
         if (index.data(TableGridItemModel::KindRole).toInt() != int(CellKind::DropDown)) {
             return QStyledItemDelegate::createEditor(parent, option, index);
         }
-        auto* box = new QComboBox(parent);
-        box->addItems(index.data(TableGridItemModel::ChoicesRole).toStringList());
-        return box;
+        return MakeChoiceEditor(parent, index);
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
@@ -46,6 +47,15 @@ QPoint GlobalPosition(const QMouseEvent* event) {
 
 }  // namespace
 
+QComboBox* MakeChoiceEditor(QWidget* parent, const QModelIndex& index) {
+    auto* box = new QComboBox(parent);
+    box->addItems(index.data(TableGridItemModel::ChoicesRole).toStringList());
+    // The list drops down as wide as its longest choice needs, however
+    // narrow the cell.
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0));
+    return box;
+}
+
 TableGridView::TableGridView(TableGridModel& grid, QWidget* parent)
     : QTableView(parent), m_model(new TableGridItemModel(grid, this)) {
     setModel(m_model);
@@ -66,6 +76,7 @@ TableGridView::TableGridView(TableGridModel& grid, QWidget* parent)
     connect(m_model, &TableGridItemModel::CurrentCellChanged, this,
             &TableGridView::ShowCurrentCell);
     connect(m_model, &TableGridItemModel::SizesChanged, this, &TableGridView::ApplySizes);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &TableGridView::FitColumns);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (m_showing || !current.isValid()) return;
@@ -203,9 +214,37 @@ void TableGridView::ApplySizes() {
         verticalHeader()->setMinimumSectionSize(grid.RowHeight());
         verticalHeader()->setDefaultSectionSize(grid.RowHeight());
     }
-    for (unsigned c = 1; c <= grid.ColumnTotal(); ++c) {
-        if (grid.ColumnWidth(c) > 0) setColumnWidth(int(c) - 1, grid.ColumnWidth(c));
-    }
+    FitColumns();
     ShowRowSelection();
     ShowCurrentCell();
+}
+
+void TableGridView::FitColumns() {
+    const TableGridModel& grid = Grid();
+    for (unsigned c = 1; c <= grid.ColumnTotal(); ++c) {
+        if (grid.ColumnWidth(c) <= 0) continue;
+        const int column = int(c) - 1;
+        const int text = std::max(TitleWidth(column), sizeHintForColumn(column));
+        setColumnWidth(column, std::max(grid.ColumnWidth(c), text));
+    }
+}
+
+int TableGridView::TitleWidth(int column) const {
+    const QHeaderView* header = horizontalHeader();
+    const QString title = m_model->headerData(column, Qt::Horizontal).toString();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return header->fontMetrics().size(0, title).width() + 2 * margin;
+}
+
+int TableGridView::WholeRowsHeight(int height) const {
+    const QHeaderView* header = horizontalHeader();
+    const int headerHeight =
+        header->isHidden()
+            ? 0
+            : std::min(std::max(header->minimumHeight(), header->sizeHint().height()),
+                       header->maximumHeight());
+    const int rowHeight = verticalHeader()->defaultSectionSize();
+    const int around = 2 * frameWidth() + headerHeight;
+    const int rows = std::max(1, (height - around) / rowHeight);
+    return around + rows * rowHeight;
 }

@@ -9,6 +9,9 @@
 // row numbers: column 0, below the rows: no row) and pops it up without
 // blocking; the chosen command goes to TableGridModel::RunCommand. The
 // headers never become current.
+//
+// Columns keep the grid's widths unless their title or a shown cell's text
+// needs more, in the view's font; then they grow to it.
 #pragma once
 
 #include <QTableView>
@@ -16,7 +19,12 @@
 
 #include "TolkEditMgr/grids/TableGridItemModel.h"
 
+class QComboBox;
 class QMenu;
+
+// The drop-down editor of a cell: a combo box of the cell's choices whose
+// list is as wide as its longest choice needs.
+QComboBox* MakeChoiceEditor(QWidget* parent, const QModelIndex& index);
 
 class TableGridView : public QTableView {
     Q_OBJECT
@@ -33,6 +41,9 @@ public:
     QMenu* ContextMenu() const { return m_menu.get(); }
     // The right click at a grid cell, the menu popped up at `globalPos`.
     void RightClick(unsigned row, unsigned column, const QPoint& globalPos);
+    // The height, at most `height` (and at least one row), at which the
+    // view's last visible row shows whole.
+    int WholeRowsHeight(int height) const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -44,6 +55,12 @@ private:
     void ShowRowSelection();
     void ShowCurrentCell();
     void ApplySizes();
+    // The grid's column widths are the least the columns take: a column
+    // whose title or shown cell text is wider grows to it.
+    void FitColumns();
+    // The width a column's title takes: its longest line and the header's
+    // margins beside it.
+    int TitleWidth(int column) const;
 
     TableGridItemModel* m_model;
     std::unique_ptr<QMenu> m_menu;

@@ -82,6 +82,7 @@ void EventPageControls::CreateGridView(unsigned gridId) {
     m_gridView = new EventGridView(m_core.Grid(), &m_page);
     tolk::SetControlId(m_gridView, gridId);
     m_units.Place(m_gridView, m_gridPlace.x, m_gridPlace.y, m_gridPlace.width, m_gridPlace.height);
+    m_gridView->resize(m_gridView->width(), m_gridView->WholeRowsHeight(m_gridView->height()));
     m_gridView->show();
 }
 

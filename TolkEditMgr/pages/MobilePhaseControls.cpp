@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "TolkCommon/controls/EditorPage.h"
+#include "TolkCommon/controls/GrowToText.h"
 #include "TolkCommon/controls/QtDialogControls.h"
 #include "TolkEditMgr/grids/GradientGridView.h"
 #include "TolkEditMgr/pages/MobilePhaseModel.h"
@@ -22,10 +23,13 @@ GradientGridView* SetUpMobilePhase(EditorPage& page, MobilePhaseModel& model,
     auto* view = new GradientGridView(model.Grid(), &page);
     tolk::SetControlId(view, kGridId);
     tolk::DialogUnits(page.font()).Place(view, grid.x, grid.y, grid.width, grid.height);
+    view->resize(view->width(), view->WholeRowsHeight(view->height()));
     view->setFocusPolicy(Qt::ClickFocus);
     view->show();
     const QString unit = QString::fromStdString(model.Core().PressureUnit());
-    lowUnit->setText(unit);
-    highUnit->setText(unit);
+    for (QLabel* label : {lowUnit, highUnit}) {
+        label->setText(unit);
+        tolk::GrowToText(*label);
+    }
     return view;
 }

@@ -65,9 +65,9 @@ QLabel* PageTemplate::Static(const char* text, int x, int y, int width, int heig
 
 QLabel* PageTemplate::RightStatic(const char* text, int x, int y, int width, int height,
                                   unsigned id) {
-    QLabel* label = Static(text, x, y, width, height, id);
+    auto* label = new QLabel(QString::fromUtf8(text), m_page);
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    return label;
+    return Place(label, id, x, y, width, height);
 }
 
 QGroupBox* PageTemplate::Group(const char* title, int x, int y, int width, int height,

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "TolkCommon/xml/DataExchange.h"
 #include "TolkCommon/xml/HalvorXmlDataExchange.h"
 #include "TolkEditMgr/pages/PageRegistration.h"
 #include "TolkXML/ModuleParameters.h"
@@ -9,6 +10,25 @@
 namespace {
 
 [[maybe_unused]] const bool registered = RegisterPage<TamberEventPage>("CEventTamberPage");
+
+// The schema's -1 leaves the controller's setting: it shows as an empty
+// field (no value set), and an empty field reads as -1. Any other value is
+// a plain integer.
+constexpr int kLeaveSetting = -1;
+
+bool LeavesSetting(const QLineEdit* edit) {
+    return edit->text().trimmed().isEmpty();
+}
+
+void ExchangeTemperature(CDataExchange* exchange, QLineEdit* edit, int& value) {
+    if (exchange->m_bSaveAndValidate && LeavesSetting(edit)) {
+        value = kLeaveSetting;
+    } else if (!exchange->m_bSaveAndValidate && value == kLeaveSetting) {
+        edit->clear();
+    } else {
+        ExchangeInteger(exchange, edit, value);
+    }
+}
 
 EventPageLayout TamberLayout() {
     return {{5, 4, 109, 76},
@@ -50,13 +70,14 @@ void TamberEventPage::OnInitDialog() {
 
 void TamberEventPage::DoDataExchange(CDataExchange* exchange) {
     if (const unsigned pending = m_fieldCheck.Pending()) {
-        if (Owner().CheckOnLeaving()) {
+        const QLineEdit* left = pending == kSetPoint ? m_setPoint : m_highLimit;
+        if (Owner().CheckOnLeaving() && !LeavesSetting(left)) {
             int scratch = 0;
             DDX_HalvorXmlInt(exchange, int(pending), scratch);
         }
         return;
     }
     EventPageWidget::DoDataExchange(exchange);
-    ExchangeInteger(exchange, m_setPoint, Model().setPoint);
-    ExchangeInteger(exchange, m_highLimit, Model().highLimit);
+    ExchangeTemperature(exchange, m_setPoint, Model().setPoint);
+    ExchangeTemperature(exchange, m_highLimit, Model().highLimit);
 }

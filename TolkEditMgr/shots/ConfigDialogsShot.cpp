@@ -89,11 +89,11 @@ int main(int argc, char** argv) {
     form.Setup({true, true, false}, {100, 225, 50}, {"%A", "%B", "None"});
     PexinModuleDialog pexin(form);
 
+    int status = 0;
     for (auto [dialog, name] : {std::pair<QWidget*, const char*>{&system, "SystemConfigDialog"},
                                 {&pump, "PumpModelDialog"},
                                 {&pexin, "PexinModuleDialog"}}) {
-        if (const int code = tolk::ShowAndSaveShot(*dialog, output, name, kProgram); code != 0)
-            return code;
+        status |= tolk::ShowAndSaveShot(*dialog, output, name, kProgram);
     }
-    return 0;
+    return status;
 }

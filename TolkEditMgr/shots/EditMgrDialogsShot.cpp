@@ -45,10 +45,10 @@ int main(int argc, char** argv) {
     _DZolanEditMgr& dispatch = *control;
     CVordelEditMgrPropPage page(&dispatch);
     CAboutDlg about(true);
+    int status = 0;
     for (auto [dialog, name] : {std::pair<QWidget*, const char*>{&page, "EditMgrPropPage"},
                                 {&about, "EditMgrAboutBox"}}) {
-        if (const int code = tolk::ShowAndSaveShot(*dialog, output, name, kProgram); code != 0)
-            return code;
+        status |= tolk::ShowAndSaveShot(*dialog, output, name, kProgram);
     }
-    return 0;
+    return status;
 }

@@ -43,7 +43,7 @@ std::unique_ptr<EventGridView> ShowFilled(EventGrid& grid, ZolanMethod& method,
                                           const std::vector<std::vector<std::string>>& rows) {
     grid.BindToMethod(nullptr, &method);
     auto view = std::make_unique<EventGridView>(grid);
-    view->resize(view->width(), 240);
+    view->resize(view->width(), view->WholeRowsHeight(240));
     view->show();
     for (unsigned r = 1; r <= rows.size(); ++r) TypeRow(grid, r, rows[r - 1]);
     QCoreApplication::processEvents();
@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
                                  {"4", "Switch 1", "Off"}});
     int status =
         tolk::SaveShot(Picture(*ixtalView, nullptr), output, "IxtalEventGrid", "EventGridShot");
+    status |= tolk::CheckTextsFit(*ixtalView, "IxtalEventGrid", "EventGridShot");
 
     EventGrid rivok(EventGrid::kRivok, 0);
     auto rivokView = ShowFilled(
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         popup = box->view()->window();
     }
-    const int second =
-        tolk::SaveShot(Picture(*rivokView, popup), output, "RivokEventGrid", "EventGridShot");
-    return status != 0 ? status : second;
+    status |= tolk::SaveShot(Picture(*rivokView, popup), output, "RivokEventGrid", "EventGridShot");
+    status |= tolk::CheckTextsFit(*rivokView, "RivokEventGrid", "EventGridShot");
+    return status;
 }

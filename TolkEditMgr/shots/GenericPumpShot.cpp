@@ -106,5 +106,5 @@ int main(int argc, char** argv) {
     MethodEditorDialog dialog("Untitled", method, 1, 0, nullptr, nullptr);
     dialog.resize(dialog.sizeHint());
     QCoreApplication::processEvents();
-    return tolk::SaveShot(dialog.grab(), output, "MethodEditorGenericPump", kProgram);
+    return tolk::SaveCheckedShot(dialog, output, "MethodEditorGenericPump", kProgram);
 }

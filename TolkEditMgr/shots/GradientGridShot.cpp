@@ -32,7 +32,7 @@ void Usage(FILE* out) {
 
 // The picture of the view at its fitted width.
 QPixmap Grab(GradientGridView& view) {
-    view.resize(view.FittedWidth(), 200);
+    view.resize(view.FittedWidth(), view.WholeRowsHeight(200));
     view.show();
     QCoreApplication::processEvents();
     return view.grab();
@@ -95,5 +95,10 @@ int main(int argc, char** argv) {
     painter.drawPixmap(10, 10, left);
     painter.drawPixmap(left.width() + 20, 10, right);
     painter.end();
-    return tolk::SaveShot(picture, output, "GradientGrid", "GradientGridShot");
+    const int saved = tolk::SaveShot(picture, output, "GradientGrid", "GradientGridShot");
+    const int ixtalFits =
+        tolk::CheckTextsFit(ixtalView, "GradientGrid (Ixtal)", "GradientGridShot");
+    const int tamberFits =
+        tolk::CheckTextsFit(tamberView, "GradientGrid (Tamber)", "GradientGridShot");
+    return saved | ixtalFits | tamberFits;
 }

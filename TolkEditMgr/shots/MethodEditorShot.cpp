@@ -58,5 +58,5 @@ int main(int argc, char** argv) {
     MethodEditorDialog dialog("Gradient 4", method, 1, 0, nullptr, nullptr);
     dialog.resize(dialog.sizeHint());
     QCoreApplication::processEvents();
-    return tolk::SaveShot(dialog.grab(), output, "MethodEditorDialog", "MethodEditorShot");
+    return tolk::SaveCheckedShot(dialog, output, "MethodEditorDialog", "MethodEditorShot");
 }

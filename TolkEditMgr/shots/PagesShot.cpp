@@ -139,7 +139,7 @@ int Shoot(ZolanMethod& method, const std::string& output, const char* name, int 
     page.show();
     page.OnSetActive();
     QCoreApplication::processEvents();
-    return tolk::SaveShot(page.grab(), output, name, kProgram);
+    return tolk::SaveCheckedShot(page, output, name, kProgram);
 }
 
 }  // namespace

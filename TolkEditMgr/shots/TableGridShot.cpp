@@ -56,5 +56,6 @@ int main(int argc, char** argv) {
         painter.drawPixmap(view.mapFromGlobal(menu->pos()), menu->grab());
     }
     painter.end();
-    return tolk::SaveShot(picture, output, "TableGrid", "TableGridShot");
+    const int saved = tolk::SaveShot(picture, output, "TableGrid", "TableGridShot");
+    return saved | tolk::CheckTextsFit(view, "TableGrid", "TableGridShot");
 }

@@ -185,6 +185,46 @@ TEST_F(TableGridViewTest, DropDownCellIsEditedInAComboBoxOfItsChoices) {
     EXPECT_FALSE(view->model()->flags(cell) & Qt::ItemIsEditable);
 }
 
+// A drop-down list is as wide as its longest choice needs, whatever the
+// cell's width.
+TEST_F(TableGridViewTest, DropDownListIsAsWideAsItsChoices) {
+    const QModelIndex cell = view->ItemModel()->CellIndex(2, SampleGrid::kCurve);
+    CellFormat format;
+    format.kind = CellKind::DropDown;
+    format.choices = "Set Prep Column\nOff";
+    grid.SetCellFormat(2, SampleGrid::kCurve, format);
+    grid.SetCellEnabled(2, SampleGrid::kCurve, true, kBlackText);
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto* box = view->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_LT(box->width(), box->fontMetrics().horizontalAdvance("Set Prep Column"));
+    EXPECT_GT(box->view()->minimumWidth(), box->fontMetrics().horizontalAdvance("Set Prep Column"));
+}
+
+// The grid's column widths are the least the columns take: a column grows
+// to a wider title or cell text (and back, never below the grid's width);
+// WholeRowsHeight cuts a height to whole rows.
+TEST_F(TableGridViewTest, ColumnsGrowToTheirTextsAndRowsShowWhole) {
+    EXPECT_EQ(view->columnWidth(SampleGrid::kTime - 1), 60);
+    const int curve = SampleGrid::kCurve - 1;
+    EXPECT_EQ(view->columnWidth(curve), 40);
+
+    grid.SetCellValue(1, SampleGrid::kCurve, "Initial and more");
+    const QFontMetrics metrics(view->font());
+    EXPECT_GT(view->columnWidth(curve), metrics.horizontalAdvance("Initial and more"));
+    grid.SetCellValue(1, SampleGrid::kCurve, "6");
+    EXPECT_EQ(view->columnWidth(curve), 40);
+
+    grid.SetCellValue(0, SampleGrid::kCurve, "Curve number");
+    EXPECT_GT(view->columnWidth(curve), metrics.horizontalAdvance("Curve number"));
+
+    const int around = 2 * view->frameWidth() + 30;
+    EXPECT_EQ(view->WholeRowsHeight(around + 4 * 18 + 17), around + 4 * 18);
+    EXPECT_EQ(view->WholeRowsHeight(around + 5 * 18), around + 5 * 18);
+    EXPECT_EQ(view->WholeRowsHeight(around + 5), around + 18);
+}
+
 TEST_F(TableGridViewTest, UndoFromTheTableMenuNamesTheStep) {
     ClickRowNumber(2);
     ClickRowNumber(3, Qt::LeftButton, Qt::ShiftModifier);

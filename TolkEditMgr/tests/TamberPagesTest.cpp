@@ -141,12 +141,14 @@ TEST_F(TamberPagesTest, AnEntryThatIsNoIntegerKeepsThePageAndTheEditOpen) {
     }
 }
 
-// The schema's -1 (leave the controller's setting) shows as "-1" and,
-// untouched, is written back unchanged; a typed value is stored.
+// The schema's -1 (leave the controller's setting) shows as an empty
+// field, no value set, and, untouched, is written back unchanged; a typed
+// value is stored, and a field emptied again stores -1.
 TEST_F(TamberPagesTest, TheEventPageKeepsAStoredMinusOneAndTakesTypedValues) {
     auto page = Show<TamberEventPage>();
     EXPECT_EQ(page->Model().Grid().ModuleKindOf(), EventGrid::kTamber);
-    EXPECT_EQ(Find<QLineEdit>(page.get(), 481)->text(), "-1");
+    EXPECT_EQ(Find<QLineEdit>(page.get(), 481)->text(), "");
+    EXPECT_EQ(Find<QLineEdit>(page.get(), 482)->text(), "");
     ASSERT_GT(Find<QComboBox>(page.get(), 465)->count(), 0);
     const std::string before = Xml();
     EXPECT_TRUE(page->CompleteEdit());
@@ -158,6 +160,11 @@ TEST_F(TamberPagesTest, TheEventPageKeepsAStoredMinusOneAndTakesTypedValues) {
     EXPECT_TRUE(page->CompleteEdit());
     EXPECT_EQ(lastOwner->modifiedCalls, 1);
     EXPECT_EQ(static_cast<int>(Module().ColumnTemperature), 45);
+    EXPECT_EQ(static_cast<int>(Module().ColumnTemperatureLimit), 60);
+
+    Enter(page.get(), 481, "");
+    EXPECT_TRUE(page->CompleteEdit());
+    EXPECT_EQ(static_cast<int>(Module().ColumnTemperature), -1);
     EXPECT_EQ(static_cast<int>(Module().ColumnTemperatureLimit), 60);
 }
 

@@ -41,7 +41,7 @@ a { display: inline-block; margin: 4px 8px 4px 0; padding: 4px 10px; border: 1px
     border-radius: 3px; color: #1d3d5c; text-decoration: none; }
 </style></head><body>
 <h1>Pump system</h1>
-<p>State: Idle &middot; Flow 10.00 ml/min &middot; 1480 psi</p>
+<p>State: Idle &middot; Flow 10.00 mL/min &middot; 1480 psi</p>
 <a href="app:Start">Start</a><a href="app:Stop">Stop</a><a href="app:Purge">Purge</a>
 </body></html>)";
 
@@ -91,5 +91,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: the sample page did not load\n", kProgram);
         return 1;
     }
-    return tolk::SaveShot(dialog.grab(), output, "HtmlControlPanel", kProgram);
+    return tolk::SaveCheckedShot(dialog, output, "HtmlControlPanel", kProgram);
 }

@@ -69,11 +69,11 @@ int main(int argc, char** argv) {
     serial.Edit()->setText("VD0413");
     VisualIdentifyDialog visual(nullptr);
 
+    int status = 0;
     for (auto [dialog, name] : {std::pair<QWidget*, const char*>{&scan, "ScanDialog"},
                                 {&serial, "SerialNumberDialog"},
                                 {&visual, "VisualIdentifyDialog"}}) {
-        if (const int code = tolk::ShowAndSaveShot(*dialog, output, name, kProgram); code != 0)
-            return code;
+        status |= tolk::ShowAndSaveShot(*dialog, output, name, kProgram);
     }
-    return 0;
+    return status;
 }

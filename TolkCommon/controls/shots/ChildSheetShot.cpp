@@ -201,5 +201,5 @@ int main(int argc, char** argv) {
     dialog.show();
     QCoreApplication::processEvents();
 
-    return tolk::SaveShot(dialog.grab(), output, "ChildSheet", "ChildSheetShot");
+    return tolk::SaveCheckedShot(dialog, output, "ChildSheet", "ChildSheetShot");
 }

@@ -97,9 +97,8 @@ int main(int argc, char** argv) {
     ChannelDescription comment;
     comment.Setup("Comment", "Channel A: water, 0.1% formic acid<cr>degassed daily", 250);
     comment.resize(320, 200);
-    if (const int failed = tolk::ShowAndSaveShot(*buttons, output, "IconButtons", kProgram))
-        return failed;
-    if (const int failed = tolk::ShowAndSaveShot(list, output, "EditMruList", kProgram))
-        return failed;
-    return tolk::ShowAndSaveShot(comment, output, "ChannelDescription", kProgram);
+    int status = tolk::ShowAndSaveShot(*buttons, output, "IconButtons", kProgram);
+    status |= tolk::ShowAndSaveShot(list, output, "EditMruList", kProgram);
+    status |= tolk::ShowAndSaveShot(comment, output, "ChannelDescription", kProgram);
+    return status;
 }

@@ -1,6 +1,7 @@
 // What every screenshot program shares: its command line (--output <folder>,
-// --help) and writing the picture. Exit codes: 0 written (or --help), 1 the
-// picture could not be written, 2 bad arguments.
+// --help), writing the picture and checking that its texts fit. Exit codes:
+// 0 written (or --help), 1 the picture could not be written or a text does
+// not fit, 2 bad arguments.
 #pragma once
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "TolkCommon/controls/QtProgram.h"
+#include "TolkCommon/controls/shots/TextFit.h"
 
 namespace tolk {
 
@@ -63,13 +65,23 @@ inline int SaveShot(const QPixmap& picture, const std::string& output, const cha
     return 0;
 }
 
-// Shows the widget, lets it lay out and writes <output>/<name>.png; the
-// exit code.
+// Writes the picture of the shown `widget` to <output>/<name>.png and
+// checks that its texts fit (the picture is written either way); the exit
+// code.
+inline int SaveCheckedShot(QWidget& widget, const std::string& output, const char* name,
+                           const char* program) {
+    const int saved = SaveShot(widget.grab(), output, name, program);
+    const int fits = CheckTextsFit(widget, name, program);
+    return saved != 0 ? saved : fits;
+}
+
+// Shows the widget, lets it lay out, writes <output>/<name>.png and checks
+// its texts; the exit code.
 inline int ShowAndSaveShot(QWidget& widget, const std::string& output, const char* name,
                            const char* program) {
     widget.show();
     QCoreApplication::processEvents();
-    return SaveShot(widget.grab(), output, name, program);
+    return SaveCheckedShot(widget, output, name, program);
 }
 
 // Whether TOLK_HOME names the shot's scratch folder; a line on stderr when
