@@ -13,6 +13,7 @@
 #include "Platform/process/ProcessState.h"
 #include "Platform/registry/RegistryKey.h"
 #include "Platform/registry/RegistryStore.h"
+#include "Platform/rpc/RpcReport.h"
 #include "Platform/text/Format.h"
 #include "Platform/text/Utf.h"
 #include "Platform/ui/MessageBox.h"
@@ -38,6 +39,14 @@ constexpr int32_t kDefaultMinKB = 512;
 const bool g_registryReporterInstalled = [] {
     tolk::SetRegistryReporter([](const std::string& message) {
         DiagnosticLog(DiagError, "Registry", "%s", message.c_str());
+    });
+    return true;
+}();
+
+// What the local-server layer refuses is logged as an error.
+const bool g_rpcReporterInstalled = [] {
+    tolk::rpc::SetRpcReporter([](const std::string& line) {
+        DiagnosticLog(DiagError, "LocalServer", "%s", line.c_str());
     });
     return true;
 }();
