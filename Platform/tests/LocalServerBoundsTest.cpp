@@ -157,6 +157,10 @@ TEST_F(LocalServerBoundsTest, UnfinishedFramesOfAllClientsShareOneBound) {
     const uint32_t firstObject = first.MakeProbe();
     ASSERT_NE(firstObject, 0u);
     ASSERT_TRUE(first.Send(CallStart(firstObject, rpc::kMaxFrame) + body));
+    // The server reads at least one chunk of what the socket still holds of
+    // it at each turn of its loop, and a call of ours takes one: after a few
+    // the first client's part is all read.
+    for (int turn = 0; turn < 8; ++turn) ASSERT_EQ(Describe(m_probe).hr, S_OK);
 
     RawClient second(m_path);
     const uint32_t secondObject = second.MakeProbe();
