@@ -46,8 +46,8 @@ CVordelServer::CVordelServer() : m_statusFileMutex(tolk::NamedMutex::Open(kStatu
 
 CVordelServer::~CVordelServer() {
     FinalRelease();
-    ExeModule().Unlock();
-    if (--Statics().objectCount == 0) ReleaseStatics();
+    const LONG locks = ExeModule().Unlock();
+    if (--Statics().objectCount == 0 && locks == 0) ReleaseStatics();
     m_statusFileMutex.reset();
     m_pumpSystem.Release();
 }

@@ -11,8 +11,10 @@
 // (null when that fails: the object then has nothing to register, and its
 // Identify and identify answer E_FAIL). FinalRelease runs as the last
 // reference goes, before anything of the object is torn down; then the
-// object is uncounted (the last one releases the statics) and unlocks the
-// module.
+// object unlocks the module and is uncounted. The last one releases the
+// statics unless a client's lock (LockServer(TRUE)) still holds the module:
+// then the statics stay, and the shutdown monitor ends the program once no
+// object and no lock remains.
 //
 // Giving an instance up: each instance counts the objects that use it (the
 // one that registered it, every object that borrowed it, every scripting

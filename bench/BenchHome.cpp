@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 #include "Host/testsupport/MainJobSystem.h"
 #include "Platform/ipc/SharedSegment.h"
@@ -45,6 +47,14 @@ BenchHome::~BenchHome() {
     tolk::RemoveNamespaceObjects(m_namespace);
     tolk::rpc::RemoveNamespaceEndpoints(m_namespace);
     for (const char* name : kVariables) unsetenv(name);
+}
+
+double ResidentMegabytes(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    }
+    return 0;
 }
 
 }  // namespace bench

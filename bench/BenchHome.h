@@ -5,6 +5,8 @@
 // variables it set and the libraries' state of the process.
 #pragma once
 
+#include <sys/types.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -45,6 +47,9 @@ CComPtr<Interface> CreateObject(const char* progId, DWORD context) {
     }
     return object;
 }
+
+// The resident memory of process `pid` in megabytes.
+double ResidentMegabytes(pid_t pid);
 
 // The folder of the build's programs.
 inline const char* BinFolder() {

@@ -124,15 +124,6 @@ double CpuSeconds(pid_t pid) {
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The resident memory of process `pid` in megabytes.
-double ResidentMegabytes(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    }
-    return 0;
-}
-
 void IdleLocalServer(benchmark::State& state) {
     bench::BenchHome home;
     tolk::mainjob::MainJobSystem system;
@@ -161,7 +152,7 @@ void IdleLocalServer(benchmark::State& state) {
                 state.counters["cpu_percent"] =
                     100.0 * (CpuSeconds(servers[0]) - cpuBefore) / wall.count();
             }
-            state.counters["rss_mb"] = ResidentMegabytes(servers[0]);
+            state.counters["rss_mb"] = bench::ResidentMegabytes(servers[0]);
             state.SetLabel("targets: cpu < 0.5 %, rss < 40 MB");
         }
     }

@@ -10,6 +10,7 @@
 // objects offer IInstrument, IInstrument2 and IInstrumentData.
 #include <sys/socket.h>
 
+#include <atomic>
 #include <memory>
 
 #include "Platform/com/ClassFactory.h"
@@ -73,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ::send(client.Get(), data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
     ::shutdown(client.Get(), SHUT_WR);
 
-    tolk::rpc::ServerConnection::Serve(tolk::UniqueFd(ends[1]), tolk::CurrentThreadId());
+    tolk::rpc::ServerConnection::Serve(tolk::UniqueFd(ends[1]), tolk::CurrentThreadId(),
+                                       std::make_shared<std::atomic<int>>(0));
     ServeUntilIdle();
     Check(g_living == 0, "an ended connection leaves objects alive");
     g_server.reset();

@@ -59,10 +59,16 @@ UniqueFd ListenUnix(const std::string& path, int backlog, std::string* why) {
     return fd;
 }
 
-bool PeerIsSameUser(int fd) {
+std::optional<ucred> PeerCredentials(int fd) {
     ucred peer{};
     socklen_t size = sizeof(peer);
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return std::nullopt;
+    return peer;
+}
+
+bool PeerIsSameUser(int fd) {
+    const std::optional<ucred> peer = PeerCredentials(fd);
+    return peer && peer->uid == ::geteuid();
 }
 
 bool SendAll(int fd, std::string_view bytes, std::optional<Clock::TimePoint> deadline) {

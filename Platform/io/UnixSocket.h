@@ -1,6 +1,7 @@
 // Unix-domain stream sockets of the suite's own programs.
 #pragma once
 
+#include <sys/socket.h>
 #include <sys/un.h>
 
 #include <optional>
@@ -26,6 +27,9 @@ UniqueFd ConnectUnix(const std::string& path,
 // makes sure no live listener owns it (a lock it holds). Invalid on failure,
 // with the reason in `why` when given.
 UniqueFd ListenUnix(const std::string& path, int backlog, std::string* why = nullptr);
+// The process at the other end of a connected Unix-domain socket, as it
+// was when it connected (or listened); nothing when it cannot be told.
+std::optional<ucred> PeerCredentials(int fd);
 // Whether the process at the other end of a connected Unix-domain socket
 // runs as this process's effective user.
 bool PeerIsSameUser(int fd);

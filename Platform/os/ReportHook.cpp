@@ -4,9 +4,10 @@
 
 namespace tolk {
 
-void ReportHook::Set(ReportReceiver receiver) {
+ReportReceiver ReportHook::Set(ReportReceiver receiver) {
     std::lock_guard lock(m_mutex);
-    m_receiver = std::move(receiver);
+    std::swap(m_receiver, receiver);
+    return receiver;
 }
 
 void ReportHook::Report(const std::string& message) {

@@ -13,8 +13,9 @@ using ReportReceiver = std::function<void(const std::string& message)>;
 
 class ReportHook {
 public:
-    // Installs `receiver`; an empty one restores stderr.
-    void Set(ReportReceiver receiver);
+    // Installs `receiver`; an empty one restores stderr. Returns the
+    // receiver it replaced.
+    ReportReceiver Set(ReportReceiver receiver);
     // Hands `message` to the receiver, which is called outside the hook's
     // lock and may report again.
     void Report(const std::string& message);

@@ -1,5 +1,7 @@
 #include "Platform/rpc/Activation.h"
 
+#include <unistd.h>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +17,8 @@
 #include "Platform/rpc/Connection.h"
 #include "Platform/rpc/Endpoint.h"
 #include "Platform/rpc/Marshallers.h"
+#include "Platform/rpc/RpcReport.h"
+#include "Platform/text/Format.h"
 
 namespace tolk::rpc {
 
@@ -62,10 +66,20 @@ Connections& AllConnections() {
 
 const ProcessStateReset g_forgetConnections([] { AllConnections().Clear(); });
 
-// A connection to the live endpoint at `path`, or none.
+// A connection to the live endpoint at `path`, or none; a server of another
+// user is refused.
 std::shared_ptr<Connection> ConnectTo(const std::string& path) {
     UniqueFd socket = ConnectUnix(path);
-    if (!socket || !PeerIsSameUser(socket.Get())) return nullptr;
+    if (!socket) return nullptr;
+    if (!PeerIsSameUser(socket.Get())) {
+        const std::optional<ucred> peer = PeerCredentials(socket.Get());
+        ReportRefusal(
+            Format("Refused the local server at %s: it runs as user %d, not as this "
+                   "user (%u)",
+                   path.c_str(), peer ? static_cast<int>(peer->uid) : -1,
+                   static_cast<unsigned>(::geteuid())));
+        return nullptr;
+    }
     return AllConnections().Keep(path, std::make_shared<Connection>(std::move(socket)));
 }
 

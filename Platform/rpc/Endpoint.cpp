@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "Platform/paths/Paths.h"
+#include "Platform/rpc/RpcReport.h"
 #include "Platform/text/Format.h"
 
 namespace tolk::rpc {
@@ -21,12 +23,37 @@ std::string EndpointFolder() {
 }
 
 // Makes the folder when missing; true when it is a real folder of this user
-// that nobody else may enter.
+// that nobody else may enter, else the reason is reported.
 bool PrivateFolder(const std::string& folder) {
-    if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) return false;
+    if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+        ReportRefusal(Format("Cannot make the local-server folder %s: %s", folder.c_str(),
+                             std::strerror(errno)));
+        return false;
+    }
     struct stat info {};
-    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    if (::lstat(folder.c_str(), &info) != 0) {
+        ReportRefusal(Format("Cannot look at the local-server folder %s: %s", folder.c_str(),
+                             std::strerror(errno)));
+        return false;
+    }
+    const unsigned self = ::geteuid();
+    if (!S_ISDIR(info.st_mode)) {
+        ReportRefusal(Format("Refused the local-server folder %s: it is not a folder; remove it",
+                             folder.c_str()));
+    } else if (info.st_uid != self) {
+        ReportRefusal(
+            Format("Refused the local-server folder %s: it belongs to user %u, not to "
+                   "this user (%u); remove it",
+                   folder.c_str(), static_cast<unsigned>(info.st_uid), self));
+    } else if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        ReportRefusal(
+            Format("Refused the local-server folder %s: others may use it (mode %03o); "
+                   "make it private (chmod 700) or remove it",
+                   folder.c_str(), static_cast<unsigned>(info.st_mode & 0777)));
+    } else {
+        return true;
+    }
+    return false;
 }
 
 // The namespace as the first part of a file name: a fixed-width hash, so

@@ -4,6 +4,13 @@
 
 namespace tolk::rpc {
 
+namespace {
+
+// What an emptied buffer may keep of its room.
+constexpr size_t kKeptRoom = 64 * 1024;
+
+}  // namespace
+
 std::string EncodeFrame(const Message& message) {
     WireWriter body;
     body.UInt8(static_cast<uint8_t>(message.kind));
@@ -87,6 +94,32 @@ std::optional<Message> DecodeBody(std::string_view body) {
     return message;
 }
 
+std::optional<LengthRange> RequestLengths(Kind kind) {
+    switch (kind) {
+        case Kind::Create:
+        case Kind::LockServer:
+        case Kind::QueryInterface:
+        case Kind::Release:
+        case Kind::Call: {
+            Message empty;
+            empty.kind = kind;
+            const auto fields = static_cast<uint32_t>(EncodeFrame(empty).size() - 4);
+            return LengthRange{fields, kind == Kind::Call ? kMaxFrame : fields};
+        }
+        case Kind::Reply:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<FrameBuffer::Partial> FrameBuffer::Pending() const {
+    WireReader header(m_bytes);
+    const uint32_t length = header.UInt32();
+    if (!header.Ok()) return std::nullopt;
+    const std::string_view received = std::string_view(m_bytes).substr(4);
+    return Partial{length, received.substr(0, length)};
+}
+
 FrameBuffer::Next FrameBuffer::Take(std::string& body) {
     WireReader header(m_bytes);
     const uint32_t length = header.UInt32();
@@ -95,6 +128,8 @@ FrameBuffer::Next FrameBuffer::Take(std::string& body) {
     if (m_bytes.size() - 4 < length) return Next::More;
     body.assign(m_bytes, 4, length);
     m_bytes.erase(0, 4 + size_t{length});
+    // A large frame's room is not kept for the small ones after it.
+    if (m_bytes.empty() && m_bytes.capacity() > kKeptRoom) std::string().swap(m_bytes);
     return Next::Body;
 }
 

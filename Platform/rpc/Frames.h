@@ -50,6 +50,16 @@ struct Message {
     std::string payload;  // arguments (Call) or results (Reply)
 };
 
+// The body lengths that a request of the kind can have: exactly its fields'
+// for the fixed kinds, from its fields' up to kMaxFrame for a Call, whose
+// arguments vary; nothing for a reply or an unknown kind, which no client
+// sends.
+struct LengthRange {
+    uint32_t least = 0;
+    uint32_t most = 0;
+};
+std::optional<LengthRange> RequestLengths(Kind kind);
+
 // The whole frame of the message, length first.
 std::string EncodeFrame(const Message& message);
 // The message of a body; nothing for a body that does not decode.
@@ -63,8 +73,19 @@ public:
         More,      // no whole frame yet
         TooLarge,  // a frame announced a body over kMaxFrame
     };
+    // The frame under way: its announced body length and the part of its
+    // body received so far.
+    struct Partial {
+        uint32_t length = 0;
+        std::string_view head;
+    };
+
     void Append(std::string_view bytes) { m_bytes.append(bytes); }
     Next Take(std::string& body);
+    // Nothing before the next frame's length has come.
+    std::optional<Partial> Pending() const;
+    // The bytes received and not yet taken.
+    size_t Held() const { return m_bytes.size(); }
 
 private:
     std::string m_bytes;

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -12,7 +13,9 @@
 #include "Platform/io/FileLock.h"
 #include "Platform/io/UnixSocket.h"
 #include "Platform/rpc/Endpoint.h"
+#include "Platform/rpc/RpcReport.h"
 #include "Platform/rpc/ServerConnection.h"
+#include "Platform/text/Format.h"
 #include "Platform/thread/Thread.h"
 
 namespace tolk::rpc {
@@ -45,12 +48,36 @@ struct Endpoint {
     }
 };
 
+// Whether the accepted `socket` may be served; the reason goes to the log
+// when not.
+bool Admit(int socket, const std::atomic<int>& served) {
+    const std::optional<ucred> peer = PeerCredentials(socket);
+    const int process = peer ? static_cast<int>(peer->pid) : 0;
+    if (!PeerIsSameUser(socket)) {
+        ReportRefusal(Format(
+            "Refused a connection of process %d: it runs as user %d, not as "
+            "this server's user (%u)",
+            process, peer ? static_cast<int>(peer->uid) : -1, static_cast<unsigned>(::geteuid())));
+        return false;
+    }
+    if (served >= kMaxConnections) {
+        ReportRefusal(
+            Format("Refused a connection of process %d: the server serves %d "
+                   "connections already, its limit",
+                   process, kMaxConnections));
+        return false;
+    }
+    return true;
+}
+
 void Accept(int listener, uint32_t dispatcher) {
+    // Counted by the connections themselves; only this thread adds one.
+    auto served = std::make_shared<std::atomic<int>>(0);
     for (;;) {
-        UniqueFd socket(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+        UniqueFd socket(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (socket) {
-            if (PeerIsSameUser(socket.Get()))
-                ServerConnection::Serve(std::move(socket), dispatcher);
+            if (Admit(socket.Get(), *served))
+                ServerConnection::Serve(std::move(socket), dispatcher, served);
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED) continue;

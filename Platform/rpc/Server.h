@@ -9,6 +9,10 @@
 // reaches it without passing through another thread. A thread that waits
 // for the reply to its own outgoing call dispatches nothing meanwhile.
 //
+// Only processes of the server's own user are served, and at most
+// kMaxConnections connections at once; a connection beyond either is closed
+// at once, with a line to the log (RpcReport.h).
+//
 // Each connection has its own table of the objects handed out over it and
 // its own count of server locks. When it ends (the client closed it, died or
 // sent a frame that does not decode or a number it was never given), its
@@ -22,6 +26,9 @@
 #include "Platform/com/Unknown.h"
 
 namespace tolk::rpc {
+
+// Connections that one endpoint serves at once.
+inline constexpr int kMaxConnections = 64;
 
 // Opens the endpoint of `clsid`, served by the class object `classObject`
 // (an IClassFactory) under the class table's `cookie`; calls run on the

@@ -3,31 +3,70 @@
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <vector>
+#include <mutex>
 
 #include "Platform/io/UnixSocket.h"
 #include "Platform/rpc/Marshallers.h"
+#include "Platform/rpc/RpcReport.h"
+#include "Platform/text/Format.h"
 #include "Platform/thread/MessageQueue.h"
 
 namespace tolk::rpc {
 
 namespace {
 
-// How long a reply may wait for a client that does not read; after that the
-// client is taken as gone.
-constexpr timeval kSendPatience{5, 0};
+// The bytes of frames under way that the connections of the process hold
+// beyond their own, against kPartialFrameBytes.
+class PartialFrameBound {
+public:
+    // Changes a connection's charge from `charged` to `wanted`; false,
+    // leaving it, when a larger charge does not fit.
+    bool Recharge(size_t& charged, size_t wanted) {
+        std::lock_guard hold(m_lock);
+        if (wanted > charged && m_total - charged + wanted > kPartialFrameBytes) return false;
+        m_total = m_total - charged + wanted;
+        charged = wanted;
+        return true;
+    }
+
+private:
+    std::mutex m_lock;
+    size_t m_total = 0;
+};
+
+PartialFrameBound& PartialFrames() {
+    static auto* bound = new PartialFrameBound;  // connections may end while the process does
+    return *bound;
+}
+
+pid_t PeerProcess(int socket) {
+    const std::optional<ucred> peer = PeerCredentials(socket);
+    return peer ? peer->pid : 0;
+}
 
 }  // namespace
 
-void ServerConnection::Serve(UniqueFd socket, uint32_t dispatcher) {
-    ::setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &kSendPatience, sizeof(kSendPatience));
-    auto connection = std::make_shared<ServerConnection>(std::move(socket), dispatcher);
+void ServerConnection::Serve(UniqueFd socket, uint32_t dispatcher,
+                             std::shared_ptr<std::atomic<int>> served) {
+    auto connection =
+        std::make_shared<ServerConnection>(std::move(socket), dispatcher, std::move(served));
     const int fd = connection->m_socket.Get();
     WatchThreadFd(dispatcher, fd, [connection] { connection->Read(); });
 }
 
-ServerConnection::ServerConnection(UniqueFd socket, uint32_t dispatcher)
-    : m_socket(std::move(socket)), m_dispatcher(dispatcher) {}
+ServerConnection::ServerConnection(UniqueFd socket, uint32_t dispatcher,
+                                   std::shared_ptr<std::atomic<int>> served)
+    : m_socket(std::move(socket)),
+      m_dispatcher(dispatcher),
+      m_served(std::move(served)),
+      m_peer(PeerProcess(m_socket.Get())) {
+    ++*m_served;
+}
+
+ServerConnection::~ServerConnection() {
+    PartialFrames().Recharge(m_charged, 0);
+    --*m_served;
+}
 
 void ServerConnection::Read() {
     char chunk[65536];
@@ -35,25 +74,65 @@ void ServerConnection::Read() {
     do n = ::recv(m_socket.Get(), chunk, sizeof(chunk), MSG_DONTWAIT);
     while (n < 0 && errno == EINTR);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    bool reading = n > 0;
+    bool reading = n > 0 && !m_ended;
     if (reading) {
         m_received.Append(std::string_view(chunk, static_cast<size_t>(n)));
-        std::string body;
-        FrameBuffer::Next next;
-        while ((next = m_received.Take(body)) == FrameBuffer::Next::Body) {
-            std::optional<Message> message = DecodeBody(body);
-            if (!message) break;
-            PostThreadWork(m_dispatcher, [self = shared_from_this(), m = std::move(*message)] {
-                self->Handle(m);
-            });
-        }
-        reading = next == FrameBuffer::Next::More;
+        reading = TakeRequests() && HoldPartialFrame();
     }
     if (reading) return;
     // Nothing more is read: what was queued before runs, then the end.
     ::shutdown(m_socket.Get(), SHUT_RDWR);
     PostThreadWork(m_dispatcher, [self = shared_from_this()] { self->Drop(); });
     UnwatchThreadFd(m_dispatcher, m_socket.Get());
+}
+
+bool ServerConnection::TakeRequests() {
+    std::string body;
+    for (;;) {
+        const std::optional<FrameBuffer::Partial> pending = m_received.Pending();
+        if (pending && !Plausible(*pending)) {
+            ReportRefusal(
+                Format("Closed the connection of process %d: it sent a frame of %u "
+                       "bytes that is no request it can make",
+                       static_cast<int>(m_peer), pending->length));
+            return false;
+        }
+        switch (m_received.Take(body)) {
+            case FrameBuffer::Next::More:
+                return true;
+            case FrameBuffer::Next::TooLarge:
+                return false;
+            case FrameBuffer::Next::Body:
+                break;
+        }
+        std::optional<Message> message = DecodeBody(body);
+        if (!message) return false;
+        PostThreadWork(m_dispatcher,
+                       [self = shared_from_this(), m = std::move(*message)] { self->Handle(m); });
+    }
+}
+
+bool ServerConnection::Plausible(const FrameBuffer::Partial& frame) const {
+    if (frame.head.empty()) return true;
+    const std::optional<LengthRange> lengths = RequestLengths(static_cast<Kind>(frame.head[0]));
+    if (!lengths || frame.length < lengths->least || frame.length > lengths->most) return false;
+    if (static_cast<Kind>(frame.head[0]) != Kind::Call) return true;
+    // A call names its object after its kind and call id.
+    WireReader call(frame.head.substr(1));
+    call.UInt32();
+    const uint32_t object = call.UInt32();
+    return !call.Ok() || m_objects.count(object) != 0;
+}
+
+bool ServerConnection::HoldPartialFrame() {
+    const size_t held = m_received.Held();
+    if (PartialFrames().Recharge(m_charged, held > kOwnFrameBytes ? held - kOwnFrameBytes : 0))
+        return true;
+    ReportRefusal(
+        Format("Closed the connection of process %d: its frame under way would take the "
+               "bytes that the server holds of unfinished frames past %zu",
+               static_cast<int>(m_peer), kPartialFrameBytes));
+    return false;
 }
 
 void ServerConnection::Handle(const Message& message) {
@@ -148,17 +227,56 @@ uint32_t ServerConnection::Add(CComPtr<IUnknown> object, REFIID iid) {
 }
 
 void ServerConnection::Reply(Message reply) {
-    if (!SendAll(m_socket.Get(), EncodeFrame(reply))) Refuse();
+    if (m_ended) return;
+    if (m_unsentBytes > kReplyBacklog) return Refuse("it leaves its replies unread");
+    m_unsent.push_back(EncodeFrame(reply));
+    m_unsentBytes += m_unsent.back().size();
+    Flush();
 }
 
-void ServerConnection::Refuse() {
+void ServerConnection::Flush() {
+    while (!m_unsent.empty()) {
+        const std::string& first = m_unsent.front();
+        const ssize_t n = ::send(m_socket.Get(), first.data() + m_sentOfFirst,
+                                 first.size() - m_sentOfFirst, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) return Refuse();  // the client has gone
+        m_sentOfFirst += static_cast<size_t>(n);
+        m_unsentBytes -= static_cast<size_t>(n);
+        if (m_sentOfFirst == first.size()) {
+            m_unsent.pop_front();
+            m_sentOfFirst = 0;
+        }
+    }
+    const bool awaiting = !m_unsent.empty();
+    if (awaiting == m_awaitingRoom) return;
+    m_awaitingRoom = awaiting;
+    std::function<void()> writable;
+    if (awaiting) writable = [self = shared_from_this()] { self->Flush(); };
+    WatchThreadFdWritable(m_dispatcher, m_socket.Get(), std::move(writable));
+}
+
+void ServerConnection::Refuse(const char* why) {
+    if (why && !m_ended) {
+        ReportRefusal(
+            Format("Closed the connection of process %d: %s", static_cast<int>(m_peer), why));
+    }
     // Reading then sees the end and queues the release of what the client held.
     ::shutdown(m_socket.Get(), SHUT_RDWR);
     m_ended = true;
+    m_unsent.clear();
+    m_unsentBytes = 0;
+    m_sentOfFirst = 0;
 }
 
 void ServerConnection::Drop() {
     m_ended = true;
+    m_unsent.clear();
+    m_unsentBytes = 0;
+    m_sentOfFirst = 0;
+    m_received = FrameBuffer();
+    PartialFrames().Recharge(m_charged, 0);
     // Taken out first: releasing an object may run anything.
     std::map<uint32_t, Entry> objects;
     objects.swap(m_objects);

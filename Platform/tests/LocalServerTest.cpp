@@ -18,75 +18,17 @@
 #include "Platform/rpc/Endpoint.h"
 #include "Platform/rpc/Frames.h"
 #include "Platform/rpc/Wire.h"
+#include "Platform/tests/LocalServerFixture.h"
 #include "Platform/tests/helpers/RpcProbe.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"
 
 namespace {
 
+using tolk::testing::Echoed;
+using tolk::testing::LocalServerTest;
 using tolk::testing::ProcessRunning;
-
-class LocalServerTest : public tolk::testing::TolkTest {
-protected:
-    void SetUp() override {
-        TolkTest::SetUp();
-        RegisterServer(RpcTestServer_PATH);
-    }
-    void TearDown() override {
-        // The servers that activation started are nobody's children here.
-        for (int pid : m_servers) ::kill(pid, SIGKILL);
-        TolkTest::TearDown();
-    }
-
-    static void RegisterServer(const std::string& program) {
-        tolk::ClassRegistration registration;
-        registration.clsid = CLSID_RpcProbe;
-        registration.localServer = program;
-        ASSERT_EQ(tolk::RegisterClassServer(registration), S_OK);
-    }
-
-    static HRESULT Create(CComPtr<IRpcProbe>& probe) {
-        probe.Release();
-        return CoCreateInstance(CLSID_RpcProbe, nullptr, CLSCTX_LOCAL_SERVER, IID_IRpcProbe,
-                                reinterpret_cast<void**>(&probe));
-    }
-
-    struct Description {
-        HRESULT hr = E_FAIL;
-        INT pid = 0;
-        INT live = -1;
-        bool endedOnMain = false;
-    };
-    static Description Describe(IRpcProbe* probe) {
-        Description d;
-        d.hr = probe->Describe(&d.pid, &d.live, &d.endedOnMain);
-        return d;
-    }
-    // The server's process id (remembered to be ended after the test).
-    int ServerOf(IRpcProbe* probe) {
-        const Description d = Describe(probe);
-        EXPECT_EQ(d.hr, S_OK);
-        if (d.pid > 0) m_servers.insert(d.pid);
-        return d.pid;
-    }
-    static int LiveProbes(IRpcProbe* probe) { return Describe(probe).live; }
-
-    std::set<int> m_servers;
-};
-
-struct Echoed {
-    HRESULT hr = E_FAIL;
-    BSTR text = nullptr;
-    INT number = 0;
-    bool flag = false;
-    FLOAT value = 0;
-    ULONG count = 0;
-    ProbeRecord* records = nullptr;
-    ~Echoed() {
-        SysFreeString(text);
-        FreeProbeRecords(records, count);
-    }
-};
+using tolk::testing::RawClient;
 
 TEST_F(LocalServerTest, ValuesRoundTripUnchangedAcrossProcesses) {
     CComPtr<IRpcProbe> probe;
@@ -281,37 +223,6 @@ TEST_F(LocalServerTest, RevokedServerRefusesCreationAndAFreshOneStarts) {
     // The stopping server still serves what it made.
     EXPECT_EQ(ServerOf(first), stopping);
 }
-
-// A raw connection to the probe server's endpoint, which reads with a
-// time-out so that a server that keeps it open fails the test.
-class RawClient {
-public:
-    explicit RawClient(const std::string& path) : m_fd(tolk::ConnectUnix(path)) {
-        const timeval patience{10, 0};
-        ::setsockopt(m_fd.Get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
-    }
-    bool Send(const std::string& bytes) { return tolk::SendAll(m_fd.Get(), bytes); }
-    // The next reply, or nothing once the server closed the connection.
-    std::optional<tolk::rpc::Message> Receive() {
-        tolk::rpc::FrameBuffer buffer;
-        std::string body;
-        char chunk[4096];
-        while (buffer.Take(body) != tolk::rpc::FrameBuffer::Next::Body) {
-            const ssize_t n = ::recv(m_fd.Get(), chunk, sizeof(chunk), 0);
-            if (n <= 0) return std::nullopt;
-            buffer.Append(std::string_view(chunk, static_cast<size_t>(n)));
-        }
-        return tolk::rpc::DecodeBody(body);
-    }
-    // Whether the server closed the connection (rather than the wait timing out).
-    bool Closed() {
-        char byte;
-        return ::recv(m_fd.Get(), &byte, 1, 0) == 0;
-    }
-
-private:
-    tolk::UniqueFd m_fd;
-};
 
 TEST_F(LocalServerTest, BadFramesEndOnlyTheirConnection) {
     CComPtr<IRpcProbe> probe;

@@ -24,6 +24,7 @@ namespace {
 struct Watch {
     int fd;
     std::function<void()> readable;
+    std::function<void()> writable;  // empty while room to write is not awaited
 };
 
 struct Queue {
@@ -87,6 +88,20 @@ void Post(uint32_t threadId, ThreadMessage message) {
 // meanwhile waits at most that long.
 constexpr auto kUnwakeablePoll = std::chrono::milliseconds(10);
 
+// Runs the handler `which` of the watch of `fd`, if it is still watched and
+// has one, with the queue's lock (held in `hold`) released meanwhile.
+void RunHandler(Queue& queue, std::unique_lock<std::mutex>& hold, int fd,
+                std::function<void()> Watch::*which) {
+    auto watch = std::find_if(queue.watches.begin(), queue.watches.end(),
+                              [&](const Watch& w) { return w.fd == fd; });
+    if (watch == queue.watches.end() || !((*watch).*which)) return;  // unwatched meanwhile
+    // A copy: the handler may end its own watch.
+    std::function<void()> handler = (*watch).*which;
+    hold.unlock();
+    handler();
+    hold.lock();
+}
+
 // The owner's wait while it watches descriptors (`hold` holds the queue's
 // lock): polls them with the wake descriptor until `deadline`, running the
 // handler of each that became readable, until a message is there.
@@ -99,7 +114,10 @@ bool WaitWatching(Queue& queue, std::unique_lock<std::mutex>& hold, Clock::TimeP
             }) && WaitWatching(queue, hold, deadline);
         }
         std::vector<pollfd> fds{{queue.wake.Get(), POLLIN, 0}};
-        for (const Watch& watch : queue.watches) fds.push_back({watch.fd, POLLIN, 0});
+        for (const Watch& watch : queue.watches) {
+            const short events = watch.writable ? POLLIN | POLLOUT : POLLIN;
+            fds.push_back({watch.fd, events, 0});
+        }
         const Clock::TimePoint until =
             queue.wake ? deadline : std::min(deadline, GetClock().Now() + kUnwakeablePoll);
         queue.polling = true;
@@ -115,15 +133,8 @@ bool WaitWatching(Queue& queue, std::unique_lock<std::mutex>& hold, Clock::TimeP
             }
         }
         for (size_t i = 1; i < fds.size(); ++i) {
-            if (fds[i].revents == 0) continue;
-            auto watch = std::find_if(queue.watches.begin(), queue.watches.end(),
-                                      [&](const Watch& w) { return w.fd == fds[i].fd; });
-            if (watch == queue.watches.end()) continue;  // unwatched meanwhile
-            // A copy: the handler may end its own watch.
-            std::function<void()> readable = watch->readable;
-            hold.unlock();
-            readable();
-            hold.lock();
+            if (fds[i].revents & POLLOUT) RunHandler(queue, hold, fds[i].fd, &Watch::writable);
+            if (fds[i].revents & ~POLLOUT) RunHandler(queue, hold, fds[i].fd, &Watch::readable);
         }
         if (!queue.messages.empty()) return true;
         if (waited == WaitResult::TimedOut && GetClock().Now() >= deadline) return false;
@@ -164,14 +175,25 @@ void WatchThreadFd(uint32_t threadId, int fd, std::function<void()> readable) {
     queue->Notify();
 }
 
-void UnwatchThreadFd(uint32_t threadId, int fd) {
+void WatchThreadFdWritable(uint32_t threadId, int fd, std::function<void()> writable) {
     std::shared_ptr<Queue> queue = AllQueues().Of(threadId);
-    std::function<void()> ended;  // destroyed outside the lock: it may own much
     std::lock_guard hold(queue->lock);
     auto watch = std::find_if(queue->watches.begin(), queue->watches.end(),
                               [&](const Watch& w) { return w.fd == fd; });
     if (watch == queue->watches.end()) return;
-    ended = std::move(watch->readable);
+    // The replaced handler goes after the lock: it may own much.
+    std::swap(watch->writable, writable);
+    queue->Notify();
+}
+
+void UnwatchThreadFd(uint32_t threadId, int fd) {
+    std::shared_ptr<Queue> queue = AllQueues().Of(threadId);
+    Watch ended{};  // destroyed outside the lock: its handlers may own much
+    std::lock_guard hold(queue->lock);
+    auto watch = std::find_if(queue->watches.begin(), queue->watches.end(),
+                              [&](const Watch& w) { return w.fd == fd; });
+    if (watch == queue->watches.end()) return;
+    ended = std::move(*watch);
     queue->watches.erase(watch);
 }
 

@@ -12,7 +12,9 @@
 // watches its clients' connections): while it waits for messages, a watched
 // descriptor that becomes readable runs its handler on the thread itself,
 // which posts what it read as messages. So what a client sends reaches the
-// thread that runs it without passing through another thread.
+// thread that runs it without passing through another thread. A watched
+// descriptor may also be watched for room to write (a server's replies that
+// wait for a client to read).
 #pragma once
 
 #include <cstdint>
@@ -53,6 +55,10 @@ bool WaitMessage(Clock::Duration timeout);
 // its wait. A descriptor is watched once; the watch lasts until
 // UnwatchThreadFd, which the handler itself may call.
 void WatchThreadFd(uint32_t threadId, int fd, std::function<void()> readable);
+// Has the watching thread `threadId` also run `writable` whenever the
+// watched `fd` can take bytes; an empty function ends that. Nothing when
+// `fd` is not watched. The watch's end ends this too.
+void WatchThreadFdWritable(uint32_t threadId, int fd, std::function<void()> writable);
 // Ends the watch of `fd` by the thread `threadId`.
 void UnwatchThreadFd(uint32_t threadId, int fd);
 // Runs the message's work, if any.

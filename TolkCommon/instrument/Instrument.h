@@ -6,7 +6,8 @@
 //
 // The instrument takes no lock: its callers serialise the calls on one
 // object. The remote-mode watchdog's thread calls EnterRemoteMode(false) on
-// expiry. A simulated instrument (flag 2) does no instrument I/O. No
+// expiry, so the owner retires the watchdog (RetireRemoteWatchdog) before it
+// destroys the instrument. A simulated instrument (flag 2) does no instrument I/O. No
 // operation lets an exception out.
 #pragma once
 
@@ -33,6 +34,11 @@ public:
     CInstrument& operator=(const CInstrument& other);
     // Drops the instrument's connection (the last user closes and deletes it).
     virtual ~CInstrument();
+
+    // Stops and disables the remote-mode watchdog for good, waiting for an
+    // expiry action under way: no part of the instrument may be destroyed
+    // while that acts on it.
+    void RetireRemoteWatchdog() { m_RemoteWatchdog.Retire(); }
 
     // The module name of a driver; "?" here.
     virtual const char* InstrumentType();

@@ -19,6 +19,7 @@ constexpr uint32_t kSetUpSettleMs = 1000;
 InstrumentObjectCommon::InstrumentObjectCommon() = default;
 
 InstrumentObjectCommon::~InstrumentObjectCommon() {
+    if (m_pInstrument) m_pInstrument->RetireRemoteWatchdog();
     delete m_pInstrument;
     delete m_pCommands;
     SysFreeString(m_bstrContext);

@@ -179,6 +179,17 @@ void WatchdogTimer::Stop() {
     }
 }
 
+void WatchdogTimer::Retire() {
+    {
+        std::lock_guard lock(m_state->lock);
+        m_state->enabled = false;
+        if (m_state->started) m_state->EndRun();
+    }
+    if (OnTimerThread()) return;
+    std::lock_guard gate(m_state->actionLock);
+    m_state->action = nullptr;
+}
+
 bool WatchdogTimer::IsExpired() {
     std::unique_lock lock(m_state->lock);
     if (!m_state->started) return true;

@@ -53,6 +53,11 @@ public:
     // Ends the run; waits up to 10 s for an expiry action under way (not
     // when called from the timer's own thread, which runs the action).
     void Stop();
+    // Stops and disables the timer for good, before what its expiry action
+    // touches goes away: the action never runs again, and one under way has
+    // ended when this returns, however long it takes (not when called from
+    // the timer's own thread, which runs it).
+    void Retire();
     // True when not started; false while disabled or before the period has
     // passed (elapsed time rounded to whole seconds); otherwise the timer
     // expires here: stopped, logged, true.

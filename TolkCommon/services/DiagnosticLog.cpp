@@ -14,6 +14,7 @@
 #include "Platform/process/ProcessState.h"
 #include "Platform/registry/RegistryKey.h"
 #include "Platform/registry/RegistryStore.h"
+#include "Platform/rpc/RpcReport.h"
 #include "Platform/text/Format.h"
 #include "Platform/text/Utf.h"
 #include "Platform/ui/MessageBox.h"
@@ -47,6 +48,14 @@ const bool g_registryReporterInstalled = [] {
 const bool g_gpibReporterInstalled = [] {
     tolk::SetGpibReporter([](const std::string& message) {
         DiagnosticLog(DiagError, "IEEE", "%s", message.c_str());
+    });
+    return true;
+}();
+
+// What the local-server layer refuses is logged as an error.
+const bool g_rpcReporterInstalled = [] {
+    tolk::rpc::SetRpcReporter([](const std::string& line) {
+        DiagnosticLog(DiagError, "LocalServer", "%s", line.c_str());
     });
     return true;
 }();

@@ -188,6 +188,22 @@ TEST_F(WatchdogTimerTest, CopyTakesSettingsButNoThread) {
     EXPECT_TRUE(timer.IsStarted());
 }
 
+TEST_F(WatchdogTimerTest, ARetiredTimerNeverActsAgain) {
+    std::atomic<int> expiries{0};
+    ActionTimer timer([&](ActionTimer&) { ++expiries; });
+    timer.Restart(0.5f);
+    timer.Retire();
+    EXPECT_FALSE(timer.IsStarted());
+    EXPECT_FALSE(timer.IsEnabled());
+    timer.Restart(0.5f);
+    EXPECT_FALSE(timer.IsStarted());
+    // Even enabled again, its expiry has nothing left to do.
+    timer.Enable(true);
+    timer.Restart(0.5f);
+    ASSERT_TRUE(AdvanceUntil([&] { return !timer.IsStarted(); }));
+    EXPECT_EQ(expiries, 0);
+}
+
 // Guards against a timer thread that outlives Stop's wait touching the timer
 // after it is gone (AddressSanitizer sees any such access).
 TEST_F(WatchdogTimerTest, ThreadOutlivingStopIsHarmless) {

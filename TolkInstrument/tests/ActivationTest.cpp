@@ -113,5 +113,37 @@ TEST_F(ActivationTest, ServesTwoClientsAndReleasesTheObjectsOfAKilledOne) {
     UntilEnded(server);
 }
 
+// A client's lock holds the program while another client's objects come and
+// go; only its release lets the program end.
+TEST_F(ActivationTest, AClientsLockKeepsTheServerPastTheLastObject) {
+    CComPtr<IClassFactory> factory;
+    ASSERT_EQ(CoGetClassObject(CLSID_VordelServer, CLSCTX_LOCAL_SERVER, nullptr, IID_IClassFactory,
+                               reinterpret_cast<void**>(&factory)),
+              S_OK);
+    ASSERT_EQ(factory->LockServer(TRUE), S_OK);
+    ChildProcess other(LocalServerClient_PATH, {});
+    ASSERT_EQ(other.ReadLine(), "ready 0x00000000");
+    const pid_t server = ServerPid();
+    ASSERT_NE(server, 0);
+    other.CloseInput();
+    EXPECT_EQ(other.Wait(), 0);
+    AdvanceUntil([&] { return LogCount("FinalRelease(0)") == 1; }, std::chrono::seconds(30));
+
+    // Long past the monitor's look and the program's end pause.
+    const auto released = Clock().Now();
+    AdvanceUntil([&] { return Clock().Now() - released >= std::chrono::seconds(12); });
+    EXPECT_EQ(LogCount("ReleaseStatics"), 0u);
+    CComPtr<IVordelServer> later = NewRemoteServer();
+    EXPECT_EQ(ServerPid(), server);
+    CComBSTR detail;
+    EXPECT_EQ(later->get_statusDetail(&detail), S_OK);
+    later.Release();
+    EXPECT_TRUE(ProcessRunning(server));
+
+    EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+    UntilEnded(server);
+    EXPECT_EQ(LogCount("ReleaseStatics"), 1u);
+}
+
 }  // namespace
 }  // namespace tolk::testing

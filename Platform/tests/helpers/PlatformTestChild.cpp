@@ -23,9 +23,17 @@
 //                                              10 s; keeps the connection until its
 //                                              input ends. Ends with 3 when it cannot
 //                                              become the user, 4 when it cannot connect
+//   PlatformTestChild listen-as <uid> <path>  runs as the user <uid> and listens on a
+//                                              Unix socket at <path> (open to all), says
+//                                              "listening", and accepts and drops
+//                                              connections until its input ends. Ends
+//                                              with 3 when it cannot become the user, 4
+//                                              when it cannot listen
 // The registry commands end with 0 when every change succeeded.
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -34,6 +42,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "Platform/clock/VirtualClock.h"
 #include "Platform/io/UnixSocket.h"
@@ -150,6 +159,21 @@ int ConnectAs(uid_t uid, const std::string& path) {
     return 0;
 }
 
+int ListenAs(uid_t uid, const std::string& path) {
+    if (!BecomeUser(uid)) return 3;
+    tolk::UniqueFd listener = tolk::ListenUnix(path, 4);
+    if (!listener || ::chmod(path.c_str(), 0666) != 0) return 4;
+    std::cout << "listening" << std::endl;
+    std::thread dropping([fd = listener.Get()] {
+        while (tolk::UniqueFd(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC))) {
+        }
+    });
+    HoldUntilInputEnds();
+    ::shutdown(listener.Get(), SHUT_RDWR);
+    dropping.join();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,10 +190,12 @@ int main(int argc, char** argv) {
     if (what == "die-writing" && argc == 3) return DieWriting(argv[2]);
     if (what == "connect-as" && argc == 4)
         return ConnectAs(static_cast<uid_t>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
+    if (what == "listen-as" && argc == 4)
+        return ListenAs(static_cast<uid_t>(std::strtoul(argv[2], nullptr, 10)), argv[3]);
     std::fprintf(stderr,
                  "usage: %s mutex <name> | await <name> | memory <name> <text> | clock | "
                  "set <key> <prefix> <count> | put <key> <name> <number> | delete <key> <subkey> | "
-                 "die-writing <file> | connect-as <uid> <path>\n",
+                 "die-writing <file> | connect-as <uid> <path> | listen-as <uid> <path>\n",
                  argv[0]);
     return 2;
 }

@@ -2,7 +2,9 @@
 // client of it for the tests that need a second client process:
 //   RpcTestServer [-Embedding]   serves CLSID_RpcProbe until its last probe
 //                                and its last lock are gone; says
-//                                "serving <pid>" once its endpoint is open
+//                                "serving <pid>" once its endpoint is open,
+//                                and "report: <line>" for each line that the
+//                                local-server layer reports
 //   RpcTestServer --client       makes a probe and locks the server, says
 //                                "holding <server pid>", and keeps both until
 //                                its input ends
@@ -20,6 +22,7 @@
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/ComInitialize.h"
 #include "Platform/com/TaskMemory.h"
+#include "Platform/rpc/RpcReport.h"
 #include "Platform/tests/helpers/RpcProbe.h"
 #include "Platform/thread/MessageQueue.h"
 #include "Platform/thread/Thread.h"
@@ -108,6 +111,8 @@ public:
 };
 
 int Serve() {
+    tolk::rpc::SetRpcReporter(
+        [](const std::string& line) { std::cout << "report: " << line << std::endl; });
     tolk::ServeLocalClasses();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     g_mainThread = tolk::CurrentThreadId();
