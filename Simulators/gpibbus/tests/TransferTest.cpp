@@ -1,4 +1,5 @@
 // Writes and reads between the platform's bus calls and a scripted device.
+#include <functional>
 #include <string>
 
 #include "Simulators/gpibbus/tests/GpibTestFixture.h"
@@ -51,6 +52,33 @@ TEST_F(GpibBusTest, SecondaryAddressReachesTheDevice) {
 
     EXPECT_NE(ibsad(ud, 0x5F) & ERR, 0);
     EXPECT_EQ(iberr(), EARG);
+}
+
+// A setting that changes nothing asks nothing of the bus; a change asks
+// whether the bus is there.
+TEST_F(GpibBusTest, SettingsThatChangeNothingSendNothing) {
+    const int board = ibfind("GPIB0");
+    const int ud = OpenDevice();
+    auto pings = [&] { return m_bus->Bus().Handled(gpibwire::Op::Ping); };
+    const struct {
+        const char* name;
+        std::function<int()> call;
+        uint64_t sent;
+    } cases[] = {
+        {"ibsad to the address it has", [&] { return ibsad(ud, NO_SAD); }, 0},
+        {"ibsad to another address", [&] { return ibsad(ud, 0x61); }, 1},
+        {"ibsad to it again", [&] { return ibsad(ud, 0x61); }, 0},
+        {"ibtmo of the board to its time-out", [&] { return ibtmo(board, T10s); }, 0},
+        {"ibtmo of the board to another", [&] { return ibtmo(board, T1s); }, 1},
+        {"ibtmo of a device to its time-out", [&] { return ibtmo(ud, T3s); }, 0},
+        {"ibtmo of a device to another", [&] { return ibtmo(ud, T1s); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = pings();
+        EXPECT_EQ(c.call() & ERR, 0);
+        EXPECT_EQ(pings() - before, c.sent);
+    }
 }
 
 TEST_F(GpibBusTest, MessageWithoutEndGetsNoAnswer) {
