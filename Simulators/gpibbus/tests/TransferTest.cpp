@@ -54,31 +54,29 @@ TEST_F(GpibBusTest, SecondaryAddressReachesTheDevice) {
     EXPECT_EQ(iberr(), EARG);
 }
 
-// A setting that changes nothing asks nothing of the bus; a change asks
-// whether the bus is there.
-TEST_F(GpibBusTest, SettingsThatChangeNothingSendNothing) {
+// Settings ask nothing of a bus that answered the last request: the next
+// transfer finds out whether it is still there.
+TEST_F(GpibBusTest, SettingsSendNothingToABusThatAnswered) {
     const int board = ibfind("GPIB0");
     const int ud = OpenDevice();
-    auto pings = [&] { return m_bus->Bus().Handled(gpibwire::Op::Ping); };
     const struct {
         const char* name;
         std::function<int()> call;
-        uint64_t sent;
     } cases[] = {
-        {"ibsad to the address it has", [&] { return ibsad(ud, NO_SAD); }, 0},
-        {"ibsad to another address", [&] { return ibsad(ud, 0x61); }, 1},
-        {"ibsad to it again", [&] { return ibsad(ud, 0x61); }, 0},
-        {"ibtmo of the board to its time-out", [&] { return ibtmo(board, T10s); }, 0},
-        {"ibtmo of the board to another", [&] { return ibtmo(board, T1s); }, 1},
-        {"ibtmo of a device to its time-out", [&] { return ibtmo(ud, T3s); }, 0},
-        {"ibtmo of a device to another", [&] { return ibtmo(ud, T1s); }, 1},
+        {"ibsad to the address it has", [&] { return ibsad(ud, NO_SAD); }},
+        {"ibsad to another address", [&] { return ibsad(ud, 0x61); }},
+        {"ibtmo of the board to its time-out", [&] { return ibtmo(board, T10s); }},
+        {"ibtmo of the board to another", [&] { return ibtmo(board, T1s); }},
+        {"ibtmo of a device to another", [&] { return ibtmo(ud, T100ms); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const uint64_t before = pings();
+        const uint64_t before = m_bus->Bus().Handled(gpibwire::Op::Ping);
         EXPECT_EQ(c.call() & ERR, 0);
-        EXPECT_EQ(pings() - before, c.sent);
+        EXPECT_EQ(m_bus->Bus().Handled(gpibwire::Op::Ping), before);
     }
+    ibwrt(ud, "V", 1);
+    EXPECT_EQ(m_device->Received().back().secondary, 1);
 }
 
 TEST_F(GpibBusTest, MessageWithoutEndGetsNoAnswer) {
