@@ -118,7 +118,7 @@ std::atomic<bool> g_busAnswered{false};
 const ProcessStateReset g_forgetBusAnswered([] { g_busAnswered = false; });
 
 std::optional<Reply> Call(const std::string& bus, const Request& request) {
-    auto reply = Call(bus, request);
+    auto reply = gpibwire::CallBus(bus, request);
     g_busAnswered = reply.has_value();
     return reply;
 }
