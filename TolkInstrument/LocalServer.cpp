@@ -1,12 +1,11 @@
 #include "TolkInstrument/LocalServer.h"
 
-#include <chrono>
-
 #include "Platform/clock/Clock.h"
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/ComInitialize.h"
 #include "Platform/text/Format.h"
 #include "Platform/thread/MessageQueue.h"
+#include "Platform/thread/Thread.h"
 #include "TolkInstrument/ExeModule.h"
 #include "TolkInstrument/ServerStatics.h"
 #include "TolkInstrument/VordelServerClass.h"
@@ -14,7 +13,6 @@
 
 namespace {
 
-constexpr auto kIdleWait = std::chrono::milliseconds(100);
 constexpr uint32_t kEndPauseMs = 1000;
 
 void Serve() {
@@ -71,11 +69,12 @@ HRESULT RunLocalServer(const CommandLineScan& scan, const std::string& programPa
 }
 
 void RunServerLoop() {
+    Statics().loopThread = tolk::CurrentThreadId();
     while (Statics().running) {
         tolk::ThreadMessage message;
         if (tolk::PeekMessage(message))
             tolk::DispatchMessage(message);
         else
-            tolk::WaitMessage(kIdleWait);
+            tolk::WaitMessage();
     }
 }

@@ -7,6 +7,7 @@
 #include "Platform/paths/Paths.h"
 #include "Platform/process/ProcessState.h"
 #include "Platform/text/Format.h"
+#include "Platform/thread/MessageQueue.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/DiagnosticTimers.h"
 #include "TolkCommon/services/Folders.h"
@@ -78,6 +79,7 @@ void ReleaseStatics() {
     ServerStatics& statics = Statics();
     statics.running = false;
     statics.stopping.Set();
+    if (const uint32_t loop = statics.loopThread) tolk::PostThreadMessage(loop, tolk::WM_NULL);
     if (!statics.initialized.exchange(false)) return;
     const int total = statics.instanceTotal.exchange(0);
     DiagnosticLog(DiagDebug, kCategory, "ReleaseStatics");

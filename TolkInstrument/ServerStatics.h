@@ -65,6 +65,9 @@ struct ServerStatics {
     // The main loop and the status thread run while it is set; only
     // ReleaseStatics clears it and nothing sets it again.
     std::atomic<bool> running{true};
+    // The thread of the main loop (0 before it runs), woken when `running`
+    // is cleared.
+    std::atomic<uint32_t> loopThread{0};
     // Set with `running` cleared: ends the status thread's sleep early.
     tolk::Event stopping{tolk::Event::ManualReset};
     // While set, the status thread does not poll.

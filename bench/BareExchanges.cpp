@@ -186,14 +186,36 @@ int RunEchoPeer(int argc, char** argv) {
     return 0;
 }
 
-void Comparison::Report(benchmark::State& state, const char* target) const {
-    const double n =
-        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["suite_us"] = m_suite.count() * 1e6 / n;
-    state.counters["bare_us"] = m_bare.count() * 1e6 / n;
-    state.counters["ratio"] = m_bare.count() > 0 ? m_suite.count() / m_bare.count() : 0;
-    if (m_asideCounter) state.counters[m_asideCounter] = m_aside.count() * 1e6 / n;
-    state.SetLabel(target);
+namespace {
+
+// The value below which `share` of the samples lie (nearest rank); 0 for
+// none. Sorts the samples.
+double Percentile(std::vector<double>& samples, double share) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    const auto rank = static_cast<size_t>(share * static_cast<double>(samples.size() - 1) + 0.5);
+    return samples[std::min(rank, samples.size() - 1)];
+}
+
+double Ratio(double suite, double bare) {
+    return bare > 0 ? suite / bare : 0;
+}
+
+}  // namespace
+
+void Comparison::Report(benchmark::State& state, const std::string& label) {
+    const double suiteMedian = Percentile(m_suite, 0.5);
+    const double bareMedian = Percentile(m_bare, 0.5);
+    const double suiteP99 = Percentile(m_suite, 0.99);
+    const double bareP99 = Percentile(m_bare, 0.99);
+    state.counters["suite_us"] = suiteMedian * 1e6;
+    state.counters["bare_us"] = bareMedian * 1e6;
+    state.counters["ratio"] = Ratio(suiteMedian, bareMedian);
+    state.counters["suite_p99_us"] = suiteP99 * 1e6;
+    state.counters["bare_p99_us"] = bareP99 * 1e6;
+    state.counters["ratio_p99"] = Ratio(suiteP99, bareP99);
+    if (m_asideCounter) state.counters[m_asideCounter] = Percentile(m_aside, 0.5) * 1e6;
+    state.SetLabel(label);
 }
 
 }  // namespace bench

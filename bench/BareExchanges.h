@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -86,10 +87,11 @@ const char* EchoPeerArgument();
 // arguments.
 int RunEchoPeer(int argc, char** argv);
 
-// The times of a suite's path and of its yardstick over the iterations of a
-// benchmark, reported as the counters "suite_us" and "bare_us" (per
-// iteration) and their "ratio"; a second yardstick, shown beside them but
-// not in the ratio, as the counter named at construction.
+// The times of a suite's path and of its yardstick, taken call by call and
+// interleaved, reported per call as medians ("suite_us", "bare_us" and
+// their "ratio") and 99th percentiles ("suite_p99_us", "bare_p99_us",
+// "ratio_p99"); a second yardstick, shown beside them but not in the
+// ratios, as the counter named at construction (its median).
 class Comparison {
 public:
     Comparison() = default;
@@ -102,8 +104,9 @@ public:
         const bool suiteDone = suite();
         const auto between = std::chrono::steady_clock::now();
         const bool bareDone = bare();
-        m_bare += std::chrono::steady_clock::now() - between;
-        m_suite += between - start;
+        const auto end = std::chrono::steady_clock::now();
+        m_suite.push_back(Seconds(between - start).count());
+        m_bare.push_back(Seconds(end - between).count());
         return suiteDone && bareDone;
     }
     // As above, then runs the second yardstick `aside`, timed.
@@ -112,17 +115,19 @@ public:
         const bool done = Measure(suite, bare);
         const auto start = std::chrono::steady_clock::now();
         const bool asideDone = aside();
-        m_aside += std::chrono::steady_clock::now() - start;
+        m_aside.push_back(Seconds(std::chrono::steady_clock::now() - start).count());
         return done && asideDone;
     }
-    // The counters, and `target` as the label.
-    void Report(benchmark::State& state, const char* target) const;
+    // The counters, and `label` (the configuration and the target).
+    void Report(benchmark::State& state, const std::string& label);
 
 private:
-    std::chrono::duration<double> m_suite{};
-    std::chrono::duration<double> m_bare{};
+    using Seconds = std::chrono::duration<double>;
+
+    std::vector<double> m_suite;
+    std::vector<double> m_bare;
     const char* m_asideCounter = nullptr;
-    std::chrono::duration<double> m_aside{};
+    std::vector<double> m_aside;
 };
 
 }  // namespace bench

@@ -1,8 +1,10 @@
 // The installation the main-job benchmarks run in: a temporary TOLK_HOME
 // with its own registry file, a private IPC namespace and the real clock,
 // with the main job installed (InstallMainJob on the build's programs).
-// Everything goes with the object: the folder, the named objects, the
-// variables it set and the libraries' state of the process.
+// Each home has its own folder and namespace. Everything goes with the
+// object, once the local server it started has ended: the folder, the
+// named objects, the variables it set and the libraries' state of the
+// process.
 #pragma once
 
 #include <sys/types.h>
@@ -27,7 +29,14 @@ public:
 
     std::string Path(const std::string& name) const { return m_home + "/" + name; }
 
+    // Waits (at most 30 s) until no local server program of this home's
+    // namespace runs; false when one still does. The end of the home waits
+    // so, before the folder and the named objects go.
+    bool WaitForLocalServerEnd() const;
+
 private:
+    void Remove();
+
     std::string m_home;
     std::string m_namespace;
 };

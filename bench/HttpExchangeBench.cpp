@@ -1,10 +1,12 @@
 // One instrument exchange over HTTP (PUT "/Upload" of a packet, then GET
 // "/Respond" of its reply) against the fake Ethernet instrument on loopback:
 // through the suite's HTTP client, as the Ethernet connections and Remote
-// make it, and through a bare libcurl client that keeps its connection, the
-// yardstick the suite's client should stay close to.
+// make it, interleaved call by call with a bare libcurl client that keeps
+// its connection, the yardstick the suite's client should stay close to
+// (target: median ratio at most 1.1).
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,50 +20,60 @@ namespace {
 
 const std::string kPacket = tolk::sim::EmptyPacket(21);
 
-void SuiteClientExchange(benchmark::State& state) {
-    tolk::sim::EthernetInstrument instrument;
-    CHalvorWinHttp http;
-    if (!http.Initialize()) throw std::runtime_error("libcurl is not usable");
-    auto session = http.WinHttpOpen("Bench");
-    auto connection = http.WinHttpConnect(session.get(), instrument.Address(), ethernet::kPort);
-    const std::string referrer = ethernet::ReferrerOf(instrument.Address());
-    const std::string disposition =
-        ethernet::DispositionHeader(ethernet::FileNameOf(kPacket.data()));
-    std::vector<char> reply(8192);
-    for (auto _ : state) {
-        auto upload = http.WinHttpOpenRequest(connection.get(), "PUT", "/Upload", referrer, true);
-        http.WinHttpAddRequestHeaders(upload.get(), ethernet::kContentTypeHeader, true);
-        http.WinHttpAddRequestHeaders(upload.get(), ethernet::kUserAgentHeader, true);
-        bool ok =
-            http.WinHttpSendRequest(upload.get(), disposition, kPacket.data(), kPacket.size()) &&
-            http.WinHttpReceiveResponse(upload.get());
-        auto fetch = http.WinHttpOpenRequest(connection.get(), "GET", "/Respond", referrer, true);
-        http.WinHttpAddRequestHeaders(fetch.get(), ethernet::kUserAgentHeader, true);
-        size_t read = 0;
-        ok = ok && http.WinHttpSendRequest(fetch.get(), {}, nullptr, 0) &&
-             http.WinHttpReceiveResponse(fetch.get()) &&
-             http.WinHttpReadData(fetch.get(), reply.data(), reply.size(), &read);
-        if (!ok) {
-            state.SkipWithError("exchange failed");
-            break;
-        }
-        benchmark::DoNotOptimize(read);
+// The suite's client on one connection to the instrument.
+class SuiteExchange {
+public:
+    explicit SuiteExchange(const std::string& address)
+        : m_referrer(ethernet::ReferrerOf(address)),
+          m_disposition(ethernet::DispositionHeader(ethernet::FileNameOf(kPacket.data()))),
+          m_reply(8192) {
+        if (!m_http.Initialize()) throw std::runtime_error("libcurl is not usable");
+        m_session = m_http.WinHttpOpen("Bench");
+        m_connection = m_http.WinHttpConnect(m_session.get(), address, ethernet::kPort);
     }
-}
-BENCHMARK(SuiteClientExchange)->Unit(benchmark::kMicrosecond);
 
-// The same two requests on one reused easy handle, with the same headers;
-// libcurl linked as it is.
-void BareCurlExchange(benchmark::State& state) {
+    bool Exchange() {
+        auto upload =
+            m_http.WinHttpOpenRequest(m_connection.get(), "PUT", "/Upload", m_referrer, true);
+        m_http.WinHttpAddRequestHeaders(upload.get(), ethernet::kContentTypeHeader, true);
+        m_http.WinHttpAddRequestHeaders(upload.get(), ethernet::kUserAgentHeader, true);
+        bool ok = m_http.WinHttpSendRequest(upload.get(), m_disposition, kPacket.data(),
+                                            kPacket.size()) &&
+                  m_http.WinHttpReceiveResponse(upload.get());
+        auto fetch =
+            m_http.WinHttpOpenRequest(m_connection.get(), "GET", "/Respond", m_referrer, true);
+        m_http.WinHttpAddRequestHeaders(fetch.get(), ethernet::kUserAgentHeader, true);
+        size_t read = 0;
+        ok = ok && m_http.WinHttpSendRequest(fetch.get(), {}, nullptr, 0) &&
+             m_http.WinHttpReceiveResponse(fetch.get()) &&
+             m_http.WinHttpReadData(fetch.get(), m_reply.data(), m_reply.size(), &read);
+        benchmark::DoNotOptimize(read);
+        return ok;
+    }
+
+private:
+    CHalvorWinHttp m_http;
+    std::string m_referrer;
+    std::string m_disposition;
+    std::vector<char> m_reply;
+    std::unique_ptr<CHalvorWinHttp::Session> m_session;
+    std::unique_ptr<CHalvorWinHttp::Connection> m_connection;
+};
+
+void HttpExchange(benchmark::State& state) {
     tolk::sim::EthernetInstrument instrument;
-    bench::BareHttpExchange exchange(instrument.Address(), 21, kPacket);
+    SuiteExchange suite(instrument.Address());
+    bench::BareHttpExchange bare(instrument.Address(), 21, kPacket);
+    bench::Comparison comparison;
     for (auto _ : state) {
-        if (!exchange.Exchange()) {
+        if (!comparison.Measure([&] { return suite.Exchange(); },
+                                [&] { return bare.Exchange(); })) {
             state.SkipWithError("exchange failed");
             break;
         }
     }
+    comparison.Report(state, "one PUT/GET pair on a kept connection; target median ratio <= 1.1");
 }
-BENCHMARK(BareCurlExchange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HttpExchange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,20 +2,22 @@
 // instruments simulated in this process (real time):
 //   LocalServerGetStatus: the host's GetStatus through the local server
 //     program against a bare Unix-socket ping-pong of the same frame sizes
-//     with its echoing end in another process, as the server is (target:
-//     ratio at most 2); the same ping-pong between two threads of this
-//     process is shown beside it as "bare_thread_us";
-//   IdleLocalServer: the local server with four identified instances and the
-//     default poll interval left alone for TOLK_BENCH_IDLE_SECONDS (60) real
-//     seconds: its CPU time over the wall time and its resident memory at
-//     the end (targets: below 0.5 % of one core, below 40 MB).
+//     with its echoing end in another process, as the server is, call by
+//     call (targets: median ratio at most 1.5 with "Log" unset, the
+//     installation's default, and at most 2 with the main job's "Log" 2);
+//     the same ping-pong between two threads of this process is shown
+//     beside it as "bare_thread_us". The status thread polls the one
+//     instance meanwhile, as in the main job;
+//   IdleLocalServer: the local server left alone for TOLK_BENCH_IDLE_SECONDS
+//     (60) real seconds, once with four identified instances polled and once
+//     with one host object and no instance identified: its CPU time over the
+//     wall time and its resident memory at the start and the end (targets:
+//     below 0.3 % of one core polling, below 0.05 % with none, memory flat).
+// Each case's label gives the configuration it ran with.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -26,11 +28,15 @@
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/ComInitialize.h"
 #include "Platform/registry/RegistryImport.h"
+#include "Platform/registry/RegistryKey.h"
 #include "Platform/rpc/Frames.h"
+#include "Platform/text/Format.h"
 #include "TolkCommon/instrument/HostInterfaces.h"
 #include "TolkCommon/instrument/ScriptingInterfaces.h"
+#include "TolkCommon/services/RegistryAccess.h"
 #include "bench/BareExchanges.h"
 #include "bench/BenchHome.h"
+#include "bench/ProcessFigures.h"
 
 namespace {
 
@@ -51,9 +57,40 @@ size_t FrameSize(tolk::rpc::Kind kind, size_t payload) {
     return tolk::rpc::EncodeFrame(message).size();
 }
 
+// Sets the diagnostic log's level: `level` 0 removes "Log" (the
+// installation's default). Throws when the registry cannot be changed.
+void SetLogLevel(int level) {
+    tolk::RegistryKey key;
+    if (tolk::RegistryKey::Create(kInstrumentsRegistryKey, key) != tolk::RegistryStatus::Ok)
+        throw std::runtime_error("the registry cannot be changed");
+    if (level == 0) {
+        key.DeleteValue("Log");
+        return;
+    }
+    std::string why;
+    const std::string text = tolk::Format(
+        "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\%s]\n\"Log\"=dword:%08x\n",
+        kInstrumentsRegistryKey, level);
+    if (tolk::ImportRegistryText(text, &why) != tolk::RegistryStatus::Ok)
+        throw std::runtime_error(why);
+}
+
+std::string PollConfiguration() {
+    return tolk::Format(
+        "status poll every %d ms",
+        GetRegistryInt(std::string(kInstrumentsRegistryKey) + "\\Zolan", "PollDelayMsec", 1600));
+}
+
+// state.range(0): the "Log" level, 0 for none set.
 void LocalServerGetStatus(benchmark::State& state) {
     bench::BenchHome home;
     tolk::mainjob::MainJobSystem system;
+    const int logLevel = static_cast<int>(state.range(0));
+    SetLogLevel(logLevel);
+    const std::string label =
+        (logLevel == 0 ? std::string("Log unset") : tolk::Format("Log=%d", logLevel)) + ", " +
+        PollConfiguration() +
+        ", 1 instance; target median ratio <= " + (logLevel == 0 ? "1.5" : "2");
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
         CComPtr<IInstrument> server = CreateLocalServerObject<IInstrument>();
@@ -84,11 +121,17 @@ void LocalServerGetStatus(benchmark::State& state) {
                 break;
             }
         }
-        comparison.Report(state, "ratio target <= 2");
+        comparison.Report(state, label);
     }
     CoUninitialize();
 }
-BENCHMARK(LocalServerGetStatus)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LocalServerGetStatus)
+    ->ArgName("Log")
+    ->Arg(0)
+    ->Arg(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 // Four instances: configurations "Vordel_2" to "Vordel_4" with the main
 // job's Ixtal pump, polled every 1600 ms.
@@ -110,54 +153,60 @@ double IdleSeconds() {
     return seconds > 0 ? seconds : 60;
 }
 
-// The CPU time (user and system) that process `pid` has used so far.
-double CpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The fields after the program name, which is in parentheses.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int number = 3; fields >> field && number <= 15; ++number) {
-        if (number == 14 || number == 15) ticks += std::atof(field.c_str());
+// Measures the one local server of this home over the idle time.
+void MeasureIdleServer(benchmark::State& state, const std::string& label) {
+    const auto servers = tolk::mainjob::LocalServerPrograms(bench::BinFolder());
+    if (servers.size() != 1) {
+        state.SkipWithError("no single local server program");
+        return;
     }
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    state.counters["rss_start_mb"] = bench::ResidentMegabytes(servers[0]);
+    for (auto _ : state) {
+        const double cpuBefore = bench::CpuSeconds(servers[0]);
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(Seconds(IdleSeconds()));
+        const Seconds wall = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(wall.count());
+        state.counters["cpu_percent"] =
+            100.0 * (bench::CpuSeconds(servers[0]) - cpuBefore) / wall.count();
+    }
+    state.counters["rss_end_mb"] = bench::ResidentMegabytes(servers[0]);
+    state.SetLabel(label);
 }
 
+// state.range(0): 4 for four instances polled, 0 for none.
 void IdleLocalServer(benchmark::State& state) {
     bench::BenchHome home;
     tolk::mainjob::MainJobSystem system;
+    const bool polling = state.range(0) != 0;
     std::string why;
-    if (tolk::ImportRegistryText(kFourInstances, &why) != tolk::RegistryStatus::Ok)
+    if (polling && tolk::ImportRegistryText(kFourInstances, &why) != tolk::RegistryStatus::Ok)
         throw std::runtime_error(why);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
         CComPtr<IInstrument> host = CreateLocalServerObject<IInstrument>();
-        host->Identify(CComBSTR("Vordel_1"), 0);
         CComPtr<IVordelServer> scripts[3];
-        for (int i = 0; i < 3; ++i) {
-            scripts[i] = CreateLocalServerObject<IVordelServer>();
-            scripts[i]->identify(CComBSTR("Vordel_" + std::to_string(i + 2)), 0);
-        }
-        const auto servers = tolk::mainjob::LocalServerPrograms(bench::BinFolder());
-        if (servers.size() != 1) {
-            state.SkipWithError("no single local server program");
-        } else {
-            for (auto _ : state) {
-                const double cpuBefore = CpuSeconds(servers[0]);
-                const auto start = std::chrono::steady_clock::now();
-                std::this_thread::sleep_for(Seconds(IdleSeconds()));
-                const Seconds wall = std::chrono::steady_clock::now() - start;
-                state.SetIterationTime(wall.count());
-                state.counters["cpu_percent"] =
-                    100.0 * (CpuSeconds(servers[0]) - cpuBefore) / wall.count();
+        if (polling) {
+            host->Identify(CComBSTR("Vordel_1"), 0);
+            for (int i = 0; i < 3; ++i) {
+                scripts[i] = CreateLocalServerObject<IVordelServer>();
+                scripts[i]->identify(CComBSTR("Vordel_" + std::to_string(i + 2)), 0);
             }
-            state.counters["rss_mb"] = bench::ResidentMegabytes(servers[0]);
-            state.SetLabel("targets: cpu < 0.5 %, rss < 40 MB");
         }
+        MeasureIdleServer(state, (polling ? "4 instances identified, " + PollConfiguration() +
+                                                "; target cpu < 0.3 %"
+                                          : std::string("1 host object, no instance identified; "
+                                                        "target cpu < 0.05 %")) +
+                                     ", rss flat");
     }
     CoUninitialize();
 }
-BENCHMARK(IdleLocalServer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(IdleLocalServer)
+    ->ArgName("instances")
+    ->Arg(4)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

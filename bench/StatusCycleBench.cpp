@@ -2,17 +2,19 @@
 // GetStatusDetail, in process, over instruments simulated in this process)
 // against the bare loopback exchanges the cycle needs: an HTTP PUT/GET pair
 // through bare libcurl for every packet the cycle sent to an Ethernet
-// instrument, and a Unix-socket ping-pong for every transfer it made on the
-// bus (target: ratio at most 1.5). And the host's GetStatus while a poll of
+// instrument, and a Unix-socket ping-pong for every request other than a
+// ping that the bus served in the cycle (target: ratio at most 1.2); the
+// bus's own counts of the cycle's requests are shown beside it: the
+// exchanges and the pings ("is the bus there"), which the yardstick leaves
+// out. And the host's GetStatus while a poll of
 // the system whose bus is gone is under way: answered from the last
 // completed poll, it takes what a call in process takes, not the poll's
 // seconds (the counter poll_seconds).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,7 +27,7 @@
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/ComInitialize.h"
-#include "Simulators/trace/TransferTrace.h"
+#include "Platform/gpib/BusProtocol.h"
 #include "TolkCommon/instrument/HostInterfaces.h"
 #include "bench/BareExchanges.h"
 #include "bench/BenchHome.h"
@@ -54,10 +56,19 @@ CComPtr<IInstrument> PolledPumpSystem() {
     return pumpSystem;
 }
 
-size_t LineCount(const std::string& path) {
-    std::ifstream in(path);
-    return static_cast<size_t>(
-        std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+// Every request the bus has served so far, and its pings.
+struct BusCounts {
+    uint64_t requests = 0;
+    uint64_t pings = 0;
+};
+
+BusCounts CountsOf(const tolk::sim::GpibBus& bus) {
+    BusCounts counts;
+    for (int op = 0; op < 256; ++op) {
+        counts.requests += bus.Handled(static_cast<tolk::gpibwire::Op>(op));
+    }
+    counts.pings = bus.Handled(tolk::gpibwire::Op::Ping);
+    return counts;
 }
 
 void StatusPollCycle(benchmark::State& state) {
@@ -68,14 +79,13 @@ void StatusPollCycle(benchmark::State& state) {
         CComPtr<IInstrument> pumpSystem = PolledPumpSystem();
 
         // What one cycle exchanges.
-        std::string why;
-        const std::string tracePath = home.Path("bus-trace.txt");
-        system.Bus().SetTrace(tolk::sim::TransferTrace::Open(tracePath, &why));
+        const BusCounts busBefore = CountsOf(system.Bus());
         const size_t ixtalBefore = system.IxtalPump().Commands().size();
         const size_t rivokBefore = system.RivokOrganizer().Commands().size();
         const bool polled = PollOnce(*pumpSystem);
-        system.Bus().SetTrace(nullptr);
-        const size_t busTransfers = LineCount(tracePath);
+        const BusCounts busAfter = CountsOf(system.Bus());
+        const uint64_t busPings = busAfter.pings - busBefore.pings;
+        const uint64_t busExchanges = busAfter.requests - busBefore.requests - busPings;
         const size_t ixtalPackets = system.IxtalPump().Commands().size() - ixtalBefore;
         const size_t rivokPackets = system.RivokOrganizer().Commands().size() - rivokBefore;
 
@@ -88,7 +98,7 @@ void StatusPollCycle(benchmark::State& state) {
             bool ok = true;
             for (size_t i = 0; i < ixtalPackets; ++i) ok = ixtal.Exchange() && ok;
             for (size_t i = 0; i < rivokPackets; ++i) ok = rivok.Exchange() && ok;
-            for (size_t i = 0; i < busTransfers; ++i) ok = bus.Exchange() && ok;
+            for (uint64_t i = 0; i < busExchanges; ++i) ok = bus.Exchange() && ok;
             return ok;
         };
         bench::Comparison comparison;
@@ -99,9 +109,10 @@ void StatusPollCycle(benchmark::State& state) {
                 break;
             }
         }
-        comparison.Report(state, "ratio target <= 1.5");
+        comparison.Report(state, "Log=2 (main job); target median ratio <= 1.2");
         state.counters["http_pairs"] = static_cast<double>(ixtalPackets + rivokPackets);
-        state.counters["bus_transfers"] = static_cast<double>(busTransfers);
+        state.counters["bus_exchanges"] = static_cast<double>(busExchanges);
+        state.counters["bus_pings"] = static_cast<double>(busPings);
         pumpSystem->Terminate();
     }
     CoUninitialize();

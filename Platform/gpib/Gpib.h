@@ -123,8 +123,12 @@ int ibdev(int board, int primary, int secondary, int timeout, int eot, int eos);
 // Any other value leaves the descriptor online as it is.
 int ibonl(int ud, int online);
 // Sets the secondary address of a device descriptor (NO_SAD or 0x60 + n).
+// On the simulated bus a setting sends nothing when it changes nothing or
+// the bus answered the process's last request; otherwise it asks whether
+// the bus is there (ENEB when not).
 int ibsad(int ud, int secondary);
-// Sets the time-out of a board or device descriptor.
+// Sets the time-out of a board or device descriptor; the simulated bus is
+// asked as for ibsad.
 int ibtmo(int ud, int timeout);
 // Interface clear on a board descriptor.
 int ibsic(int ud);

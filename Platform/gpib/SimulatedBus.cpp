@@ -1,6 +1,7 @@
 #include "Platform/gpib/SimulatedBus.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "Platform/clock/Clock.h"
 #include "Platform/gpib/BusClient.h"
+#include "Platform/process/ProcessState.h"
 #include "Platform/text/Format.h"
 
 namespace tolk {
@@ -110,13 +112,38 @@ std::optional<int> BusSecondary(int secondary) {
     return std::nullopt;
 }
 
+// Whether the bus answered the process's last request: a setting then asks
+// nothing of its own, the next transfer finds out whether the bus is there.
+std::atomic<bool> g_busAnswered{false};
+const ProcessStateReset g_forgetBusAnswered([] { g_busAnswered = false; });
+
+std::optional<Reply> Call(const std::string& bus, const Request& request) {
+    auto reply = gpibwire::CallBus(bus, request);
+    g_busAnswered = reply.has_value();
+    return reply;
+}
+
 std::optional<Reply> Ask(const std::string& bus, Op op, int primary = 0,
                          int secondary = gpibwire::kNoSecondary) {
     Request request;
     request.op = op;
     request.primary = primary;
     request.secondary = secondary;
-    return gpibwire::CallBus(bus, request);
+    return Call(bus, request);
+}
+
+// The bus answered the last request, or answers a ping now.
+bool BusThere(const std::string& bus) {
+    return g_busAnswered || Ask(bus, Op::Ping);
+}
+
+// Whether `timeout` is already the setting of descriptor `ud` (a device
+// that follows the board's setting has none of its own).
+bool TimeoutIs(int ud, int timeout) {
+    std::lock_guard guard(g_lock);
+    if (ud == kBoardDescriptor) return g_boardTimeout == timeout;
+    auto it = g_devices.find(ud);
+    return it != g_devices.end() && it->second.timeout == timeout;
 }
 
 // The device kept silent for the whole time-out. Without a time-out the
@@ -133,7 +160,7 @@ int ReadFrom(const std::string& bus, const Target& target, void* buffer, long co
     request.primary = target.primary;
     request.secondary = target.secondary;
     request.count = static_cast<uint32_t>(std::min<long>(count, gpibwire::kMaxData));
-    auto reply = gpibwire::CallBus(bus, request);
+    auto reply = Call(bus, request);
     if (!reply) return Fail(ENEB);
     switch (reply->outcome) {
         case Outcome::Done:
@@ -161,7 +188,7 @@ int WriteTo(const std::string& bus, const Target& target, std::string data, bool
     request.secondary = target.secondary;
     request.end = end;
     request.data = std::move(data);
-    auto reply = gpibwire::CallBus(bus, request);
+    auto reply = Call(bus, request);
     if (!reply) return Fail(ENEB);
     switch (reply->outcome) {
         case Outcome::Done:
@@ -200,7 +227,7 @@ int TriggerAddresses(const std::string& bus, std::vector<uint8_t> addresses) {
     Request request;
     request.op = Op::Trigger;
     request.addresses = std::move(addresses);
-    auto reply = gpibwire::CallBus(bus, request);
+    auto reply = Call(bus, request);
     if (!reply) return Fail(ENEB);
     if (reply->outcome == Outcome::NoListener) return Fail(ENOL);
     if (reply->outcome != Outcome::Done) return Fail(EARG);
@@ -281,8 +308,10 @@ int SimulatedBus::ibsad(int ud, int secondary) {
         auto it = g_devices.find(ud);
         if (it == g_devices.end()) return Fail(ud == kBoardDescriptor ? EARG : EDVR);
         if (!busSecondary) return Fail(EARG);
+        // A setting that changes nothing asks nothing of the bus.
+        if (it->second.secondary == *busSecondary) return Succeed(0);
     }
-    if (!Ask(m_path, Op::Ping)) return Fail(ENEB);
+    if (!BusThere(m_path)) return Fail(ENEB);
     std::lock_guard guard(g_lock);
     g_devices[ud].secondary = *busSecondary;
     return Succeed(0);
@@ -291,7 +320,8 @@ int SimulatedBus::ibsad(int ud, int secondary) {
 int SimulatedBus::ibtmo(int ud, int timeout) {
     if (!Resolve(ud)) return Fail(EDVR);
     if (!ValidTimeout(timeout)) return Fail(EARG);
-    if (!Ask(m_path, Op::Ping)) return Fail(ENEB);
+    if (TimeoutIs(ud, timeout)) return Succeed(0);
+    if (!BusThere(m_path)) return Fail(ENEB);
     std::lock_guard guard(g_lock);
     if (ud == kBoardDescriptor) {
         g_boardTimeout = timeout;

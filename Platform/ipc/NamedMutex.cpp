@@ -183,6 +183,10 @@ NamedMutex::~NamedMutex() {
     if (--m_mapped->handles == 0) m_mapped->Release(0, keep);
 }
 
+void NamedMutex::LetGo() {
+    m_mapped->segment->LetGo();
+}
+
 WaitResult NamedMutex::Wait(uint32_t timeoutMs) {
     Attempt attempt = Acquire(m_mapped->mutex(), timeoutMs);
     if (attempt.result == WaitResult::Obtained) {

@@ -36,6 +36,10 @@ public:
     // False when the calling thread does not own the mutex.
     bool Release();
     const std::string& Name() const { return m_name; }
+    // At the process's end: the process gives up its part in the mutex (the
+    // name goes with the last live holder) while this handle stays usable
+    // for threads still at work (SharedSegment::LetGo).
+    void LetGo();
 
 private:
     NamedMutex(std::string name, std::shared_ptr<NamedMutexMapping> mapped);

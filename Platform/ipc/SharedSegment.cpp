@@ -172,11 +172,23 @@ SharedSegment::SharedSegment(std::string systemName, int fd, void* data, size_t 
 
 SharedSegment::~SharedSegment() {
     munmap(m_data, m_size);
+    if (!m_letGo) RemoveNameWhenLast();
+    close(m_fd);  // drops every lock
+}
+
+void SharedSegment::LetGo() {
+    if (m_letGo) return;
+    m_letGo = true;
+    RemoveNameWhenLast();
+    SetByteLock(m_fd, kHolderByte, F_UNLCK, false);
+    SetByteLock(m_fd, kGateByte, F_UNLCK, false);
+}
+
+void SharedSegment::RemoveNameWhenLast() {
     if (SetByteLock(m_fd, kGateByte, F_WRLCK, true) &&
         SetByteLock(m_fd, kHolderByte, F_WRLCK, false)) {
         shm_unlink(m_systemName.c_str());  // no other live holder
     }
-    close(m_fd);  // drops both locks
 }
 
 }  // namespace tolk

@@ -31,6 +31,12 @@ public:
                                                const FirstUse& firstUse = {});
     ~SharedSegment();
     SharedSegment(const SharedSegment&) = delete;
+
+    // For an object that threads may use until the process is gone: gives up
+    // this holder's part now, as the destructor would (the name goes when no
+    // other live holder remains), but keeps the bytes mapped until the
+    // destructor, which then removes nothing.
+    void LetGo();
     SharedSegment& operator=(const SharedSegment&) = delete;
 
     void* Data() const { return m_data; }
@@ -44,12 +50,16 @@ public:
 
 private:
     SharedSegment(std::string systemName, int fd, void* data, size_t size, bool first);
+    // Takes the gate and removes the name when this is the only live holder;
+    // the locks stay taken.
+    void RemoveNameWhenLast();
 
     std::string m_systemName;
     int m_fd;
     void* m_data;
     size_t m_size;
     bool m_first;
+    bool m_letGo = false;
 };
 
 // The system name of a named object of the current user and IPC namespace:

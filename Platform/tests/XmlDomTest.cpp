@@ -94,6 +94,25 @@ TEST(XmlDom, TextIsReadAndReplaced) {
     EXPECT_EQ(doc.DocumentElement().Xml(), R"(<R a="a&amp;b"><X/></R>)");
 }
 
+// A value set again and again into an element that holds only text changes
+// that text node in place, so a document rewritten with the same shape
+// keeps no replaced nodes.
+TEST(XmlDom, TextOfAnElementWithOnlyTextIsChangedInPlace) {
+    XmlDocument doc = Parse("<R><X>old</X></R>");
+    XmlNode x = doc.SelectSingleNode("//X");
+    XmlNode text = x.FirstChild();
+    x.SetText("new");
+    EXPECT_EQ(text.Text(), "new");
+    EXPECT_EQ(text.Parent(), x);
+    x.SetText("new");
+    EXPECT_EQ(x.FirstChild(), text);
+    EXPECT_EQ(doc.DocumentElement().Xml(), "<R><X>new</X></R>");
+    x.SetText("");
+    EXPECT_EQ(x.Xml(), "<X/>");
+    EXPECT_EQ(text.Text(), "new");
+    EXPECT_FALSE(text.Parent());
+}
+
 TEST(XmlDom, SetAttributeChangesTheValueOrAddsTheAttribute) {
     XmlDocument doc =
         Parse("<R xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' version='1'/>");

@@ -16,6 +16,7 @@
 #include "Platform/io/UniqueFd.h"
 #include "Platform/process/ProcessState.h"
 #include "Platform/thread/Thread.h"
+#include "Platform/thread/Wait.h"
 
 namespace tolk {
 
@@ -164,6 +165,14 @@ bool WaitMessage(Clock::Duration timeout) {
     std::shared_ptr<Queue> queue = AllQueues().Of(CurrentThreadId());
     std::unique_lock hold(queue->lock);
     return WaitWatching(*queue, hold, GetClock().Now() + timeout);
+}
+
+bool WaitMessage() {
+    std::shared_ptr<Queue> queue = AllQueues().Of(CurrentThreadId());
+    std::unique_lock hold(queue->lock);
+    while (!WaitWatching(*queue, hold, DeadlineAfter(kInfinite))) {
+    }
+    return true;
 }
 
 void WatchThreadFd(uint32_t threadId, int fd, std::function<void()> readable) {

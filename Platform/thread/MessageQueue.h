@@ -50,6 +50,8 @@ bool PeekMessage(ThreadMessage& message);
 // the suite's clock has passed, running the handlers of its watched
 // descriptors that become readable meanwhile; whether a message is there.
 bool WaitMessage(Clock::Duration timeout);
+// As above, without a time-out: returns once a message is there.
+bool WaitMessage();
 // Has the thread `threadId` watch `fd` while it waits for messages: when the
 // descriptor is readable (or hung up), `readable` runs on that thread within
 // its wait. A descriptor is watched once; the watch lasts until

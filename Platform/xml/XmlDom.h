@@ -77,7 +77,10 @@ public:
     // The text of the node and all its descendants; an attribute's value.
     std::string Text() const;
     // An element's children are replaced by one text node (none for an empty
-    // text); a text, comment or attribute takes the text as its value.
+    // text); a text, comment or attribute takes the text as its value. An
+    // element whose only child is a text node keeps that node, which takes
+    // the new text, so a value set again and again does not grow the tree;
+    // a text equal to the one there changes nothing.
     void SetText(std::string_view text) const;
     // The node as XML: no declaration, attributes in double quotes, "<X/>" for
     // an empty element. A document gives its declaration and its nodes.
@@ -127,6 +130,9 @@ private:
 
     void RequireNode(const char* operation) const;
     XmlNode Wrap(_xmlNode* node) const;
+    // SetText on an element that has no child or only one text node: true
+    // when done so, false when the children must be replaced.
+    bool SetOnlyText(const std::string& value) const;
     XmlNode AdoptChild(const XmlNode& child) const;
     // Throws unless `child` may become a child of this node, in the place of
     // `replaced` when that is not null.

@@ -212,10 +212,25 @@ std::string XmlNode::Text() const {
     return detail::TakeXmlString(xmlNodeGetContent(m_node));
 }
 
+bool XmlNode::SetOnlyText(const std::string& value) const {
+    xmlNodePtr only = m_node->children;
+    if (only == nullptr) return value.empty();
+    if (only->next != nullptr || only->type != XML_TEXT_NODE) return false;
+    if (value.empty()) return false;
+    if (XmlString(only->content) == value) return true;
+    m_tree->Changed();
+    xmlNodeSetContentLen(only, ToXml(value), static_cast<int>(value.size()));
+    return true;
+}
+
 void XmlNode::SetText(std::string_view text) const {
     RequireNode("text");
-    m_tree->Changed();
     std::string value(text);
+    if (m_namespaceDeclaration == nullptr && m_node->type == XML_ELEMENT_NODE &&
+        SetOnlyText(value)) {
+        return;
+    }
+    m_tree->Changed();
     if (m_namespaceDeclaration != nullptr) {
         xmlFree(const_cast<xmlChar*>(m_namespaceDeclaration->href));
         m_namespaceDeclaration->href = xmlStrdup(ToXml(value));

@@ -52,8 +52,14 @@ GpibBus::Slot* GpibBus::Find(int primary, int secondary) {
     return &it->second;
 }
 
+uint64_t GpibBus::Handled(Op op) const {
+    std::lock_guard guard(m_lock);
+    return m_handled[static_cast<uint8_t>(op)];
+}
+
 Reply GpibBus::Handle(const Request& request) {
     std::lock_guard guard(m_lock);
+    ++m_handled[static_cast<uint8_t>(request.op)];
     switch (request.op) {
         case Op::Ping:
             return With(Outcome::Done);

@@ -3,6 +3,8 @@
 // and trigger that reaches a device is written to it (TransferTrace.h).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +30,8 @@ public:
 
     // Device descriptors that clients opened and have not given back.
     int OpenDevices() const;
+    // The requests of kind `op` handled so far.
+    uint64_t Handled(gpibwire::Op op) const;
 
 private:
     struct Slot {
@@ -46,6 +50,7 @@ private:
     mutable std::mutex m_lock;
     std::map<int, Slot> m_slots;
     int m_openDevices = 0;
+    std::array<uint64_t, 256> m_handled{};
     std::shared_ptr<TransferTrace> m_trace;
 };
 

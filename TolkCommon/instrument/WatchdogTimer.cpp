@@ -1,5 +1,6 @@
 #include "TolkCommon/instrument/WatchdogTimer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 
@@ -25,8 +26,9 @@ struct WatchdogTimer::State {
     uint32_t startTick = 0;
     tolk::Clock::TimePoint startTime{};
     uint64_t generation = 0;
-    bool acting = false;  // the expiry action is under way
-    bool quit = false;    // the timer is being destroyed: the thread ends
+    uint64_t settings = 0;  // changes when the period or the enabled flag does
+    bool acting = false;    // the expiry action is under way
+    bool quit = false;      // the timer is being destroyed: the thread ends
 
     // Held while the expiry action runs; the timer's destructor takes it to
     // take the action away.
@@ -43,6 +45,18 @@ struct WatchdogTimer::State {
     int ElapsedSeconds() const {
         uint32_t ms = tolk::TickDiff(tolk::GetClock().TickCount(), startTick);
         return static_cast<int>(std::floor(ms / 1000.0 + 0.5));
+    }
+    // The first moment at which the period counts as passed: elapsed whole
+    // seconds are rounded, so half a second before the last one. The caller
+    // holds `lock`.
+    tolk::Clock::TimePoint Deadline() const {
+        return startTime + std::chrono::milliseconds(int64_t{timeoutSeconds} * 1000 - 500);
+    }
+    // Notes a change of the period or the enabled flag for the thread; the
+    // caller holds `lock`.
+    void SettingsChanged() {
+        ++settings;
+        changed.notify_all();
     }
     // Ends the current run; the caller holds `lock`.
     void EndRun() {
@@ -109,6 +123,7 @@ WatchdogTimer::~WatchdogTimer() {
 void WatchdogTimer::Enable(bool enable) {
     std::lock_guard lock(m_state->lock);
     m_state->enabled = enable;
+    m_state->SettingsChanged();
 }
 
 bool WatchdogTimer::IsEnabled() const {
@@ -131,6 +146,7 @@ void WatchdogTimer::SetTimeout(float minutes) {
     std::lock_guard lock(m_state->lock);
     m_state->timeoutMinutes = minutes;
     m_state->timeoutSeconds = static_cast<int>(minutes * 60);
+    m_state->SettingsChanged();
 }
 
 float WatchdogTimer::GetTimeout() const {
@@ -231,13 +247,20 @@ uint32_t WatchdogTimer::Run(const std::shared_ptr<State>& state) {
         if (state->quit) return 0;
         const uint64_t generation = state->generation;
         auto stale = [&] { return state->quit || state->generation != generation; };
-        auto next = state->startTime + std::chrono::milliseconds(state->resolutionMs);
         bool expired = false;
-        while (!expired) {
-            tolk::GetClock().WaitUntil(lock, state->changed, next, stale);
-            if (stale()) break;
-            expired = state->ExpireIfDue();
-            next = tolk::GetClock().Now() + std::chrono::milliseconds(state->resolutionMs);
+        while (!stale() && !(expired = state->ExpireIfDue())) {
+            // Asleep until the deadline, or, while disabled, until the
+            // settings change; a deadline that the tick count has not quite
+            // reached yet is looked at again a moment later.
+            const uint64_t settings = state->settings;
+            auto changedAgain = [&] { return stale() || state->settings != settings; };
+            if (state->enabled) {
+                const auto soonest = tolk::GetClock().Now() + std::chrono::milliseconds(1);
+                tolk::GetClock().WaitUntil(lock, state->changed,
+                                           std::max(state->Deadline(), soonest), changedAgain);
+            } else {
+                state->changed.wait(lock, changedAgain);
+            }
         }
         if (!expired) continue;
         std::string name = state->name;

@@ -1,9 +1,10 @@
 // A timer that measures a period in minutes with a thread of its own, on the
-// suite's clock: Restart notes the start and wakes the thread, which checks
-// at a fixed resolution until the period has passed (running the timer's
-// expiry action) or the timer is stopped, and then sleeps until the next
-// start. The thread is made at the first start and kept until the timer is
-// destroyed, so a timer restarted at every status request makes no thread
+// suite's clock: Restart notes the start and wakes the thread, which sleeps
+// until the period has passed (running the timer's expiry action) or the
+// timer is stopped, and then until the next start; a change of the period
+// or of the enabled flag wakes it to look again. The thread wakes for
+// nothing else, whatever the resolution setting says. The thread is made at the first start and
+// kept until the timer is destroyed, so a timer restarted at every status request makes no thread
 // per request.
 //
 // Lifetime: the thread shares only a state block with the timer, never the
@@ -35,11 +36,12 @@ public:
     WatchdogTimer& operator=(const WatchdogTimer& other);
     virtual ~WatchdogTimer();
 
-    // A disabled timer neither starts nor expires; a running thread keeps
-    // checking until the timer is enabled again or stopped.
+    // A disabled timer neither starts nor expires; a running thread waits
+    // until the timer is enabled again or stopped.
     void Enable(bool enable);
     bool IsEnabled() const;
-    // Accepted from 100 ms to 10 s; other values are ignored.
+    // Accepted from 100 ms to 10 s; other values are ignored. A setting the
+    // copies carry; the expiry does not wait for it.
     void SetResolution(unsigned int milliseconds);
     unsigned int GetResolution() const;
     // The period, and its whole seconds (cut toward zero).

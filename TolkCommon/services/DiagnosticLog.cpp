@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "Platform/files/FileVersion.h"
 #include "Platform/gpib/Gpib.h"
 #include "Platform/ipc/NamedMutex.h"
 #include "Platform/paths/Paths.h"
@@ -98,6 +99,14 @@ public:
         if (!kept) kept = tolk::NamedMutex::Open(name, LogAttributes());
         return kept;
     }
+    // At the process's end: each kept mutex stays usable, its name goes
+    // with the last process that holds it.
+    void LetGo() {
+        std::lock_guard hold(m_lock);
+        for (auto& [name, mutex] : m_open) {
+            if (mutex) mutex->LetGo();
+        }
+    }
     void Clear() {
         std::map<std::string, std::shared_ptr<tolk::NamedMutex>>
             dropped;  // closed outside the lock
@@ -116,6 +125,10 @@ LogMutexes& KeptLogMutexes() {
 }
 
 const tolk::ProcessStateReset g_forgetLogMutexes([] { KeptLogMutexes().Clear(); });
+
+struct LetGoAtEnd {
+    ~LetGoAtEnd() { KeptLogMutexes().LetGo(); }
+} const g_letGoAtEnd;
 
 std::shared_ptr<tolk::NamedMutex> OpenLogMutex(const char* name) {
     return KeptLogMutexes().Get(name);
@@ -183,12 +196,6 @@ bool ReadFirstSettings(LogData& log, LogFilePaths& files, int32_t& level) {
     return read.keyFound;
 }
 
-// The files in the log folder as the root folder now gives it; the line
-// writer makes the folder when it is missing.
-LogFilePaths CurrentLogFiles() {
-    return PathsIn(LogData::LogFolderPath());
-}
-
 // Under "DiagnosticLogShare": brings the process's copy up to date and
 // gives the shared level; the process's first call also names the files of
 // this call. False when this call writes nothing.
@@ -204,12 +211,58 @@ bool PrepareSettings(LogData& log, std::optional<LogFilePaths>& files, int32_t& 
     return true;
 }
 
-bool LoggingEnabledForModel() {
-    const std::string model = GetInstrumentModelID();
+bool LoggingEnabledForModel(const std::string& model) {
     if (model.empty()) return true;
     return GetRegistryInt(std::string(kInstrumentsRegistryKey) + "\\" + model, "LogEnable", 1, 1) !=
            0;
 }
+
+// What every call needs from the registry: LogEnable of the model and the
+// log files of the root folder. Kept in memory and read again only when the
+// registry file is no longer the version last read (or the model changed);
+// a LogEnable written back when missing changes the file, so the next call
+// reads once more.
+class EveryCallSettings {
+public:
+    struct Settings {
+        bool enabled = true;
+        LogFilePaths files;
+    };
+
+    std::shared_ptr<const Settings> Current() {
+        const std::string model = GetInstrumentModelID();
+        const std::string registry = tolk::RegistryFilePath();
+        std::lock_guard hold(m_lock);
+        if (m_settings && model == m_model && m_registry.IsCurrent(registry)) return m_settings;
+        // Taken before the reads: a change made meanwhile is read next time.
+        m_registry.Take(registry);
+        m_model = model;
+        auto settings = std::make_shared<Settings>();
+        tolk::RegistryReadTogether together;
+        settings->enabled = LoggingEnabledForModel(model);
+        settings->files = PathsIn(LogData::LogFolderPath());
+        m_settings = settings;
+        return settings;
+    }
+    void Clear() {
+        std::lock_guard hold(m_lock);
+        m_settings.reset();
+        m_registry.Forget();
+    }
+
+private:
+    std::mutex m_lock;
+    tolk::FileVersion m_registry;
+    std::string m_model;
+    std::shared_ptr<const Settings> m_settings;
+};
+
+EveryCallSettings& KeptEveryCallSettings() {
+    static auto* settings = new EveryCallSettings;  // threads may log while the process ends
+    return *settings;
+}
+
+const tolk::ProcessStateReset g_forgetEveryCallSettings([] { KeptEveryCallSettings().Clear(); });
 
 // Writes a numbered line of log.txt's form and advances the counter.
 void WriteNumberedLine(LogData& log, const std::string& path, const std::string& time,
@@ -288,14 +341,13 @@ void DiagnosticLog(DiagnosticLevel level, const char* category, const char* form
         if (!share.Held() || !LogData::PrepareLogData()) return;
         writable = PrepareSettings(*LogData::m_pLogData, files, logLevel);
     }
-    {
-        // LogEnable and the root folder are read from one look at the file.
-        tolk::RegistryReadTogether together;
-        if (!writable || !LoggingEnabledForModel()) return;
-        if ((logLevel == DiagOff && level != DiagServiceAlarm) || level > logLevel) return;
-        // Only an entry that is written needs the log folder.
-        if (!files) files = CurrentLogFiles();
-    }
+    if (!writable) return;
+    const auto everyCall = KeptEveryCallSettings().Current();
+    if (!everyCall->enabled) return;
+    if ((logLevel == DiagOff && level != DiagServiceAlarm) || level > logLevel) return;
+    // The log folder as the root folder now gives it; the line writer makes
+    // the folder when it is missing.
+    if (!files) files = everyCall->files;
     auto refreshMutex = OpenLogMutex(kRefreshMutex);
     tolk::NamedMutexHold refresh(refreshMutex.get(), kMutexWaitMs);
     if (!refresh.Held()) return;

@@ -25,6 +25,15 @@ const tolk::ProcessStateReset g_forgetBlock([] {
     LogData::m_pLogData = nullptr;
 });
 
+// A process that ends lets go of the block, so that the last one to end
+// removes it; threads that still log keep using it.
+struct LetGoAtEnd {
+    ~LetGoAtEnd() {
+        std::lock_guard lock(g_prepareLock);
+        if (LogData::m_pLogData) LogData::m_pLogData->LetGo();
+    }
+} const g_letGoAtEnd;
+
 }  // namespace
 
 bool LogData::PrepareLogData() {

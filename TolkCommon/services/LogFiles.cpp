@@ -1,6 +1,7 @@
 #include "TolkCommon/services/LogFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,12 +9,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "Platform/files/Files.h"
+#include "Platform/io/UniqueFd.h"
 #include "Platform/paths/Paths.h"
+#include "Platform/process/ProcessState.h"
 #include "Platform/text/Format.h"
 #include "Platform/thread/Thread.h"
 #include "TolkCommon/services/DiagnosticLog.h"
@@ -142,6 +146,85 @@ TrimThreads::~TrimThreads() {
     g_trimsEnded = true;
 }
 
+// The log files this process appends to, each kept open between lines
+// while its path still names the same file: a file that another process
+// trimmed (renamed over), moved or removed is opened again, created when
+// missing, so every line lands where opening the path would put it. Used
+// under the log block's lock, which every trim also holds.
+class LogFileDescriptors {
+public:
+    void Append(const std::string& path, const std::string& line) {
+        std::lock_guard hold(m_lock);
+        auto kept = m_open.find(path);
+        if (kept != m_open.end() && !kept->second.IsCurrent(path)) {
+            m_open.erase(kept);
+            kept = m_open.end();
+        }
+        if (kept == m_open.end()) {
+            if (m_open.size() >= kMostKept) m_open.clear();
+            tolk::UniqueFd fd = OpenForAppend(path);
+            if (!fd) return;
+            OpenFile file;
+            if (!file.Keep(std::move(fd))) return;
+            kept = m_open.emplace(path, std::move(file)).first;
+        }
+        if (!tolk::WriteAll(kept->second.fd.Get(), line.data(), line.size())) m_open.erase(kept);
+    }
+    void Clear() {
+        std::lock_guard hold(m_lock);
+        m_open.clear();
+    }
+
+private:
+    static constexpr size_t kMostKept = 8;
+
+    struct OpenFile {
+        tolk::UniqueFd fd;
+        dev_t device = 0;
+        ino_t inode = 0;
+
+        bool Keep(tolk::UniqueFd opened) {
+            struct stat info {};
+            if (::fstat(opened.Get(), &info) != 0) return false;
+            fd = std::move(opened);
+            device = info.st_dev;
+            inode = info.st_ino;
+            return true;
+        }
+        bool IsCurrent(const std::string& path) const {
+            struct stat info {};
+            return ::stat(path.c_str(), &info) == 0 && info.st_dev == device &&
+                   info.st_ino == inode;
+        }
+    };
+
+    // Opens the file for appending, creating it and, when missing, the log
+    // folder.
+    static tolk::UniqueFd OpenForAppend(const std::string& path) {
+        auto open = [&] {
+            return tolk::UniqueFd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
+                                         LogAttributes().fileMode));
+        };
+        tolk::UniqueFd fd = open();
+        if (!fd && errno == ENOENT &&
+            tolk::EnsureFolder(std::filesystem::path(path).parent_path().string(),
+                               LogAttributes())) {
+            fd = open();
+        }
+        return fd;
+    }
+
+    std::mutex m_lock;
+    std::map<std::string, OpenFile> m_open;
+};
+
+LogFileDescriptors& KeptLogFiles() {
+    static auto* files = new LogFileDescriptors;  // threads may log while the process ends
+    return *files;
+}
+
+const tolk::ProcessStateReset g_forgetLogFiles([] { KeptLogFiles().Clear(); });
+
 std::string LocalTime(const char* format, long* utcOffset = nullptr) {
     const time_t now = std::chrono::system_clock::to_time_t(tolk::GetClock().WallNow());
     tm local{};
@@ -166,13 +249,7 @@ void WriteLogLine(const std::string& path, const std::string& prefix, const std:
     try {
         std::string text = CutMessage(message);
         if (text.empty() || text.back() != '\n') text += '\n';
-        const std::string line = prefix + text;
-        // The log folder is made when a line finds it missing.
-        if (!tolk::AppendToFile(path, line, LogAttributes()) && errno == ENOENT &&
-            tolk::EnsureFolder(std::filesystem::path(path).parent_path().string(),
-                               LogAttributes())) {
-            tolk::AppendToFile(path, line, LogAttributes());
-        }
+        KeptLogFiles().Append(path, prefix + text);
     } catch (...) {  // the line is dropped
     }
     log->Unlock(0);

@@ -77,6 +77,11 @@ int CSharedMemory::Create(uint32_t size, const char* name, uint32_t lockTimeoutM
     return 1;
 }
 
+void CSharedMemory::LetGo() {
+    if (m_hMapping) m_hMapping->LetGo();
+    if (m_pMutex) m_pMutex->LetGo();
+}
+
 int CSharedMemory::Delete() {
     if (!m_hMapping) return 0;
     m_nSize = 0;

@@ -32,6 +32,10 @@ public:
     int Create(uint32_t size, const char* name, uint32_t lockTimeoutMs = kLockTimeoutMs);
     // Releases what Create made: 1, or 0 when nothing was held.
     int Delete();
+    // At the process's end, for a block that threads may still use: gives
+    // up the process's part in the block and its mutex (the last live holder
+    // removes their names) and keeps both usable (SharedSegment::LetGo).
+    void LetGo();
 
     int IsCreated() const { return m_hMapping != nullptr; }
     int MeFirst() const { return m_bMeFirst; }

@@ -199,6 +199,30 @@ TEST_F(DiagnosticLogTest, ALogFolderRemovedMeanwhileIsMadeAgainByTheNextLine) {
     EXPECT_TRUE(Contains(LogText("log.txt"), "second\n"));
 }
 
+// Lines land where opening the path would put them, whatever another
+// process did to the file between two lines: moved it away, put another
+// file in its place (as a trim does), or removed it.
+TEST_F(DiagnosticLogTest, EachLineFollowsWhatAnotherProcessDidToTheFile) {
+    LogSettings(1);
+    const std::string path = LogFile("log.txt");
+    DiagnosticLog(DiagError, "Test", "first");
+    ASSERT_EQ(std::rename(path.c_str(), (path + ".moved").c_str()), 0);
+    DiagnosticLog(DiagError, "Test", "second");
+    WriteFile(path + ".trimmed", "kept\n");
+    ASSERT_EQ(std::rename((path + ".trimmed").c_str(), path.c_str()), 0);
+    DiagnosticLog(DiagError, "Test", "third");
+    const std::string moved = ReadFile(path + ".moved");
+    EXPECT_TRUE(Contains(moved, "first\n"));
+    EXPECT_FALSE(Contains(moved, "second") || Contains(moved, "third"));
+    const std::string log = LogText("log.txt");
+    EXPECT_EQ(log.find("kept\n"), 0u);
+    EXPECT_TRUE(Contains(log, "third\n"));
+    EXPECT_FALSE(Contains(log, "second"));
+    std::filesystem::remove(path);
+    DiagnosticLog(DiagError, "Test", "fourth");
+    EXPECT_TRUE(Contains(LogText("log.txt"), "fourth\n"));
+}
+
 // An empty root folder names no log folder: no line lands in the current
 // folder or at the top of the file system.
 TEST_F(DiagnosticLogTest, EmptyRootFolderWritesNoLogFile) {

@@ -66,10 +66,13 @@ int& HalvorXmlBool::operator=(const char* text) {
 HalvorXmlBool::operator int() {
     CComBSTR text;
     m_bParsed = m_pDocument && m_pDocument->Get(m_bstrXPath, &text);
-    if (text == u"yes") text = u"true";
-    if (text == u"no") text = u"false";
-    if (text.Length()) m_bstrValue = text;
-    *this = text.m_str;
+    // Only a "yes" or "no" read is written back, as "true" or "false".
+    if (text == u"yes" || text == u"no") {
+        *this = text == u"yes" ? u"true" : u"false";
+        return m_nValue;
+    }
+    m_nValue = Lookup(text, -1);
+    m_bstrValue = text;
     return m_nValue;
 }
 

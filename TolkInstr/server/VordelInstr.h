@@ -30,10 +30,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Platform/com/ComObject.h"
 #include "Platform/com/ErrorInfo.h"
+#include "Platform/files/FileVersion.h"
 #include "Platform/ipc/NamedMutex.h"
 #include "Platform/thread/RecursiveMutex.h"
 #include "TolkCommon/instrument/HostInterfaces.h"
@@ -155,7 +157,12 @@ private:
     void ReadStatusFlags(const std::string& logName, bool& resetComms);
     bool BuildStatusDetail(BSTR* statusXml);
     bool MakeDocumentCurrent(bool multiPumps);
-    void WriteStatusFile(BSTR statusXml);
+    // Writes the file unless it holds these bytes already; `fromDocument`:
+    // the text is the document's own, so the document holds the file after.
+    void WriteStatusFile(BSTR statusXml, bool fromDocument);
+    // Whether the file at `path` holds `bytes` (read only when it is not the
+    // version this object last saw); under the status-file mutex.
+    bool StatusFileHolds(const std::string& path, const std::string& bytes);
     // Moves the first `count` entries of the error list into a new task
     // array; false when it cannot be allocated.
     bool HandOutErrors(const std::string& logName, LONG count, _InstrErrorInfo** entries);
@@ -171,6 +178,11 @@ private:
     std::string m_configuration;
     int m_pumpIndex = -1;
     std::unique_ptr<tolk::NamedMutex> m_statusFileMutex;
+    // The version of the status-detail file this object last read or wrote,
+    // its bytes when known, and whether the document holds what it holds.
+    tolk::FileVersion m_statusFile;
+    std::optional<std::string> m_statusFileBytes;
+    bool m_documentHoldsFile = false;
     bool m_hasErrors = false;
     CVordelInstrStatusArea m_statusArea;
     LastPollAnswers m_lastPoll;

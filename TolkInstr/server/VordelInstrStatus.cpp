@@ -7,13 +7,20 @@
 // renamed over it) under the machine-wide mutex "ZOLANSTATUSFILELOCK"
 // (3000 ms), which also covers the reading of the file for the merge of
 // several pump configurations. A busy mutex or an empty "HTMLDirectory"
-// leaves the file as it is.
+// leaves the file as it is, and so does a text equal to the file's.
+//
+// The object remembers the version of the file that it last read or wrote.
+// The document is read from the file again only when the file is no longer
+// the version the document holds: another process or object wrote it.
 #include <cstring>
+#include <string_view>
 
 #include "Platform/com/ComError.h"
 #include "Platform/com/TaskMemory.h"
+#include "Platform/files/Files.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/text/Utf.h"
+#include "TolkCommon/instrument/InstrumentDocument.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/Folders.h"
 #include "TolkCommon/services/RegistryAccess.h"
@@ -29,6 +36,11 @@ constexpr uint32_t kStatusFileLockMs = 3000;
 
 int MultiPumps() {
     return GetRegistryInt("Software\\Dunmere\\Vozodo", "MultiPumps", 1, 0);
+}
+
+bool SameText(BSTR a, BSTR b) {
+    return std::u16string_view(a ? a : u"", SysStringLen(a)) ==
+           std::u16string_view(b ? b : u"", SysStringLen(b));
 }
 
 }  // namespace
@@ -146,8 +158,9 @@ bool CVordelInstr::BuildStatusDetail(BSTR* statusXml) {
         if (m_valveStates) CopyValveStates(*m_valveStates, *m_statusDocument);
         m_statusDocument->CopyIntoXML();
         m_statusDocument->GenerateXML(statusXml, m_statusDocument->GetDomPtr());
+        const CComBSTR generated(*statusXml);
         m_system->AppendGenericInstrumentStatusXML(statusXml);
-        WriteStatusFile(*statusXml);
+        WriteStatusFile(*statusXml, SameText(generated, *statusXml));
         return true;
     } catch (...) {
         DiagnosticLog(DiagDebug, "Error", "Exception in GetStatusDetailAsXML");
@@ -159,20 +172,50 @@ bool CVordelInstr::MakeDocumentCurrent(bool multiPumps) {
     if (!m_system) return false;
     auto loadFile = [this] {
         tolk::NamedMutexHold hold(m_statusFileMutex.get(), kStatusFileLockMs);
-        return hold.Held() && m_statusDocument->LoadFromXML(kStatusFileName);
+        if (!hold.Held()) return false;
+        const std::string path = tolk::JoinPath(InstrumentXmlFolder(), kStatusFileName);
+        if (m_documentHoldsFile && m_statusDocument->GetDomPtr() && m_statusFile.IsCurrent(path))
+            return true;
+        // Taken before the read: a later version is read again next time.
+        m_statusFile.Take(path);
+        m_statusFileBytes.reset();
+        m_documentHoldsFile = m_statusDocument->LoadFromXML(kStatusFileName);
+        if (!m_documentHoldsFile) m_statusFile.Forget();
+        return m_documentHoldsFile;
     };
     if (multiPumps && loadFile()) return true;
     if (m_statusDocument->GetDomPtr()) return true;
     return loadFile();
 }
 
-void CVordelInstr::WriteStatusFile(BSTR statusXml) {
+void CVordelInstr::WriteStatusFile(BSTR statusXml, bool fromDocument) {
+    m_documentHoldsFile = false;
     if (GetRegistryString(kInstrumentsRegistryKey, "HTMLDirectory", "", 0).empty()) return;
     tolk::NamedMutexHold hold(m_statusFileMutex.get(), kStatusFileLockMs);
     std::string folder;
     if (!hold.Held() || !GetXMLPath(folder)) return;
     const std::string path = tolk::JoinPath(folder, kStatusFileName);
-    InstrumentDocument::WriteXMLFile(folder.c_str(), path.c_str(), statusXml);
+    const std::string bytes = tolk::Utf16ToUtf8(statusXml ? statusXml : u"");
+    if (!StatusFileHolds(path, bytes)) {
+        if (!InstrumentDocument::WriteXMLFile(folder.c_str(), path.c_str(), statusXml)) {
+            m_statusFile.Forget();
+            return;
+        }
+        m_statusFile.Take(path);
+        m_statusFileBytes = bytes;
+    }
+    m_documentHoldsFile =
+        fromDocument && path == tolk::JoinPath(InstrumentXmlFolder(), kStatusFileName);
+}
+
+bool CVordelInstr::StatusFileHolds(const std::string& path, const std::string& bytes) {
+    if (!m_statusFile.IsCurrent(path) || !m_statusFileBytes) {
+        std::string read;
+        m_statusFileBytes.reset();
+        if (!m_statusFile.Take(path) || !tolk::ReadWholeFile(path, read)) return false;
+        m_statusFileBytes = std::move(read);
+    }
+    return *m_statusFileBytes == bytes;
 }
 
 HRESULT CVordelInstr::GetErrorInfo(LONG* count, _InstrErrorInfo** entries) {

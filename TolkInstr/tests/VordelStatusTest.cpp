@@ -1,5 +1,8 @@
 // The pump-system object's status poll, the status-detail file and the
 // error list, against the Ixtal pump model.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -168,6 +171,47 @@ TEST_F(VordelStatusTest, TwoInstancesMergeTheirModulesIntoOneFile) {
         << merged;
     EXPECT_NE(ModuleText(merged, "Vordel2").find("<Pressure>1234</Pressure>"), std::string::npos)
         << merged;
+}
+
+// Polls that change nothing leave the file alone, and an object reads the
+// file again only when another writer changed it since.
+TEST_F(VordelStatusTest, UnchangedTextIsNotRewrittenAndAnotherWritersChangeIsRead) {
+    PutRegistry("Software\\Dunmere\\Vozodo", "MultiPumps", RegistryValue::FromDword(2));
+    sim::IxtalPumpModel secondModel;
+    sim::EthernetInstrument secondPump;
+    secondModel.Serve(secondPump);
+    ConfigurePump("Vordel_2", "Vordel2", "Drevin_2", "1002", secondPump.Address());
+    secondModel.SetPressure(1234);
+    CComPtr<IInstrument> first = Identified();
+    CComPtr<IInstrument> second = Create();
+    ASSERT_EQ(Identify(second, 0, "Vordel_2"), S_OK);
+    ASSERT_FALSE(PollOnce(second).nullXml);
+    // The pump's first answers settle within a few polls.
+    std::string previous;
+    for (int round = 0; round < 10; ++round) {
+        const std::string xml = PollOnce(first).xml;
+        if (xml == previous) break;
+        previous = xml;
+    }
+    ASSERT_EQ(ReadFile(StatusFile()), previous);
+    struct stat before {};
+    ASSERT_EQ(::stat(StatusFile().c_str(), &before), 0);
+    ASSERT_EQ(PollOnce(first).xml, previous);
+    struct stat after {};
+    ASSERT_EQ(::stat(StatusFile().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    std::string changed = previous;
+    const std::string from = "<Pressure>1234</Pressure>";
+    const size_t at = changed.find(from);
+    ASSERT_NE(at, std::string::npos) << previous;
+    changed.replace(at, from.size(), "<Pressure>777</Pressure>");
+    WriteFile(StatusFile() + ".other", changed);
+    ASSERT_EQ(std::rename((StatusFile() + ".other").c_str(), StatusFile().c_str()), 0);
+    const Poll poll = PollOnce(first);
+    EXPECT_NE(ModuleText(poll.xml, "Vordel2").find("<Pressure>777</Pressure>"), std::string::npos)
+        << poll.xml;
 }
 
 }  // namespace

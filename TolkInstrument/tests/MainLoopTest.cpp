@@ -7,6 +7,7 @@
 #include "Platform/thread/MessageQueue.h"
 #include "TolkInstrument/ExeModule.h"
 #include "TolkInstrument/LocalServer.h"
+#include "TolkInstrument/ServerStatics.h"
 #include "TolkInstrument/tests/LocalServerFixture.h"
 
 namespace tolk::testing {
@@ -14,7 +15,7 @@ namespace {
 
 using MainLoopTest = LocalServerTest;
 
-TEST_F(MainLoopTest, TheLoopRunsPostedCallsAndTestsTheRunFlagEvery100Ms) {
+TEST_F(MainLoopTest, TheLoopRunsPostedCallsAndWakesForNothingElseButTheRunsEnd) {
     std::promise<uint32_t> loopThread;
     auto loop = std::async(std::launch::async, [&] {
         loopThread.set_value(CurrentThreadId());
@@ -24,17 +25,19 @@ TEST_F(MainLoopTest, TheLoopRunsPostedCallsAndTestsTheRunFlagEvery100Ms) {
     std::promise<void> ran;
     PostThreadWork(id, [&] { ran.set_value(); });
     ran.get_future().get();
+    auto ended = [&] {
+        return loop.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
 
-    // An idle loop's only deadline is its 100-ms wait; the run flag is
-    // tested at the latest when that wait ends.
+    // An idle loop has no deadline of its own: time goes on to the limit.
     const auto idle = Clock().Now();
-    AdvanceUntil([&] { return Clock().Now() - idle >= std::chrono::milliseconds(100); });
-    EXPECT_EQ(Clock().Now() - idle, std::chrono::milliseconds(100));
+    EXPECT_FALSE(Clock().AdvanceUntil(ended, std::chrono::minutes(10)));
+    EXPECT_EQ(Clock().Now() - idle, std::chrono::minutes(10));
+    // The end of the run wakes it at once.
     const auto cleared = Clock().Now();
-    Statics().running = false;
-    AdvanceUntil(
-        [&] { return loop.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    EXPECT_LE(Clock().Now() - cleared, std::chrono::milliseconds(100));
+    ReleaseStatics();
+    AdvanceUntil(ended);
+    EXPECT_EQ(Clock().Now(), cleared);
 }
 
 TEST_F(MainLoopTest, TheMonitorWaitsForTheFirstLockThenEndsTheProgramAtNoLocks) {

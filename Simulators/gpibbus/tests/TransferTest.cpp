@@ -1,4 +1,5 @@
 // Writes and reads between the platform's bus calls and a scripted device.
+#include <functional>
 #include <string>
 
 #include "Simulators/gpibbus/tests/GpibTestFixture.h"
@@ -51,6 +52,31 @@ TEST_F(GpibBusTest, SecondaryAddressReachesTheDevice) {
 
     EXPECT_NE(ibsad(ud, 0x5F) & ERR, 0);
     EXPECT_EQ(iberr(), EARG);
+}
+
+// Settings ask nothing of a bus that answered the last request: the next
+// transfer finds out whether it is still there.
+TEST_F(GpibBusTest, SettingsSendNothingToABusThatAnswered) {
+    const int board = ibfind("GPIB0");
+    const int ud = OpenDevice();
+    const struct {
+        const char* name;
+        std::function<int()> call;
+    } cases[] = {
+        {"ibsad to the address it has", [&] { return ibsad(ud, NO_SAD); }},
+        {"ibsad to another address", [&] { return ibsad(ud, 0x61); }},
+        {"ibtmo of the board to its time-out", [&] { return ibtmo(board, T10s); }},
+        {"ibtmo of the board to another", [&] { return ibtmo(board, T1s); }},
+        {"ibtmo of a device to another", [&] { return ibtmo(ud, T100ms); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = m_bus->Bus().Handled(gpibwire::Op::Ping);
+        EXPECT_EQ(c.call() & ERR, 0);
+        EXPECT_EQ(m_bus->Bus().Handled(gpibwire::Op::Ping), before);
+    }
+    ibwrt(ud, "V", 1);
+    EXPECT_EQ(m_device->Received().back().secondary, 1);
 }
 
 TEST_F(GpibBusTest, MessageWithoutEndGetsNoAnswer) {
