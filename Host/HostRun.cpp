@@ -2,6 +2,7 @@
 // through IDispatch, and a whole run as the host drives one.
 #include <chrono>
 
+#include "Host/HostInterrupt.h"
 #include "Host/HostSession.h"
 #include "Platform/clock/Clock.h"
 #include "Platform/com/CComVariant.h"
@@ -82,9 +83,12 @@ Outcome HostSession::CheckMethodTaken() {
 // run has left RUNNING, has not started in time, or outlived its run time by
 // far; then Stop, the error entries and the printed method. A method that
 // the system did not take (the status after SetupMethod reports errors)
-// ends the run there, with the error entries and the reason.
+// ends the run there, with the error entries and the reason. Ctrl-C ends the
+// polls: the run is stopped, the error entries fetched, and the outcome is
+// Interrupted.
 Outcome HostSession::Run(const std::string& path, float minutes) {
-    Outcome outcome = Identify("Vordel_1", 0);
+    const RunUnderWay underWay;
+    Outcome outcome = Identify(kServedConfiguration, 0);
     outcome = Worse(outcome, SetupMethod(path));
     if (CheckMethodTaken() != Outcome::Done) return Outcome::Failed;
     outcome = Worse(outcome, EnableRun(false, minutes));
@@ -101,6 +105,11 @@ Outcome HostSession::Run(const std::string& path, float minutes) {
     std::string detail;
     for (;;) {
         clock.SleepFor(kPollInterval);
+        if (RunInterrupted()) {
+            std::fprintf(m_err, "tolk-host: interrupted: stopping the run\n");
+            outcome = Outcome::Interrupted;
+            break;
+        }
         _InstrStatus state = INSTR_UNKNOWN;
         bool hasErrors = false;
         outcome = Worse(outcome, GetStatus(&state, &hasErrors));
@@ -126,6 +135,7 @@ Outcome HostSession::Run(const std::string& path, float minutes) {
     outcome =
         Worse(outcome, Report("Stop", m_instrument->Stop(0)) ? Outcome::Done : Outcome::Failed);
     outcome = Worse(outcome, GetErrorInfo());
+    if (outcome == Outcome::Interrupted) return outcome;
     return Worse(outcome, PrintMethod(path, 0));
 }
 

@@ -1,9 +1,8 @@
 #include "Host/HostSession.h"
 
-#include <charconv>
-#include <optional>
-
+#include "Host/HostInterrupt.h"
 #include "Platform/clock/Clock.h"
+#include "Platform/com/HResultText.h"
 #include "Platform/com/TaskMemory.h"
 #include "Platform/files/Files.h"
 #include "Platform/text/Format.h"
@@ -12,22 +11,6 @@
 namespace tolk::host {
 
 namespace {
-
-std::optional<LONG> ToLong(const std::string& text) {
-    LONG value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<float> ToFloat(const std::string& text) {
-    float value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0)
-        return std::nullopt;
-    return value;
-}
 
 const char* StateName(_InstrStatus state) {
     return InstrumentObjectCommon::StrInstrStatus(state);
@@ -49,7 +32,7 @@ bool HostSession::Report(const char* name, HRESULT hr, const std::string& what) 
                  what.empty() ? "" : " ", what.c_str());
     std::fflush(m_out);
     if (SUCCEEDED(hr)) return true;
-    std::fprintf(m_err, "tolk-host: %s failed: 0x%08X\n", name, static_cast<unsigned>(hr));
+    std::fprintf(m_err, "tolk-host: %s failed: %s\n", name, DescribeHResult(hr).c_str());
     return false;
 }
 
@@ -77,29 +60,20 @@ Outcome HostSession::Execute(const HostCommand& command) {
     const std::string& name = command.name;
     if (name == "script") return Script(command);
     if (name == "sleep") {
-        auto seconds = ToFloat(args[0]);
-        if (!seconds) return Outcome::BadArgument;
-        GetClock().SleepFor(
-            std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<float>(*seconds)));
+        GetClock().SleepFor(std::chrono::duration_cast<Clock::Duration>(
+            std::chrono::duration<double>(NumberArg(command, 0, 0))));
         return Outcome::Done;
     }
     if (!m_instrument) return done(Report(name.c_str(), E_NOINTERFACE));
-    if (name == "Identify") {
-        auto options = args.size() > 1 ? ToLong(args[1]) : std::optional<LONG>(0);
-        if (!options) return Outcome::BadArgument;
-        return Identify(args[0], *options);
-    }
+    if (name == "Identify") return Identify(args[0], IntegerArg(command, 1, 0));
     if (name == "RetrieveMethod") {
         CComBSTR method;
-        const bool ok = Report("RetrieveMethod", m_instrument->RetrieveMethod(&method));
+        const HRESULT hr = m_instrument->RetrieveMethod(&method);
+        const bool ok = Report("RetrieveMethod", hr, method.Length() == 0 ? "no method" : "");
         PrintText(method);
         return done(ok);
     }
-    if (name == "PrintMethod") {
-        auto type = args.size() > 1 ? ToLong(args[1]) : std::optional<LONG>(0);
-        if (!type) return Outcome::BadArgument;
-        return PrintMethod(args[0], *type);
-    }
+    if (name == "PrintMethod") return PrintMethod(args[0], IntegerArg(command, 1, 0));
     if (name == "SetupMethod") return SetupMethod(args[0]);
     if (name == "AtMethodConditions") {
         bool at = false;
@@ -111,12 +85,8 @@ Outcome HostSession::Execute(const HostCommand& command) {
         if (!ReadText(args[0], functions)) return Outcome::Failed;
         return done(Report("RunFunctions", m_instrument->RunFunctions(functions)));
     }
-    if (name == "EnableRun") {
-        auto wire = args.size() > 0 ? ToLong(args[0]) : std::optional<LONG>(0);
-        auto minutes = args.size() > 1 ? ToFloat(args[1]) : std::optional<float>(1.0f);
-        if (!wire || (*wire != 0 && *wire != 1) || !minutes) return Outcome::BadArgument;
-        return EnableRun(*wire == 1, *minutes);
-    }
+    if (name == "EnableRun")
+        return EnableRun(IntegerArg(command, 0, 0) == 1, NumberArg(command, 1, 1.0f));
     if (name == "TriggerMethod") return done(Report(name.c_str(), m_instrument->TriggerMethod()));
     if (name == "Stop") return done(Report(name.c_str(), m_instrument->Stop(0)));
     if (name == "Terminate") return done(Report(name.c_str(), m_instrument->Terminate()));
@@ -139,11 +109,7 @@ Outcome HostSession::Execute(const HostCommand& command) {
     }
     if (name == "GetFunctions") return GetFunctions();
     if (name == "GetChannels") return GetChannels(args[0]);
-    if (name == "run") {
-        auto minutes = args.size() > 1 ? ToFloat(args[1]) : std::optional<float>(1.0f);
-        if (!minutes) return Outcome::BadArgument;
-        return Run(args[0], *minutes);
-    }
+    if (name == "run") return Run(args[0], NumberArg(command, 1, 1.0f));
     return Outcome::BadArgument;
 }
 

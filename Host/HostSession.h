@@ -2,7 +2,8 @@
 // the commands of HostCommand.h on the object's host interfaces and prints
 // every answer on its output (on the suite's clock for its waits), one line per call ("Name:
 // 0xHRESULT" and what came back), followed by the texts that came back. A failing HRESULT is also
-// said on the error output ("tolk-host: Name failed: 0x80004005").
+// said on the error output with its name and meaning ("tolk-host: Name
+// failed: 0x80004005 E_FAIL: ...").
 //
 // The session owns the references it took; they are released with it.
 #pragma once
@@ -22,6 +23,7 @@ enum class Outcome {
     Done,         // every call succeeded
     Failed,       // a call answered a failing HRESULT, or a file was not read
     BadArgument,  // an argument is not what the command takes
+    Interrupted,  // Ctrl-C stopped a run: no further command is carried out
 };
 
 class HostSession {
@@ -67,7 +69,8 @@ private:
     int m_errorEntries = 0;
 };
 
-// Worse of two outcomes: a bad argument over a failure over success.
+// Worse of two outcomes: an interruption over a bad argument over a failure
+// over success.
 Outcome Worse(Outcome a, Outcome b);
 
 }  // namespace tolk::host

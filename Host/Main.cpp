@@ -6,18 +6,21 @@
 //   tolk-host [--progid PROGID] COMMAND...
 //
 // Exit codes: 0 every call succeeded and no error entry was handed out; 1 a
-// call failed (its HRESULT in hex on the error output), the class could not
-// be created, or error entries were handed out; 2 a bad argument (one line
-// on the error output).
+// call failed (its HRESULT, named and explained, on the error output), the
+// class could not be created, or error entries were handed out; 2 a bad
+// argument (one line on the error output; every argument is checked before
+// the server is reached); 130 Ctrl-C (a run is stopped first).
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "Host/HostInterrupt.h"
 #include "Host/HostSession.h"
 #include "Platform/clock/EnvironmentClock.h"
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/ComInitialize.h"
+#include "Platform/com/HResultText.h"
 
 namespace {
 
@@ -30,7 +33,8 @@ void PrintHelp() {
         "carries out the commands in order, printing each answer. Commands:\n%s"
         "Exit codes: 0 every call succeeded and no error entry was handed out; 1 a call\n"
         "failed (its HRESULT on the error output), the server could not be created, or\n"
-        "error entries were handed out; 2 a bad argument.\n",
+        "error entries were handed out; 2 a bad argument; 130 Ctrl-C (a run is stopped\n"
+        "first).\n",
         kDefaultProgId, tolk::host::CommandHelp().c_str());
 }
 
@@ -51,8 +55,8 @@ CComPtr<IUnknown> CreateServerObject(const std::string& progId) {
                               reinterpret_cast<void**>(&object));
     }
     if (FAILED(hr)) {
-        std::fprintf(stderr, "tolk-host: cannot create %s: 0x%08X\n", progId.c_str(),
-                     static_cast<unsigned>(hr));
+        std::fprintf(stderr, "tolk-host: cannot create %s: %s\n", progId.c_str(),
+                     tolk::DescribeHResult(hr).c_str());
     }
     return object;
 }
@@ -64,6 +68,7 @@ int RunCommands(const std::string& progId, const std::vector<tolk::host::HostCom
     tolk::host::Outcome outcome = tolk::host::Outcome::Done;
     for (const auto& command : commands) {
         const auto result = session.Execute(command);
+        if (result == tolk::host::Outcome::Interrupted) return 130;
         if (result == tolk::host::Outcome::BadArgument)
             return BadArgument("bad argument in " + command.name);
         outcome = tolk::host::Worse(outcome, result);
@@ -95,6 +100,7 @@ int main(int argc, char** argv) {
     if (commands.empty()) return BadArgument("no command given");
 
     tolk::UseClockOfEnvironment();
+    tolk::host::InstallInterruptHandler();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const int code = RunCommands(progId, commands);
     CoUninitialize();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Platform/com/ClassObjects.h"
+#include "Platform/com/HResultText.h"
 #include "TolkInstrument/LocalServer.h"
 
 namespace {
@@ -51,9 +52,9 @@ int main(int argc, char** argv) {
     tolk::ServeLocalClasses();
     const HRESULT hr = RunLocalServer(scan, ProgramPath(argv[0]));
     if (FAILED(hr)) {
-        std::fprintf(stderr, "TolkInstrument: %s failed: 0x%08X\n",
+        std::fprintf(stderr, "TolkInstrument: %s failed: %s\n",
                      scan.action == CommandLineScan::Register ? "registration" : "unregistration",
-                     static_cast<unsigned>(hr));
+                     tolk::DescribeHResult(hr).c_str());
         return 1;
     }
     return 0;

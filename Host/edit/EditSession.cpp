@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/ConnectionPoints.h"
+#include "Platform/files/Files.h"
 #include "Platform/ui/MessageBox.h"
 #include "TolkEditMgr/control/PrepEditor.h"
 #include "TolkEditMgr/control/ZolanEditMgr.h"
@@ -63,12 +66,6 @@ LONG EditMethod(IPrepEditor& editor, BSTR name, BSTR xml, bool& declined) {
     editor.EditMethod(name, xml, nullptr, 0, &cookie);
     tolk::SetMessageBoxHook(shown);
     return cookie;
-}
-
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out.flush());
 }
 
 }  // namespace
@@ -142,8 +139,9 @@ EditOutcome EditSession::Run(std::string& error) {
     if (!sink->ended) loop.exec();
     point->Unadvise(connection);
     if (!sink->ok) return EditOutcome::Unchanged;
-    if (!WriteFile(m_state->file, sink->xml)) {
-        error = "cannot write " + m_state->file;
+    if (!tolk::ReplaceFile(m_state->file, sink->xml)) {
+        error = "cannot write " + m_state->file + ": " + std::strerror(errno) +
+                "; the file is left as it was";
         return EditOutcome::Failed;
     }
     return EditOutcome::Saved;

@@ -3,7 +3,8 @@
 // asked to edit the file's method (EditMethod, named by the file's path; a
 // missing file is a new method "Untitled"). The session waits on the event
 // loop until the control reports the end of the edit: OK writes the
-// returned XML to the file, Cancel leaves it.
+// returned XML to the file (to a new file beside it, renamed over it once
+// synced, so that a failure leaves the old method whole), Cancel leaves it.
 #pragma once
 
 #include <memory>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/com/ClassRegistration.h"
+#include "Platform/paths/Paths.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"
 #include "Simulators/genericpump/CallRecord.h"
@@ -96,6 +97,12 @@ TEST_F(HostProgramTest, ArgumentsAndTheirExitCodes) {
         {{"--progid", "No.Such.1", "GetStatus"}, 1},
         {{"SetupMethod:" + HomePath("missing.xml")}, 1},
         {{"identify:Vordel_1", "GetStatus"}, 0},  // names compare without case
+        {{"Identify:Vordel_2"}, 2},               // the local server acts on Vordel_1 only
+        {{"sleep:1e30"}, 2},                      // beyond what the clock can count
+        {{"sleep:nan"}, 2},
+        {{"EnableRun:0,inf"}, 2},
+        // Arguments are checked before the server is reached.
+        {{"--progid", "No.Such.1", "sleep:abc"}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.front());
@@ -146,6 +153,64 @@ TEST_F(HostProgramTest, RunDrivesTheServerThroughARunAndPrintsEachAnswer) {
         EXPECT_TRUE(result.Has("Printed method"));
         EXPECT_EQ(result.Has("  Error 17: Pump stalled"), !c.errors.empty());
     }
+}
+
+TEST_F(HostProgramTest, RetrieveMethodPrintsTheMethodOrSaysThereIsNone) {
+    UseScript("method <Method>kept</Method>\n");
+    const HostResult given = RunHost({"Identify:Vordel_1", "RetrieveMethod"});
+    EXPECT_EQ(given.code, 0);
+    EXPECT_TRUE(given.Has("RetrieveMethod: 0x00000000")) << given.lines.size();
+    EXPECT_TRUE(given.Has("<Method>kept</Method>"));
+    UseScript("");
+    const HostResult none = RunHost({"Identify:Vordel_1", "RetrieveMethod"});
+    EXPECT_EQ(none.code, 0);
+    EXPECT_TRUE(none.Has("RetrieveMethod: 0x00000000 no method"));
+}
+
+// A damaged registry is said on the error output with its file, line and
+// reason; a failing HRESULT with its name and meaning.
+TEST_F(HostProgramTest, ADamagedRegistryAndAFailureAreExplainedOnTheErrorOutput) {
+    WriteFile(tolk::RegistryFilePath(),
+              "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\n");
+    tolk::testing::ChildProcess host(TOLK_HOST_PROGRAM, {"GetStatus"},
+                                     tolk::testing::ChildOutput::WithErrors);
+    std::vector<std::string> lines;
+    for (std::string line; host.ReadLine(line);) lines.push_back(line);
+    EXPECT_EQ(host.Wait(), 1);
+    const auto said = [&](const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(said("The registry file " + tolk::RegistryFilePath() + " is damaged (line 3: "));
+    EXPECT_TRUE(
+        said("tolk-host: cannot create Halvor.Zolan.1: 0x800401F3 CO_E_CLASSSTRING: the "
+             "class is not registered; run scripts/install.sh"));
+}
+
+// Ctrl-C during a run stops the run before the program ends.
+TEST_F(HostProgramTest, CtrlCDuringARunStopsTheRunFirst) {
+    UseScript("state IDLE\nstate READYTOTRIGGER\nstate RUNNING\n");
+    tolk::testing::ChildProcess host(TOLK_HOST_PROGRAM,
+                                     {"run:" + HomePath("method.xml") + ",1000"});
+    std::vector<std::string> lines{host.ReadLine()};
+    bool interrupted = false;
+    const int code = WhileTimeMoves([&] {
+        for (std::string line; host.ReadLine(line);) {
+            if (line == "GetStatus: 0x00000000 RUNNING errors no" && !interrupted) {
+                host.Kill(SIGINT);
+                interrupted = true;
+            }
+            lines.push_back(line);
+        }
+        return host.Wait();
+    });
+    EXPECT_EQ(code, 130);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Stop: 0x00000000"), lines.end());
+    const auto operations = Operations();
+    ASSERT_GE(operations.size(), 2u);
+    EXPECT_EQ(operations[operations.size() - 2], "Stop");
+    EXPECT_EQ(operations.back(), "GetErrorInfo");
 }
 
 // The script program of the common library's tests answers the scripting

@@ -50,6 +50,32 @@ bool WriteAll(int fd, const void* data, size_t size) {
     return true;
 }
 
+bool ReplaceFile(const std::string& path, const std::string& bytes) {
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : 0644;
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written =
+        ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    const int saved = errno;
+    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int failure = written ? errno : saved;
+        ::unlink(temporary.c_str());
+        errno = failure;
+        return false;
+    }
+    // The rename itself lasts once the folder is synced.
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int folderFd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return true;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     bytes.clear();
     std::ifstream in(path, std::ios::binary);

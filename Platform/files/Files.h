@@ -22,6 +22,13 @@ bool AppendToFile(const std::string& path, const std::string& text,
 // and partial writes; false (errno set) on failure.
 bool WriteAll(int fd, const void* data, size_t size);
 
+// Writes `bytes` to a new file beside `path`, syncs it and renames it over
+// `path`, so that `path` holds its old bytes or the new ones whole, never a
+// part, whatever happens meanwhile. The file keeps the mode of the one it
+// replaces (a new one is readable by all, writable by the owner). False,
+// errno set, `path` untouched and nothing left beside it, when a step fails.
+bool ReplaceFile(const std::string& path, const std::string& bytes);
+
 // The file's bytes, all of them; false (bytes empty) when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // The bytes of a regular file of at most `maxBytes`; false (bytes empty) for

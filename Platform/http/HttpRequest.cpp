@@ -118,6 +118,8 @@ const char* DescribeHttpError(HttpError error) {
             return "cancelled";
         case HttpError::Failed:
             return "failed";
+        case HttpError::BadAnswer:
+            return "bad answer";
     }
     return "failed";
 }
@@ -253,6 +255,7 @@ bool HttpRequest::StartTransfer() {
     m_attached = true;
     m_phase = Phase::Connecting;
     m_phaseStart = GetClock().Now();
+    m_sendStart = m_phaseStart;
     return true;
 }
 
@@ -315,12 +318,18 @@ bool HttpRequest::Drive(Phase until) {
         if (CollectFinished()) return m_error == HttpError::None;
         if (m_phase >= until) return true;
         int waitMs = kPollSliceMs;
-        const auto deadline = PhaseDeadline();
+        const auto phaseDeadline = PhaseDeadline();
+        const auto wholeDeadline = WholeDeadline();
+        const bool wholeFirst =
+            wholeDeadline && (!phaseDeadline || *wholeDeadline < *phaseDeadline);
+        const auto deadline = wholeFirst ? wholeDeadline : phaseDeadline;
         if (deadline) {
             auto left = *deadline - GetClock().Now();
             if (left <= Clock::Duration::zero()) {
                 return Fail(HttpError::TimedOut,
-                            Format("%s time-out", PhaseName(static_cast<int>(m_phase))));
+                            wholeFirst
+                                ? std::string("request time-out")
+                                : Format("%s time-out", PhaseName(static_cast<int>(m_phase))));
             }
             auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
             waitMs = static_cast<int>(std::min<int64_t>(waitMs, leftMs));
@@ -339,6 +348,10 @@ bool HttpRequest::CollectFinished() {
     while (CURLMsg* message = m_api.multi_info_read(m_multi, &queued)) {
         if (message->msg != CURLMSG_DONE || message->easy_handle != m_easy) continue;
         CURLcode code = message->data.result;
+        if (!m_badAnswer.empty()) {
+            Fail(HttpError::BadAnswer, m_badAnswer);
+            return true;
+        }
         if (code == CURLE_WRITE_ERROR && m_truncated) code = CURLE_OK;
         if (code != CURLE_OK && RetryOnNewConnection(code)) return false;
         if (code != CURLE_OK) {
@@ -401,6 +414,30 @@ std::optional<Clock::TimePoint> HttpRequest::PhaseDeadline() const {
     return m_phaseStart + std::chrono::milliseconds(limitMs);
 }
 
+std::optional<Clock::TimePoint> HttpRequest::WholeDeadline() const {
+    const HttpTimeouts& t = m_timeouts;
+    if (t.connectMs <= 0 || t.sendMs <= 0 || t.receiveMs <= 0) return std::nullopt;
+    const int64_t wholeMs =
+        int64_t{std::max(t.resolveMs, 0)} + t.connectMs + t.sendMs + t.receiveMs;
+    return m_sendStart + std::chrono::milliseconds(wholeMs);
+}
+
+bool HttpRequest::TakeContentLength(const std::string& value) {
+    const bool digits = !value.empty() && value.size() <= 18 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits) {
+        m_badAnswer = Format("unreadable Content-Length '%.40s'", value.c_str());
+        return false;
+    }
+    if (m_contentLength && std::stoll(*m_contentLength) != std::stoll(value)) {
+        m_badAnswer = Format("two different Content-Length values (%s and %s)",
+                             m_contentLength->c_str(), value.c_str());
+        return false;
+    }
+    m_contentLength = value;
+    return true;
+}
+
 bool HttpRequest::Fail(HttpError error, std::string text) {
     m_error = error;
     m_errorText = std::move(text);
@@ -426,6 +463,8 @@ void HttpRequest::ResetResponse() {
     m_bodySent = 0;
     m_truncated = false;
     m_retried = false;
+    m_contentLength.reset();
+    m_badAnswer.clear();
 }
 
 int HttpRequest::OnConnected(void* self, char*, char*, int, int) {
@@ -465,7 +504,13 @@ size_t HttpRequest::OnHeader(char* buffer, size_t size, size_t count, void* self
     if (line.rfind("HTTP/", 0) == 0) {
         // A new status line starts the headers of a new response.
         request->m_rawHeaders.clear();
+        request->m_contentLength.reset();
         ParseStatusLine(line, request->m_status, request->m_statusText);
+    }
+    const size_t colon = line.find(':');
+    if (colon != std::string::npos && EqualsNoCase(line.substr(0, colon), "Content-Length") &&
+        !request->TakeContentLength(Trim(line.substr(colon + 1)))) {
+        return 0;  // ends the transfer; CollectFinished reports the bad answer
     }
     request->m_rawHeaders += line;
     request->m_phase = Phase::Receiving;

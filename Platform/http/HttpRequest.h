@@ -20,7 +20,10 @@
 
 namespace tolk {
 
-// Time limits of one request in milliseconds; 0 or less means no limit.
+// Time limits of one request in milliseconds; 0 or less means no limit. When
+// connect, send and receive all have a limit, the whole request also ends
+// once the four limits added up have passed since Send, however slowly the
+// peer hands out its bytes (each of which restarts the phase's limit).
 struct HttpTimeouts {
     int resolveMs = 0;  // name lookup, counted into the connect phase
     int connectMs = 0;  // from the start of Send until the connection stands
@@ -37,6 +40,7 @@ enum class HttpError {
     PeerClosed,     // the server closed the connection before the response ended
     Cancelled,      // Cancel was called
     Failed,         // any other transfer failure
+    BadAnswer,      // the response contradicts itself (its length is unreadable or twice)
 };
 const char* DescribeHttpError(HttpError error);
 
@@ -112,6 +116,10 @@ private:
     bool CollectFinished();
     bool RetryOnNewConnection(CURLcode code);
     std::optional<Clock::TimePoint> PhaseDeadline() const;
+    std::optional<Clock::TimePoint> WholeDeadline() const;
+    // Notes a "Content-Length" line of the response; false when it cannot be
+    // read or differs from an earlier one.
+    bool TakeContentLength(const std::string& value);
     bool Fail(HttpError error, std::string text);
     void DetachTransfer();
     void ResetResponse();
@@ -147,6 +155,7 @@ private:
     std::atomic<bool> m_cancelled{false};
     Phase m_phase = Phase::Idle;
     Clock::TimePoint m_phaseStart;
+    Clock::TimePoint m_sendStart;
 
     HttpError m_error = HttpError::None;
     std::string m_errorText;
@@ -158,6 +167,8 @@ private:
     bool m_truncated = false;
     // Whether this send already went again on a new connection.
     bool m_retried = false;
+    std::optional<std::string> m_contentLength;  // of the response under way
+    std::string m_badAnswer;                     // why the response was refused
 };
 
 }  // namespace tolk

@@ -16,11 +16,8 @@ void ReportHook::Report(const std::string& message) {
         std::lock_guard lock(m_mutex);
         receiver = m_receiver;
     }
-    if (receiver) {
-        receiver(message);
-    } else {
-        std::fprintf(stderr, "%s\n", message.c_str());
-    }
+    if (!receiver || m_toStderr == Stderr::Always) std::fprintf(stderr, "%s\n", message.c_str());
+    if (receiver) receiver(message);
 }
 
 }  // namespace tolk

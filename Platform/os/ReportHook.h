@@ -13,6 +13,10 @@ using ReportReceiver = std::function<void(const std::string& message)>;
 
 class ReportHook {
 public:
+    // Whether a report also goes to stderr while a receiver is installed.
+    enum class Stderr { WithoutReceiver, Always };
+    explicit ReportHook(Stderr toStderr = Stderr::WithoutReceiver) : m_toStderr(toStderr) {}
+
     // Installs `receiver`; an empty one restores stderr. Returns the
     // receiver it replaced.
     ReportReceiver Set(ReportReceiver receiver);
@@ -21,6 +25,7 @@ public:
     void Report(const std::string& message);
 
 private:
+    const Stderr m_toStderr;
     std::mutex m_mutex;
     ReportReceiver m_receiver;
 };

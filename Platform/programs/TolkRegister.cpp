@@ -6,15 +6,17 @@
 //   tolk-register [--unregister] <absolute path of the library>
 //   tolk-register --import FILE | --import-missing FILE
 // Exit codes: 0 done; 1 the library could not be loaded or its entry
-// failed (the HRESULT in hex on stderr), or the file could not be read or
-// imported; 2 bad arguments.
+// failed (the HRESULT on stderr), or the file could not be read or imported
+// (a folder, or a file that names no key, is refused); 2 bad arguments.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 
+#include "Platform/com/HResultText.h"
 #include "Platform/com/InprocServer.h"
+#include "Platform/files/Files.h"
 #include "Platform/registry/RegistryImport.h"
 
 namespace {
@@ -37,15 +39,20 @@ int BadArgument(const std::string& why) {
 }
 
 int Import(const std::string& path, tolk::ImportMode mode) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        std::fprintf(stderr, "tolk-register: cannot read %s\n", path.c_str());
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        std::fprintf(stderr, "tolk-register: cannot import %s: it is a folder, not a .reg file\n",
+                     path.c_str());
+        return 1;
+    }
+    std::string text;
+    if (!tolk::ReadWholeFile(path, text)) {
+        std::fprintf(stderr, "tolk-register: cannot read %s: %s\n", path.c_str(),
+                     std::strerror(errno));
         return 1;
     }
     std::string why;
-    const tolk::RegistryStatus status = tolk::ImportRegistryText(text.str(), &why, mode);
+    const tolk::RegistryStatus status = tolk::ImportRegistryText(text, &why, mode);
     if (status == tolk::RegistryStatus::Ok) return 0;
     std::fprintf(stderr, "tolk-register: cannot import %s: %s\n", path.c_str(),
                  why.empty() ? "the registry refused the change" : why.c_str());
@@ -58,8 +65,8 @@ int Register(const std::string& library, bool unregister) {
     HRESULT hr = tolk::FindInprocServerEntry(library, entryName, entry);
     if (SUCCEEDED(hr)) hr = reinterpret_cast<tolk::LPFNREGISTERSERVER>(entry)();
     if (FAILED(hr)) {
-        std::fprintf(stderr, "tolk-register: %s of %s failed: 0x%08X\n", entryName, library.c_str(),
-                     static_cast<unsigned>(hr));
+        std::fprintf(stderr, "tolk-register: %s of %s failed: %s\n", entryName, library.c_str(),
+                     tolk::DescribeHResult(hr).c_str());
         return 1;
     }
     return 0;
@@ -91,6 +98,9 @@ int main(int argc, char** argv) {
             unregister = true;
         } else if (library.empty() && !argument.empty() && argument.front() == '/') {
             library = argument;
+        } else if (library.empty() && !argument.empty() && argument.front() != '-') {
+            return BadArgument("the library must be given by its absolute path, not \"" + argument +
+                               "\"");
         } else {
             return BadArgument("unexpected argument \"" + argument + "\"");
         }

@@ -25,6 +25,10 @@ RegistryStatus ImportRegistryText(const std::string& text, std::string* why, Imp
         if (why) *why = Format("line %d: %s", error.line, error.reason.c_str());
         return RegistryStatus::DamagedFile;
     }
+    if (imported.SubKeys().empty() && imported.Values().empty()) {
+        if (why) *why = "it holds no key";
+        return RegistryStatus::NotFound;
+    }
     return RegistryStore::Instance().Change([&](RegistryNode& root, bool& changed) {
         Merge(root, imported, mode);
         changed = true;

@@ -16,7 +16,8 @@ enum class ImportMode {
 };
 
 // Merges `text` into the registry. A text that does not parse changes
-// nothing: DamagedFile with the line and reason in *why.
+// nothing: DamagedFile with the line and reason in *why; nor does one that
+// names no key (an empty text among them): NotFound, with *why.
 RegistryStatus ImportRegistryText(const std::string& text, std::string* why,
                                   ImportMode mode = ImportMode::SetEveryValue);
 

@@ -101,6 +101,7 @@ RegistryStatus RegistryKey::GetValue(const std::string& path, const std::string&
 RegistryStatus RegistryKey::SetValue(const std::string& name, const RegistryValue& value) const {
     if (!m_open) return RegistryStatus::NotFound;
     if (!IsValidValueName(name)) return RegistryStatus::InvalidName;
+    if (value.data.size() > kMaxValueDataBytes) return RegistryStatus::TooLarge;
     return ChangeKey(m_names, [&](RegistryNode& node, bool& changed) {
         const RegistryValue* old = node.FindValue(name);
         changed = !old || !(*old == value);

@@ -46,6 +46,7 @@ public:
     // opening it: NotFound when the key or the value is missing.
     static RegistryStatus GetValue(const std::string& path, const std::string& name,
                                    RegistryValue& value, size_t bufferSize = kNoLimit);
+    // TooLarge, writing nothing, for data beyond kMaxValueDataBytes.
     RegistryStatus SetValue(const std::string& name, const RegistryValue& value) const;
     RegistryStatus DeleteValue(const std::string& name) const;
 

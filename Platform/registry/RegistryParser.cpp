@@ -79,6 +79,10 @@ private:
         return true;
     }
 
+    bool TooLarge() {
+        return Fail(Format("value data over the limit of %zu bytes (1 MiB)", kMaxValueDataBytes));
+    }
+
     bool Fail(std::string reason) {
         m_reason = std::move(reason);
         return false;
@@ -114,6 +118,7 @@ private:
         RegistryValue value;
         if (!ParseData(Trim(line.substr(1)), value)) return false;
         if (!IsValidValueName(name)) return Fail("an invalid value name");
+        if (value.data.size() > kMaxValueDataBytes) return TooLarge();
         m_current->SetValue(name, std::move(value));
         return true;
     }
@@ -198,6 +203,7 @@ private:
                 return Fail("hex data that is not a list of two-digit bytes");
             }
             bytes.push_back(static_cast<uint8_t>(byte));
+            if (bytes.size() > kMaxValueDataBytes) return TooLarge();
             if (comma == std::string_view::npos) break;
             list.remove_prefix(comma + 1);
             if (Trim(list).empty()) return Fail("hex data that ends with ','");

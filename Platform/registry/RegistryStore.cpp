@@ -21,9 +21,11 @@ namespace tolk {
 namespace {
 
 // Never destroyed, like the store: objects torn down at exit may still
-// read the registry.
+// read the registry. The user of any program reads a report on stderr,
+// whatever else a receiver does with it (the diagnostic log's settings may
+// be in the damaged file).
 ReportHook& Reporter() {
-    static auto* hook = new ReportHook;
+    static auto* hook = new ReportHook(ReportHook::Stderr::Always);
     return *hook;
 }
 

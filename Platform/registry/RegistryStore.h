@@ -78,8 +78,9 @@ public:
     RegistryReadTogether& operator=(const RegistryReadTogether&) = delete;
 };
 
-// Receives the report of a damaged, unreadable or unwritable registry file.
-// The default writes it to stderr; the diagnostic log installs its own.
+// Receives the report of a damaged, unreadable or unwritable registry file
+// (the file, and for a damaged one the line and the reason), which goes to
+// stderr in any case; the diagnostic log installs one that logs it too.
 using RegistryReporter = std::function<void(const std::string& message)>;
 // Installs a reporter; an empty one restores the default. The reporter is
 // called outside the store's lock and may use the registry itself.

@@ -49,6 +49,8 @@ const char* RegistryStatusText(RegistryStatus status) {
             return "invalid name";
         case RegistryStatus::HasSubKeys:
             return "key has subkeys";
+        case RegistryStatus::TooLarge:
+            return "value data over 1 MiB";
         case RegistryStatus::DamagedFile:
             return "registry file damaged";
         case RegistryStatus::FileError:
@@ -57,33 +59,26 @@ const char* RegistryStatusText(RegistryStatus status) {
     return "unknown";
 }
 
-std::vector<RegistryNode>::iterator RegistryNode::LowerBound(const std::string& name) {
-    return std::lower_bound(m_subKeys.begin(), m_subKeys.end(), name,
-                            [](const RegistryNode& node, const std::string& n) {
-                                return CompareNoCase(node.m_name, n) < 0;
-                            });
+bool RegistryNode::NameOrder::operator()(const std::string& a, const std::string& b) const {
+    return CompareNoCase(a, b) < 0;
 }
 
 const RegistryNode* RegistryNode::FindSubKey(const std::string& name) const {
-    return const_cast<RegistryNode*>(this)->FindSubKey(name);
+    auto it = m_subKeys.find(name);
+    return it == m_subKeys.end() ? nullptr : &it->second;
 }
 
 RegistryNode* RegistryNode::FindSubKey(const std::string& name) {
-    auto it = LowerBound(name);
-    return it != m_subKeys.end() && EqualsNoCase(it->m_name, name) ? &*it : nullptr;
+    auto it = m_subKeys.find(name);
+    return it == m_subKeys.end() ? nullptr : &it->second;
 }
 
 RegistryNode& RegistryNode::AddSubKey(const std::string& name) {
-    auto it = LowerBound(name);
-    if (it != m_subKeys.end() && EqualsNoCase(it->m_name, name)) return *it;
-    return *m_subKeys.insert(it, RegistryNode(name));
+    return m_subKeys.try_emplace(name, name).first->second;
 }
 
 bool RegistryNode::RemoveSubKey(const std::string& name) {
-    auto it = LowerBound(name);
-    if (it == m_subKeys.end() || !EqualsNoCase(it->m_name, name)) return false;
-    m_subKeys.erase(it);
-    return true;
+    return m_subKeys.erase(name) > 0;
 }
 
 const RegistryNode* RegistryNode::FindKey(const std::vector<std::string>& path) const {

@@ -3,6 +3,8 @@
 // created with; subkeys are kept in case-insensitive name order.
 #pragma once
 
+#include <map>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -22,14 +24,14 @@ public:
     explicit RegistryNode(std::string name) : m_name(std::move(name)) {}
 
     const std::string& Name() const { return m_name; }
-    const std::vector<RegistryNode>& SubKeys() const { return m_subKeys; }
+    // The subkeys in case-insensitive name order.
+    auto SubKeys() const { return std::views::values(m_subKeys); }
     // In the order they were first set.
     const std::vector<RegistryNamedValue>& Values() const { return m_values; }
 
     const RegistryNode* FindSubKey(const std::string& name) const;
     RegistryNode* FindSubKey(const std::string& name);
-    // The subkey of that name, created when missing. Invalidates references
-    // to other subkeys of this node.
+    // The subkey of that name, created when missing (in logarithmic time).
     RegistryNode& AddSubKey(const std::string& name);
     bool RemoveSubKey(const std::string& name);
 
@@ -43,19 +45,23 @@ public:
     bool RemoveValue(const std::string& name);
 
 private:
-    std::vector<RegistryNode>::iterator LowerBound(const std::string& name);
+    struct NameOrder {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
 
     std::string m_name;
     std::vector<RegistryNamedValue> m_values;
-    std::vector<RegistryNode> m_subKeys;
+    // Keyed by the subkey's name as created.
+    std::map<std::string, RegistryNode, NameOrder> m_subKeys;
 };
 
 // The registry's usual limits: the longest key name and value name in
-// characters (UTF-16 units, as the registry counts them), and the deepest
-// key below the hive.
+// characters (UTF-16 units, as the registry counts them), the deepest key
+// below the hive, and the most data bytes of one value.
 inline constexpr size_t kMaxKeyNameLength = 255;
 inline constexpr size_t kMaxValueNameLength = 16383;
 inline constexpr size_t kMaxKeyDepth = 512;
+inline constexpr size_t kMaxValueDataBytes = size_t{1} << 20;
 
 // Splits a key path such as "Software\Halvor\Instruments\" into its names.
 // Trailing backslashes are ignored; "" is the hive itself. A leading or

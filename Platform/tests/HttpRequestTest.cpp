@@ -1,5 +1,6 @@
 #include "Platform/http/HttpRequest.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -8,6 +9,7 @@
 #include <future>
 #include <thread>
 
+#include "Platform/io/UniqueFd.h"
 #include "Platform/testsupport/TolkTest.h"
 #include "Platform/text/Format.h"
 #include "Simulators/ethernet/EthernetInstrument.h"
@@ -99,6 +101,61 @@ private:
     int m_listener = -1;
     int m_port = 0;
     std::atomic<int> m_connections = 0;
+    std::thread m_thread;
+};
+
+// A peer on a loopback port that takes one connection, reads the request's
+// head and then answers with the head given, followed by `trickle` again
+// and again, once per `every` on the suite's clock, until the request gives up.
+class TricklingPeer {
+public:
+    TricklingPeer(std::string head, std::string trickle, Clock::Duration every)
+        : m_listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(m_listener.Get(), reinterpret_cast<sockaddr*>(&address), length);
+        ::listen(m_listener.Get(), 1);
+        ::getsockname(m_listener.Get(), reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([=, this] { Serve(head, trickle, every); });
+    }
+    ~TricklingPeer() {
+        {
+            std::lock_guard hold(m_lock);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        ::shutdown(m_listener.Get(), SHUT_RDWR);
+        m_thread.join();
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    void Serve(const std::string& head, const std::string& trickle, Clock::Duration every) {
+        UniqueFd connection(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!connection) return;
+        std::string request;
+        char chunk[512];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = ::recv(connection.Get(), chunk, sizeof chunk, 0);
+            if (n <= 0) return;
+            request.append(chunk, static_cast<size_t>(n));
+        }
+        ::send(connection.Get(), head.data(), head.size(), MSG_NOSIGNAL);
+        std::unique_lock lock(m_lock);
+        for (;;) {
+            if (GetClock().WaitFor(lock, m_changed, every, [this] { return m_stopping; })) return;
+            if (::send(connection.Get(), trickle.data(), trickle.size(), MSG_NOSIGNAL) < 0) return;
+        }
+    }
+
+    UniqueFd m_listener;
+    int m_port = 0;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_stopping = false;
     std::thread m_thread;
 };
 
@@ -301,6 +358,56 @@ TEST_F(HttpRequestTest, StalledAnswerTimesOutOnTheSuitesClock) {
     EXPECT_EQ(request->Error(), HttpError::TimedOut);
     EXPECT_EQ(request->ErrorText(), "receive time-out");
     m_instrument.ReleaseStalls();
+}
+
+TEST_F(HttpRequestTest, ATricklingAnswerEndsAtTheWholeRequestsDeadline) {
+    // Each piece comes within the receive limit; the limits add up to 6 s.
+    struct Case {
+        const char* what;
+        const char* head;
+        const char* trickle;
+    } cases[] = {
+        {"header lines", "HTTP/1.1 200 OK\r\n", "X-Slow: 1\r\n"},
+        {"body bytes", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", "A"},
+    };
+    for (const auto& c : cases) {
+        TricklingPeer peer(c.head, c.trickle, std::chrono::milliseconds(1500));
+        HttpRequest request(m_curl, peer.Address(), 80, "GET", "/Respond");
+        request.SetTimeouts({0, 2000, 2000, 2000});
+        const auto start = Clock().Now();
+        EXPECT_FALSE(WhileTimeMoves([&] { return Exchange(request); })) << c.what;
+        EXPECT_EQ(request.Error(), HttpError::TimedOut) << c.what;
+        EXPECT_EQ(request.ErrorText(), "request time-out") << c.what;
+        // Time moves on in steps of the peer: the request ends at the first
+        // look after its deadline, not a minute later.
+        EXPECT_GE(Clock().Now() - start, std::chrono::milliseconds(6000)) << c.what;
+        EXPECT_LT(Clock().Now() - start, std::chrono::seconds(60)) << c.what;
+    }
+}
+
+TEST_F(HttpRequestTest, AContradictoryOrOverlongContentLengthIsABadAnswer) {
+    struct Case {
+        const char* lengths;
+        bool accepted;
+    } cases[] = {
+        {"Content-Length: 4\r\ncontent-length: 4\r\n", true},
+        {"Content-Length: 4\r\nContent-Length: 5\r\n", false},
+        {"Content-Length: 99999999999999999999999\r\n", false},
+        {"Content-Length: 4x\r\n", false},
+    };
+    for (const auto& c : cases) {
+        const std::string head =
+            std::string("HTTP/1.1 200 OK\r\n") + c.lengths + "Connection: close\r\n\r\nABCD";
+        TricklingPeer peer(head, "E", std::chrono::hours(1));
+        HttpRequest request(m_curl, peer.Address(), 80, "GET", "/Respond");
+        request.SetTimeouts({0, 2000, 2000, 2000});
+        EXPECT_EQ(Exchange(request), c.accepted) << c.lengths << request.ErrorText();
+        if (c.accepted) {
+            EXPECT_EQ(request.Body(), "ABCD");
+        } else {
+            EXPECT_EQ(request.Error(), HttpError::BadAnswer) << c.lengths << request.ErrorText();
+        }
+    }
 }
 
 TEST_F(HttpRequestTest, CancelFromAnotherThreadEndsThisAndEveryLaterSend) {

@@ -1,7 +1,11 @@
 // Importing a prepared ".reg"-style configuration into the registry.
 #include "Platform/registry/RegistryImport.h"
 
+#include <filesystem>
+
+#include "Platform/paths/Paths.h"
 #include "Platform/registry/RegistryKey.h"
+#include "Platform/registry/RegistryTree.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"
 
@@ -70,6 +74,29 @@ TEST_F(RegistryImportTest, ATextThatDoesNotParseChangesNothing) {
     EXPECT_EQ(Text("Software\\A", "x"), "(missing)");
 }
 
+// A text that names no key, or a value beyond the size limit, is refused
+// with its reason, and no registry file is made.
+TEST_F(RegistryImportTest, NothingToImportOrAnOversizedValueWritesNothing) {
+    const std::string header = "Windows Registry Editor Version 5.00\n\n";
+    std::string oversized = header + "[HKEY_LOCAL_MACHINE\\Software\\A]\n\"x\"=hex:00";
+    for (size_t i = 0; i < kMaxValueDataBytes; ++i) oversized += ",5a";
+    const struct {
+        std::string text;
+        RegistryStatus status;
+        const char* why;
+    } cases[] = {
+        {"", RegistryStatus::NotFound, "it holds no key"},
+        {header, RegistryStatus::NotFound, "it holds no key"},
+        {oversized + "\n", RegistryStatus::DamagedFile, "line 4: value data over the limit"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(ImportRegistryText(c.text, &why), c.status) << c.why;
+        EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
+    }
+    EXPECT_FALSE(std::filesystem::exists(RegistryFilePath()));
+}
+
 // The installation's tool: a file imported whole, or only what is missing.
 TEST_F(RegistryImportTest, ToolImportsAFile) {
     const std::string file = HomePath("settings.reg");
@@ -97,6 +124,31 @@ TEST_F(RegistryImportTest, ToolImportsAFile) {
     EXPECT_EQ(run({"--import"}), 2);
     EXPECT_EQ(run({"--import", file, "extra"}), 2);
     EXPECT_EQ(Text("Software\\Halvor\\Instruments", "HTMLDirectory"), "/second");
+}
+
+TEST_F(RegistryImportTest, ToolRefusesWhatItCannotImportAndSaysWhy) {
+    WriteFile(HomePath("empty.reg"), "");
+    const struct {
+        std::vector<std::string> arguments;
+        int code;
+        std::string said;
+    } cases[] = {
+        {{"--import", Home()}, 1, "tolk-register: cannot import " + Home() + ": it is a folder"},
+        {{"--import", HomePath("empty.reg")},
+         1,
+         "tolk-register: cannot import " + HomePath("empty.reg") + ": it holds no key"},
+        {{"relative.so"},
+         2,
+         "tolk-register: the library must be given by its absolute path, not \"relative.so\""},
+    };
+    for (const auto& c : cases) {
+        testing::ChildProcess tool(TolkRegister_PATH, c.arguments,
+                                   testing::ChildOutput::WithErrors);
+        const std::string said = tool.ReadLine();
+        EXPECT_EQ(tool.Wait(), c.code) << said;
+        EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+    }
+    EXPECT_FALSE(std::filesystem::exists(RegistryFilePath()));
 }
 
 }  // namespace

@@ -154,8 +154,14 @@ TEST_F(RegistryKeyTest, RegistryLimitsAreRefusedAndNothingIsWritten) {
     const std::string before = ReadFile(RegistryFilePath());
     EXPECT_EQ(key.SetValue(std::string(kMaxValueNameLength + 1, 'v'), RegistryValue::FromDword(1)),
               RegistryStatus::InvalidName);
+    EXPECT_EQ(key.SetValue("big", RegistryValue::FromBinary(
+                                      std::vector<uint8_t>(kMaxValueDataBytes + 1, 0x5A))),
+              RegistryStatus::TooLarge);
     EXPECT_EQ(ReadFile(RegistryFilePath()), before);
     EXPECT_EQ(key.SetValue(std::string(kMaxValueNameLength, 'v'), RegistryValue::FromDword(1)),
+              RegistryStatus::Ok);
+    EXPECT_EQ(key.SetValue(
+                  "big", RegistryValue::FromBinary(std::vector<uint8_t>(kMaxValueDataBytes, 0x5A))),
               RegistryStatus::Ok);
 }
 

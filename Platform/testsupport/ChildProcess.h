@@ -16,11 +16,15 @@
 
 namespace tolk::testing {
 
+// What the test reads of a child: its output, or its error output too.
+enum class ChildOutput { OutputOnly, WithErrors };
+
 class ChildProcess {
 public:
     // Starts `program` with `args`; it inherits the test's environment
     // (TOLK_HOME, TOLK_REGISTRY, TOLK_IPC_NAMESPACE).
-    ChildProcess(const std::string& program, const std::vector<std::string>& args);
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 ChildOutput read = ChildOutput::OutputOnly);
     // Kills the child when it still runs.
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;

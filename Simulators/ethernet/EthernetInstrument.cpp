@@ -1,5 +1,7 @@
 #include "Simulators/ethernet/EthernetInstrument.h"
 
+#include "Simulators/ethernet/PeerConnections.h"
+
 #include <httplib.h>
 
 #include <chrono>
@@ -14,6 +16,9 @@ namespace {
 constexpr auto kGuardTime = std::chrono::seconds(20);
 // Requests one connection may carry before the instrument closes it.
 constexpr size_t kRequestsPerConnection = 100000;
+// How long a peer may take to hand over a whole request, on the suite's
+// clock, idle time before it included.
+constexpr auto kPeerPatience = std::chrono::seconds(5);
 
 bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -79,6 +84,7 @@ void EthernetInstrument::Listen(int port) {
     m_server = std::make_unique<Server>();
     httplib::Server& http = m_server->http;
     auto answer = [this](EthernetAnswer given, httplib::Response& response) {
+        PeerConnections::RequestRead();
         if (given.kind == EthernetAnswer::Kind::Stall) WaitForRelease();
         if (given.kind == EthernetAnswer::Kind::Respond) {
             response.status = given.status;
@@ -118,6 +124,7 @@ void EthernetInstrument::Listen(int port) {
     });
     // Everything else is recorded too, so that a test sees a stray request.
     auto other = [this](const httplib::Request& req, httplib::Response& res) {
+        PeerConnections::RequestRead();
         Record(ToRecord(req));
         res.status = 404;
     };
@@ -134,6 +141,11 @@ void EthernetInstrument::Listen(int port) {
     http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(kRequestsPerConnection);
     http.set_keep_alive_timeout(1);
+    // Each connection is served on its own thread; one whose peer does not
+    // hand over a whole request in time is closed.
+    http.new_task_queue = [this] { return new PeerConnections(m_port, kPeerPatience); };
+    http.set_logger(
+        [](const httplib::Request&, const httplib::Response&) { PeerConnections::AnswerSent(); });
     if (port == 0) {
         m_port = http.bind_to_any_port("127.0.0.1");
     } else if (http.bind_to_port("127.0.0.1", port)) {

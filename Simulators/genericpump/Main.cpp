@@ -16,16 +16,20 @@
 // server of the class and ends.
 //
 // Exit codes: 0 served and done (or registered), 1 the class could not be
-// served (or registered), 2 bad
-// arguments or a bad script, 3 ended by exit-on.
+// served (or registered), 2 bad arguments, a bad script or a record file that
+// cannot be written, 3 ended by exit-on.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/ComInitialize.h"
+#include "Platform/com/HResultText.h"
 #include "Platform/rpc/ServerProgram.h"
 #include "Simulators/genericpump/FakeGenericPump.h"
 
@@ -38,8 +42,8 @@ constexpr const char* kUsage =
     "and lock are gone. Without options it takes TOLK_FAKE_PUMP_SCRIPT,\n"
     "TOLK_FAKE_PUMP_RECORD and TOLK_FAKE_PUMP_CLSID. -RegServer registers the program\n"
     "as the local server of the class.\n"
-    "Exit codes: 0 done, 1 the class could not be served or registered, 2 bad arguments\n"
-    "or script, 3 ended by the script's exit-on.\n";
+    "Exit codes: 0 done, 1 the class could not be served or registered, 2 bad arguments,\n"
+    "script or record file (one that cannot be written), 3 ended by the script's exit-on.\n";
 
 struct Options {
     bool registerServer = false;
@@ -105,6 +109,14 @@ std::string OwnPath() {
     return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
 }
 
+// Whether the record file can be made (it is emptied; errno says why not).
+bool CanWrite(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 int Register(REFCLSID clsid) {
     tolk::ClassRegistration registration;
     registration.clsid = clsid;
@@ -112,8 +124,8 @@ int Register(REFCLSID clsid) {
     registration.localServer = OwnPath();
     const HRESULT hr = tolk::RegisterClassServer(registration);
     if (SUCCEEDED(hr)) return 0;
-    std::fprintf(stderr, "tolk-fake-generic-pump: cannot register the class: 0x%08X\n",
-                 static_cast<unsigned>(hr));
+    std::fprintf(stderr, "tolk-fake-generic-pump: cannot register the class: %s\n",
+                 tolk::DescribeHResult(hr).c_str());
     return 1;
 }
 
@@ -132,6 +144,11 @@ int Serve(const Options& options) {
         std::fprintf(stderr, "tolk-fake-generic-pump: %s\n", error.c_str());
         return 2;
     }
+    if (!options.record.empty() && !CanWrite(options.record)) {
+        std::fprintf(stderr, "tolk-fake-generic-pump: cannot write the record file %s: %s\n",
+                     options.record.c_str(), std::strerror(errno));
+        return 2;
+    }
 
     tolk::ServeLocalClasses();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -147,8 +164,8 @@ int Serve(const Options& options) {
     const HRESULT hr = tolk::rpc::ServeClassUntilReleased(clsid, factory);
     CoUninitialize();
     if (FAILED(hr)) {
-        std::fprintf(stderr, "tolk-fake-generic-pump: cannot serve the class: 0x%08X\n",
-                     static_cast<unsigned>(hr));
+        std::fprintf(stderr, "tolk-fake-generic-pump: cannot serve the class: %s\n",
+                     tolk::DescribeHResult(hr).c_str());
         return 1;
     }
     return 0;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "Simulators/gpibbus/BusServer.h"
@@ -46,10 +47,16 @@ int BadArgument(const std::string& why) {
 }
 
 // "ADDRESS=MODEL[:KEY=VALUE,...]" onto the bus; false, with the reason, when
-// it does not name a model at 1..30 with settings the model takes.
-bool AttachDevice(tolk::sim::GpibBus& bus, const std::string& text, std::string* why) {
+// it does not name a model at 1..30 with settings the model takes, or names
+// an address that has a device already (`taken` holds those).
+bool AttachDevice(tolk::sim::GpibBus& bus, const std::string& text, std::set<int>& taken,
+                  std::string* why) {
     auto spec = tolk::sim::ParseDeviceSpec(text, why);
     if (!spec) return false;
+    if (!taken.insert(spec->primary).second) {
+        *why = "address " + std::to_string(spec->primary) + " has a device already";
+        return false;
+    }
     auto device = tolk::sim::MakeModel(spec->model, spec->settings, why);
     if (!device) return false;
     bus.Attach(spec->primary, device);
@@ -63,19 +70,23 @@ int main(int argc, char** argv) {
     std::string path = fromEnvironment ? fromEnvironment : "";
     std::string tracePath;
     tolk::sim::GpibBus bus;
+    std::set<int> addresses;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string why;
+        const bool takesValue = arg == "--socket" || arg == "--trace" || arg == "--device";
+        if (takesValue && i + 1 == argc) return BadArgument(arg + " needs a value");
         if (arg == "--help" || arg == "-h") {
             PrintHelp();
             return 0;
-        } else if (arg == "--socket" && i + 1 < argc) {
+        } else if (arg == "--socket") {
             path = argv[++i];
-        } else if (arg == "--trace" && i + 1 < argc) {
+        } else if (arg == "--trace") {
             tracePath = argv[++i];
-        } else if (arg == "--device" && i + 1 < argc) {
+        } else if (arg == "--device") {
             std::string spec = argv[++i];
-            if (!AttachDevice(bus, spec, &why)) return BadArgument("--device " + spec + ": " + why);
+            if (!AttachDevice(bus, spec, addresses, &why))
+                return BadArgument("--device " + spec + ": " + why);
         } else {
             return BadArgument("unknown argument " + arg);
         }

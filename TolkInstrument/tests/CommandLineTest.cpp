@@ -115,7 +115,10 @@ TEST_F(LocalServerProgramTest, AFailedRegistrationExitsWithOneAndItsResult) {
     setenv("TOLK_REGISTRY", HomePath("folder.reg").c_str(), 1);
     const Outcome outcome = Run({"-RegServer"});
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.errors, "TolkInstrument: registration failed: 0x80004005\n");
+    EXPECT_EQ(outcome.errors, "Cannot read the registry file " + HomePath("folder.reg") +
+                                  ": Is a directory\n"
+                                  "TolkInstrument: registration failed: 0x80004005 E_FAIL: the "
+                                  "operation failed; the diagnostic log says why\n");
 }
 
 }  // namespace

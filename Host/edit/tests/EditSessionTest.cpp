@@ -2,12 +2,14 @@
 // writes the file, Cancel leaves it, a missing file is a new method), and
 // the program's command line.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,8 +56,8 @@ protected:
     }
 
     // Runs the session with a press on button `id` of the editor once it
-    // is open.
-    EditOutcome RunPressing(EditSession& session, unsigned int id) {
+    // is open; `error` must come back empty unless given.
+    EditOutcome RunPressing(EditSession& session, unsigned int id, std::string* error = nullptr) {
         QTimer::singleShot(0, [id] {
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (window->inherits("MethodEditorDialog") && window->isVisible()) {
@@ -68,9 +70,13 @@ protected:
                 }
             }
         });
-        std::string error;
-        const EditOutcome outcome = session.Run(error);
-        EXPECT_TRUE(error.empty()) << error;
+        std::string said;
+        const EditOutcome outcome = session.Run(said);
+        if (error) {
+            *error = said;
+        } else {
+            EXPECT_TRUE(said.empty()) << said;
+        }
         return outcome;
     }
 
@@ -96,6 +102,34 @@ TEST_F(EditSessionTest, OkWritesTheEditedMethodAndCancelLeavesTheFile) {
     const std::string saved = ReadAll(file);
     EXPECT_NE(saved, text);
     EXPECT_NE(saved.find("5.00"), std::string::npos) << saved;
+}
+
+TEST_F(EditSessionTest, AWriteThatFailsLeavesTheOldMethodWholeAndSaysWhy) {
+    const std::string file = HomePath("method.xml");
+    const std::string old = defaultMethod;
+    std::ofstream(file) << old;
+    // Files of this process cannot grow beyond a few bytes: as on a full
+    // disk, the write of the edited method fails part way.
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = previous;
+    tight.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    EditSession session(file);
+    std::string error;
+    const EditOutcome outcome = RunPressing(session, 1, &error);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+
+    EXPECT_EQ(outcome, EditOutcome::Failed);
+    EXPECT_NE(error.find("cannot write " + file + ": File too large"), std::string::npos) << error;
+    EXPECT_EQ(ReadAll(file), old);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(HomePath(""))) {
+        files += entry.path().filename().string().rfind("method.xml", 0) == 0;
+    }
+    EXPECT_EQ(files, 1u);  // no temporary file left beside it
 }
 
 TEST_F(EditSessionTest, AMissingFileIsANewMethodWrittenOnOk) {

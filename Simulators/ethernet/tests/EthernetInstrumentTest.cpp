@@ -1,8 +1,14 @@
 #include "Simulators/ethernet/EthernetInstrument.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <fstream>
 
 #include "Platform/http/HttpRequest.h"
+#include "Platform/io/UniqueFd.h"
 #include "Platform/testsupport/TolkTest.h"
 
 namespace tolk::sim {
@@ -65,6 +71,37 @@ TEST_F(EthernetInstrumentTest, StrayRequestsAreRefusedAndRecorded) {
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[2].path, "/Other");
     EXPECT_EQ(requests[3].method, "PUT");
+}
+
+// Whether the instrument has closed the connection: its end is read.
+bool ClosedByInstrument(int fd) {
+    pollfd look{fd, POLLIN, 0};
+    char byte = 0;
+    return ::poll(&look, 1, 0) == 1 && ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+// Peers that start a request and never end it hold no other client up (there
+// are more of them than a pool of threads would have), and are closed once
+// the patience has passed on the suite's clock.
+TEST_F(EthernetInstrumentTest, TricklingPeersNeitherHoldUpOthersNorStayForever) {
+    std::vector<UniqueFd> slow;
+    for (int i = 0; i < 24; ++i) {
+        UniqueFd peer(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(m_instrument.Port()));
+        ASSERT_EQ(::connect(peer.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::send(peer.Get(), "PUT /Upl", 8, MSG_NOSIGNAL);
+        slow.push_back(std::move(peer));
+    }
+    EXPECT_EQ(UploadCommand(21), "200:");
+
+    AdvanceUntil([&] {
+        return std::all_of(slow.begin(), slow.end(),
+                           [](const UniqueFd& peer) { return ClosedByInstrument(peer.Get()); });
+    });
+    EXPECT_EQ(UploadCommand(21), "200:");
 }
 
 TEST_F(EthernetInstrumentTest, TraceHasALinePerPacketWithTimePathDirectionAndBytes) {

@@ -306,6 +306,7 @@ TEST_F(FakeGenericPumpProgramTest, ProgramRefusesBadArgumentsAndScripts) {
         {{"--script", HomePath("bad.script")}, 2},
         {{"--script", HomePath("missing.script")}, 2},
         {{"--clsid", "not-a-class"}, 2},
+        {{"--record", HomePath("missing/r.txt")}, 2},
     };
     for (const Case& c : cases) {
         tolk::testing::ChildProcess program(TOLK_FAKE_GENERIC_PUMP_PROGRAM, c.arguments);

@@ -82,9 +82,19 @@ TEST_F(GpibBusTest, BusProgramHostsThePexinModelWithItsSettings) {
     bus.Kill(SIGTERM);
     EXPECT_EQ(bus.Wait(), 0);
 
-    testing::ChildProcess refused(TOLK_GPIB_BUS_PROGRAM,
-                                  {"--socket", socket, "--device", "9=pexin:pumps=BC"});
-    EXPECT_EQ(refused.Wait(), 2);
+    const std::vector<std::string> refusals[] = {
+        {"--socket", socket, "--device", "9=pexin:pumps=BC"},
+        {"--socket"},
+        {"--socket", socket, "--device"},
+        {"--socket", socket, "--device", "9=corrin", "--device", "9=corrin"},
+    };
+    for (const auto& arguments : refusals) {
+        testing::ChildProcess refused(TOLK_GPIB_BUS_PROGRAM, arguments,
+                                      testing::ChildOutput::WithErrors);
+        const std::string said = refused.ReadLine();
+        EXPECT_EQ(refused.Wait(), 2) << arguments.back();
+        EXPECT_TRUE(!said.empty() && said.find("unknown argument") == std::string::npos) << said;
+    }
 }
 
 class PexinModelTest : public GpibBusTest {
