@@ -93,19 +93,27 @@ HRESULT ReachServer(REFCLSID clsid, const std::string& path,
     if (FAILED(FindLocalServer(clsid, program))) return REGDB_E_CLASSNOTREG;
     const Clock::TimePoint deadline = GetClock().Now() + kStartPatience;
     OutsideWait waiting(deadline);
-    UniqueFd startLock;
+    // The client that starts the server holds the start lock, and removes
+    // its file before letting go (a newcomer then locks a file of its own).
+    struct StartLock {
+        std::string path;
+        UniqueFd fd;
+        ~StartLock() {
+            if (fd) ::unlink(path.c_str());
+        }
+    } startLock{path + ".lock", {}};
     bool started = false;
     for (;;) {
         connection = ConnectTo(path);
         if (connection) return S_OK;
-        if (!startLock) {
+        if (!startLock.fd) {
             bool busy = false;
-            startLock = TryLockFile(path + ".lock", &busy);
-            if (!startLock && !busy) return CO_E_SERVER_EXEC_FAILURE;
+            startLock.fd = TryLockFile(startLock.path, &busy);
+            if (!startLock.fd && !busy) return CO_E_SERVER_EXEC_FAILURE;
             // With the lock, look once more: its last holder may have started it.
-            if (startLock) continue;
+            if (startLock.fd) continue;
         }
-        if (startLock && !started) {
+        if (startLock.fd && !started) {
             started = true;
             if (!LaunchDetachedProgram({program, "-Embedding"})) return CO_E_SERVER_EXEC_FAILURE;
         }

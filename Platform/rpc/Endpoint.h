@@ -2,8 +2,8 @@
 // folder of the user's own (mode 0700: "$XDG_RUNTIME_DIR/tolkware", else
 // "/tmp/tolkware-<uid>"), named from the IPC namespace and the class:
 // "<namespace hash>.{CLSID}". Beside it "<socket>.lock", which a client
-// holds while it starts the server, and "<socket>.serving", which the server
-// holds while it serves.
+// holds while it starts the server and removes once it reached it, and
+// "<socket>.serving", which the server holds while it serves.
 #pragma once
 
 #include <optional>

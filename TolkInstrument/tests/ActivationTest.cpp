@@ -4,12 +4,14 @@
 
 #include <signal.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "Platform/com/ClassObjects.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/process/ProcessList.h"
+#include "Platform/rpc/Endpoint.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "TolkInstrument/VordelServerClass.h"
 #include "TolkInstrument/tests/LocalServerFixture.h"
@@ -67,6 +69,9 @@ TEST_F(ActivationTest, ServesTwoObjectsAndEndsOneSecondAfterTheLastRelease) {
     CComPtr<IVordelServer> second = NewRemoteServer();
     const pid_t server = ServerPid();
     ASSERT_NE(server, 0);
+    const std::optional<std::string> endpoint = rpc::EndpointPath(CLSID_VordelServer);
+    ASSERT_TRUE(endpoint);
+    EXPECT_FALSE(std::filesystem::exists(*endpoint + ".lock")) << "the starter's lock file stays";
     CComPtr<IInstrument> host;
     ASSERT_EQ(first->QueryInterface(IID_IInstrument, reinterpret_cast<void**>(&host)), S_OK);
     EXPECT_EQ(WhileTimeMoves([&] { return HostIdentify(host, "Vordel_1", 2); }), S_OK);
