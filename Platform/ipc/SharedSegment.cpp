@@ -96,21 +96,26 @@ std::string SystemObjectName(const std::string& kind, const std::string& name) {
     return result;
 }
 
-void RemoveNamespaceObjects(const std::string& ipcNamespace) {
-    if (ipcNamespace.empty()) return;
+std::vector<std::string> NamespaceObjects(const std::string& ipcNamespace) {
+    std::vector<std::string> found;
+    if (ipcNamespace.empty()) return found;
     const std::string prefix = Format("tolk.%u.", static_cast<unsigned>(geteuid()));
     const std::string part = NamespacePart(ipcNamespace);
     DIR* folder = opendir("/dev/shm");
-    if (!folder) return;
+    if (!folder) return found;
     while (const dirent* entry = readdir(folder)) {
         const std::string file = entry->d_name;
         if (file.compare(0, prefix.size(), prefix) != 0) continue;
         const size_t kindEnd = file.find('.', prefix.size());
-        if (kindEnd != std::string::npos && file.compare(kindEnd + 1, part.size(), part) == 0) {
-            shm_unlink(("/" + file).c_str());
-        }
+        if (kindEnd != std::string::npos && file.compare(kindEnd + 1, part.size(), part) == 0)
+            found.push_back("/" + file);
     }
     closedir(folder);
+    return found;
+}
+
+void RemoveNamespaceObjects(const std::string& ipcNamespace) {
+    for (const std::string& name : NamespaceObjects(ipcNamespace)) shm_unlink(name.c_str());
 }
 
 std::unique_ptr<SharedSegment> SharedSegment::Open(const std::string& kind, const std::string& name,

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/ipc/SecurityAttributes.h"
 
@@ -69,6 +70,9 @@ private:
 // name is cut and given a hash of the whole.
 std::string SystemObjectName(const std::string& kind, const std::string& name);
 
+// The system names (below /dev/shm) of every object of the current user in
+// the IPC namespace `ipcNamespace` (not empty).
+std::vector<std::string> NamespaceObjects(const std::string& ipcNamespace);
 // Removes the system names of every object of the current user in the IPC
 // namespace `ipcNamespace` (not empty); processes that still hold one keep
 // it until they let go. For test fixtures, whose helpers may be killed.

@@ -45,6 +45,10 @@ CConnectionServer::CConnectionServer() {
 
 CConnectionServer::~CConnectionServer() = default;
 
+void CConnectionServer::LetGo() {
+    if (m_lock) m_lock->LetGo();
+}
+
 void CConnectionServer::SetConnectionDataPtr(ConnectionData* block) {
     g_block.store(block ? block : &g_ownBlock);
 }
@@ -211,6 +215,15 @@ const tolk::ProcessStateReset g_forgetServer([] {
     delete g_server;
     g_server = nullptr;
 });
+
+// A process that ends lets go of the table's mutex, so that the last one to
+// end removes its name; connections dropped while it ends still use it.
+struct LetGoAtEnd {
+    ~LetGoAtEnd() {
+        std::lock_guard lock(g_serverLock);
+        if (g_server) g_server->LetGo();
+    }
+} const g_letGoAtEnd;
 
 }  // namespace
 

@@ -59,6 +59,10 @@ public:
     int ReleaseConnection(CConnection* connection);
     // The connection with that id, or null.
     CConnection* Lookup(int32_t id);
+    // At the process's end: the process gives up its part in the table's
+    // mutex (its name goes with the last process that holds it) while the
+    // table stays usable for connections dropped meanwhile.
+    void LetGo();
 
 private:
     static ConnectionData& Data();

@@ -11,6 +11,9 @@
 //   CommonTestChild trim-at-exit           logs one line as model Zolan,
 //       reports "ready", waits for a line on its input, starts a trim of
 //       log.txt and ends at once, reporting "exiting" as its end begins
+//   CommonTestChild connections            prepares the process's connection
+//       table, logs one line as model Zolan, reports "prepared" and ends when
+//       its input ends
 //   CommonTestChild exchange <variant> <command> <count>
 //       opens an Ethernet connection of configuration "Drevin_1" ("winhttp"
 //       or "wininet"), reports "ready", waits for a line on its input, sends
@@ -87,6 +90,15 @@ int TrimAtExit() {
     return 0;
 }
 
+int PrepareConnections() {
+    if (!CConnection::PrepareConnectionsList()) return 1;
+    SetInstrumentModelID("Zolan");
+    DiagnosticLog(DiagError, "Test", "connections prepared");
+    std::cout << "prepared" << std::endl;
+    HoldUntilInputEnds();
+    return 0;
+}
+
 std::unique_ptr<CConnection> OpenEthernet(const std::string& variant) {
     std::unique_ptr<CConnection> connection;
     if (variant == "winhttp")
@@ -126,6 +138,7 @@ int main(int argc, char** argv) {
     if (what == "block" && argc == 4) return HoldBlock(argv[2], std::stoi(argv[3]));
     if (what == "mutex" && argc == 3) return HoldMutex(argv[2]);
     if (what == "trim-at-exit" && argc == 2) return TrimAtExit();
+    if (what == "connections" && argc == 2) return PrepareConnections();
     if (what == "log" && argc == 4) return LogLines(std::stoi(argv[2]), argv[3]);
     if (what == "exchange" && argc == 5)
         return Exchange(argv[2], static_cast<unsigned>(std::stoul(argv[3])), std::stoi(argv[4]));
