@@ -18,14 +18,11 @@
 #include "Platform/rpc/Server.h"
 #include "Platform/tests/LocalServerFixture.h"
 #include "Platform/testsupport/ChildProcess.h"
+#include "Platform/testsupport/OtherUser.h"
 #include "Platform/text/Format.h"
 
 namespace tolk::testing {
 namespace {
-
-// The user that tests act as when they need another one.
-constexpr uid_t kOtherUser = 65534;
-const char* const kNeedsRoot = "acting as another user needs root";
 
 // The lines that this process reports while it lives.
 class Reports {
@@ -98,7 +95,7 @@ protected:
 };
 
 TEST_F(LocalServerSecurityTest, TheServerRefusesAPeerOfAnotherUser) {
-    if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
+    if (const auto why = WhyOtherUserCannotReach(Home())) GTEST_SKIP() << *why;
     ChildProcess server(RpcTestServer_PATH, {});
     ASSERT_EQ(server.ReadLine(), "serving " + std::to_string(server.Pid()));
     const std::string path = rpc::EndpointPath(CLSID_RpcProbe).value();
@@ -121,7 +118,7 @@ TEST_F(LocalServerSecurityTest, TheServerRefusesAPeerOfAnotherUser) {
 // A socket of another user where the server should listen is not used: a
 // server of the user's own is started in its place.
 TEST_F(LocalServerSecurityTest, AClientRefusesAServerOfAnotherUser) {
-    if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
+    if (const auto why = WhyOtherUserCannotReach(Home())) GTEST_SKIP() << *why;
     const std::string open = HomePath("open");
     ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
@@ -151,7 +148,7 @@ TEST_F(LocalServerSecurityTest, AnEndpointFolderThatOthersMayUseIsRefused) {
 }
 
 TEST_F(LocalServerSecurityTest, AnEndpointFolderOfAnotherUserIsRefused) {
-    if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
+    if (::geteuid() != 0) GTEST_SKIP() << "making a folder of another user needs root";
     ExpectFolderRefused(0700, kOtherUser, "belongs to user " + std::to_string(kOtherUser));
 }
 

@@ -7,6 +7,7 @@
 #include "Platform/io/FdWait.h"
 #include "Platform/io/UnixSocket.h"
 #include "Platform/testsupport/ChildProcess.h"
+#include "Platform/testsupport/OtherUser.h"
 #include "Platform/testsupport/TolkTest.h"
 
 namespace tolk {
@@ -20,7 +21,7 @@ using UnixSocketTest = testing::TolkTest;
 constexpr uint32_t kOtherProcessMs = 10000;
 
 TEST_F(UnixSocketTest, OnlyPeersOfTheSameUserPass) {
-    if (::geteuid() != 0) GTEST_SKIP() << "connecting as another user needs root";
+    if (const auto why = testing::WhyOtherUserCannotReach(Home())) GTEST_SKIP() << *why;
     // A folder and socket that another user may reach, so that the check
     // itself is what refuses.
     const std::string folder = HomePath("open");
@@ -36,7 +37,7 @@ TEST_F(UnixSocketTest, OnlyPeersOfTheSameUserPass) {
     const struct {
         uid_t uid;
         bool passes;
-    } cases[] = {{::geteuid(), true}, {65534, false}};
+    } cases[] = {{::geteuid(), true}, {testing::kOtherUser, false}};
     // The other process runs on real time, so the test waits on it too.
     SystemClock realTime;
     ScopedClock installed(realTime);
