@@ -4,18 +4,19 @@
 #include <cmath>
 
 #include "Platform/text/Format.h"
+#include "TolkCommon/instrument/InstrumentObjectCommon.h"
 
 namespace tolk::host {
 
 namespace {
 
-// The longest wait a "sleep" or a run time may ask for, in seconds (about
+// The longest wait a "sleep", an "await" or a run time may ask for, in seconds (about
 // three years): the suite's clock counts nanoseconds in 64 bits.
 constexpr float kLongestSeconds = 1e8f;
 
 // How each argument of a command is checked, one letter per argument:
 // t text, c the configuration name, i a whole number, w the wire flag (0 or
-// 1), s seconds, m minutes.
+// 1), a an instrument state's name, s seconds, m minutes.
 struct CommandShape {
     const char* name;
     size_t fewest;
@@ -53,6 +54,9 @@ constexpr CommandShape kCommands[] = {
      "                              status polls until the run ends, Stop (run time 1 min);\n"
      "                              a method the system did not take ends it with exit 1;\n"
      "                              Ctrl-C stops the run, then ends the program (exit 130)"},
+    {"await", 1, "as",
+     "await:STATE[,SECONDS]         asks for the status until it is STATE (IDLE, RUNNING,\n"
+     "                              FAILED, ...), at most SECONDS (60); exit 1 when it is not"},
     {"sleep", 1, "s", "sleep:SECONDS                 waits on the suite's clock"},
 };
 
@@ -85,6 +89,18 @@ std::optional<float> ParseNumber(const std::string& text, float highest) {
     return value;
 }
 
+}  // namespace
+
+std::optional<_InstrStatus> ParseState(const std::string& text) {
+    for (int32_t value = INSTR_NOTFOUND; value < INSTR_UNKNOWN; ++value) {
+        const auto state = static_cast<_InstrStatus>(value);
+        if (EqualsNoCase(text, InstrumentObjectCommon::StrInstrStatus(state))) return state;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
 // Why `arg` is not an argument of kind `kind`; empty when it is.
 std::string CheckArg(char kind, const std::string& arg) {
     switch (kind) {
@@ -94,6 +110,8 @@ std::string CheckArg(char kind, const std::string& arg) {
                           kServedConfiguration, arg.c_str());
         case 'i':
             return ParseInteger(arg) ? "" : "\"" + arg + "\" is not a whole number";
+        case 'a':
+            return ParseState(arg) ? "" : "\"" + arg + "\" is not an instrument state";
         case 'w':
             return arg == "0" || arg == "1" ? "" : "the wire flag is 0 or 1, not \"" + arg + "\"";
         case 's':

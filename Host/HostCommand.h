@@ -4,7 +4,8 @@
 //
 // NAME is an operation of the host's instrument interfaces (IInstrument,
 // IInstrumentData), "script" for a member of the local server's scripting
-// interface called by name, "run" for a whole run, or "sleep"; NAME compares
+// interface called by name, "run" for a whole run, "await" for a state, or
+// "sleep"; NAME compares
 // without case. A method or function argument is the path of its XML file.
 // Every argument is checked when the word is parsed, before any server is
 // reached.
@@ -15,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "TolkCommon/instrument/InstrStatus.h"
 
 namespace tolk::host {
 
@@ -38,6 +41,10 @@ std::optional<HostCommand> ParseCommand(const std::string& word, std::string* wh
 // The checked arguments of a parsed command: argument `index` as a whole
 // number or as a number of seconds or minutes; `absent` when the command
 // was given fewer arguments.
+// The instrument state named `text` (as GetStatus prints it, without case);
+// nothing for a name of no state.
+std::optional<_InstrStatus> ParseState(const std::string& text);
+
 int32_t IntegerArg(const HostCommand& command, size_t index, int32_t absent);
 float NumberArg(const HostCommand& command, size_t index, float absent);
 

@@ -1,5 +1,7 @@
 // The host stand-in's composite commands: a scripting member called by name
-// through IDispatch, and a whole run as the host drives one.
+// through IDispatch, a whole run as the host drives one, and the wait for a
+// state.
+#include <algorithm>
 #include <chrono>
 
 #include "Host/HostInterrupt.h"
@@ -7,6 +9,7 @@
 #include "Platform/clock/Clock.h"
 #include "Platform/com/CComVariant.h"
 #include "Platform/text/Format.h"
+#include "TolkCommon/instrument/InstrumentObjectCommon.h"
 
 namespace tolk::host {
 
@@ -18,6 +21,8 @@ constexpr auto kPollInterval = std::chrono::seconds(1);
 // its run time for it to end.
 constexpr auto kStartPatience = std::chrono::seconds(30);
 constexpr auto kEndPatience = std::chrono::seconds(60);
+// How often `await` asks for the status, on the suite's clock.
+constexpr auto kAwaitPollInterval = std::chrono::milliseconds(200);
 
 }  // namespace
 
@@ -137,6 +142,32 @@ Outcome HostSession::Run(const std::string& path, float minutes) {
     outcome = Worse(outcome, GetErrorInfo());
     if (outcome == Outcome::Interrupted) return outcome;
     return Worse(outcome, PrintMethod(path, 0));
+}
+
+// "await:STATE[,SECONDS]": the status asked for every kAwaitPollInterval
+// until it is `wanted`, then printed once ("await: 0x00000000 IDLE errors
+// no"); a failing answer, or no `wanted` within `seconds`, fails it with the
+// reason on the error output.
+Outcome HostSession::Await(_InstrStatus wanted, float seconds) {
+    Clock& clock = GetClock();
+    const auto until = clock.Now() + std::chrono::duration_cast<Clock::Duration>(
+                                         std::chrono::duration<double>(seconds));
+    for (;;) {
+        _InstrStatus state = INSTR_UNKNOWN;
+        bool hasErrors = false;
+        const HRESULT hr = m_instrument->GetStatus(&state, &hasErrors);
+        if (FAILED(hr) || state == wanted)
+            return Report("await", hr, StatusText(state, hasErrors)) ? Outcome::Done
+                                                                     : Outcome::Failed;
+        const auto now = clock.Now();
+        if (now >= until) {
+            std::fprintf(m_err, "tolk-host: the status was not %s within %g s: %s\n",
+                         InstrumentObjectCommon::StrInstrStatus(wanted),
+                         static_cast<double>(seconds), StatusText(state, hasErrors).c_str());
+            return Outcome::Failed;
+        }
+        clock.SleepFor(std::min<Clock::Duration>(kAwaitPollInterval, until - now));
+    }
 }
 
 }  // namespace tolk::host

@@ -10,14 +10,6 @@
 
 namespace tolk::host {
 
-namespace {
-
-const char* StateName(_InstrStatus state) {
-    return InstrumentObjectCommon::StrInstrStatus(state);
-}
-
-}  // namespace
-
 Outcome Worse(Outcome a, Outcome b) {
     return static_cast<int>(a) > static_cast<int>(b) ? a : b;
 }
@@ -44,6 +36,11 @@ bool HostSession::ReadText(const std::string& path, CComBSTR& text) {
     }
     text = bytes;
     return true;
+}
+
+std::string HostSession::StatusText(_InstrStatus state, bool hasErrors) {
+    return Format("%s errors %s", InstrumentObjectCommon::StrInstrStatus(state),
+                  hasErrors ? "yes" : "no");
 }
 
 void HostSession::PrintText(BSTR text) {
@@ -110,6 +107,7 @@ Outcome HostSession::Execute(const HostCommand& command) {
     if (name == "GetFunctions") return GetFunctions();
     if (name == "GetChannels") return GetChannels(args[0]);
     if (name == "run") return Run(args[0], NumberArg(command, 1, 1.0f));
+    if (name == "await") return Await(*ParseState(args[0]), NumberArg(command, 1, 60.0f));
     return Outcome::BadArgument;
 }
 
@@ -149,9 +147,7 @@ Outcome HostSession::GetStatus(_InstrStatus* state, bool* hasErrors) {
     const HRESULT hr = m_instrument->GetStatus(&got, &errors);
     if (state) *state = got;
     if (hasErrors) *hasErrors = errors;
-    return Report("GetStatus", hr, Format("%s errors %s", StateName(got), errors ? "yes" : "no"))
-               ? Outcome::Done
-               : Outcome::Failed;
+    return Report("GetStatus", hr, StatusText(got, errors)) ? Outcome::Done : Outcome::Failed;
 }
 
 Outcome HostSession::GetStatusDetail(std::string* detail) {
@@ -159,8 +155,7 @@ Outcome HostSession::GetStatusDetail(std::string* detail) {
     bool errors = false;
     CComBSTR xml;
     const HRESULT hr = m_instrument->GetStatusDetail(&state, &errors, &xml);
-    const bool ok = Report("GetStatusDetail", hr,
-                           Format("%s errors %s", StateName(state), errors ? "yes" : "no"));
+    const bool ok = Report("GetStatusDetail", hr, StatusText(state, errors));
     const std::string text = xml ? BstrToUtf8(xml) : std::string();
     if (!detail || *detail != text) PrintText(xml);
     if (detail) *detail = text;

@@ -53,6 +53,7 @@ private:
     Outcome GetChannels(const std::string& path);
     Outcome Script(const HostCommand& command);
     Outcome Run(const std::string& path, float minutes);
+    Outcome Await(_InstrStatus wanted, float seconds);
 
     // Prints "Name: 0x........" with `what` after it; false (and the line on
     // the error output) when `hr` failed.
@@ -61,6 +62,8 @@ private:
     // when it cannot be read.
     bool ReadText(const std::string& path, CComBSTR& text);
     void PrintText(BSTR text);
+    // "IDLE errors no": a status as the status commands print it.
+    static std::string StatusText(_InstrStatus state, bool hasErrors);
 
     CComPtr<IUnknown> m_object;
     CComPtr<IInstrument> m_instrument;

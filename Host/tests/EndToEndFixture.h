@@ -75,8 +75,8 @@ protected:
     // The host stand-in with `commands` run to its end (killed, and the test
     // failed, if it has not ended within kHostPatience). Its output lines,
     // which must hold a line that starts with `lastAnswer` (the answer to
-    // its last call); its exit code in *code. `onLine`, when given, sees
-    // each line as it comes.
+    // its last call) and show every "await" reached; its exit code in *code. `onLine`, when given,
+    // sees each line as it comes.
     Lines RunHost(const Lines& commands, const std::string& lastAnswer, int* code,
                   const std::function<void(const std::string&)>& onLine = {}) {
         tolk::testing::ChildProcess host(TOLK_HOST_PROGRAM, commands);
@@ -87,6 +87,11 @@ protected:
             if (onLine) onLine(line);
         }
         *code = host.Wait();
+        const auto awaits =
+            std::count_if(commands.begin(), commands.end(),
+                          [](const std::string& c) { return c.rfind("await:", 0) == 0; });
+        EXPECT_EQ(CountContaining(lines, "await: 0x00000000 "), static_cast<size_t>(awaits))
+            << "a state the host awaited did not come";
         EXPECT_TRUE(
             std::any_of(lines.begin(), lines.end(),
                         [&](const std::string& line) { return line.rfind(lastAnswer, 0) == 0; }))

@@ -74,13 +74,14 @@ TEST_F(EndToEndTest, TheRunReachesEveryModuleAndTheHostSeesItsStates) {
 
 // No alarm logger is installed: the alarm reaches the host once, through
 // the error list, and the first poll of the error episode stops the flow
-// once.
+// once. Each GetStatus of the host is a poll: the later ones would repeat
+// the alarm or the stop.
 TEST_F(EndToEndTest, AnIxtalAlarmReachesTheHostOnceAndStopsFlowOnce) {
     m_system->IxtalPump().PushAlarm(1, "Motor stalled");
     int code = -1;
-    const Lines lines = RunHost(
-        {"Identify:Vordel_1", "sleep:3", "GetErrorInfo", "sleep:3", "GetErrorInfo", "GetStatus"},
-        "GetStatus:", &code);
+    const Lines lines = RunHost({"Identify:Vordel_1", "await:FAILED", "GetErrorInfo", "GetStatus",
+                                 "GetStatus", "GetErrorInfo", "GetStatus"},
+                                "GetStatus:", &code);
     SCOPED_TRACE(::testing::PrintToString(lines));
     EXPECT_EQ(code, 1) << "error entries were handed out";
     EXPECT_EQ(CountContaining(lines, "Motor stalled (Ixtal-1)"), 1u);

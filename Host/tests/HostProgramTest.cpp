@@ -101,6 +101,10 @@ TEST_F(HostProgramTest, ArgumentsAndTheirExitCodes) {
         {{"sleep:1e30"}, 2},                      // beyond what the clock can count
         {{"sleep:nan"}, 2},
         {{"EnableRun:0,inf"}, 2},
+        {{"await"}, 2},          // a state is needed
+        {{"await:SOON"}, 2},     // not a state
+        {{"await:IDLE,-1"}, 2},  // no wait before the now
+        {{"await:IDLE,1,2"}, 2},
         // Arguments are checked before the server is reached.
         {{"--progid", "No.Such.1", "sleep:abc"}, 2},
     };
@@ -153,6 +157,24 @@ TEST_F(HostProgramTest, RunDrivesTheServerThroughARunAndPrintsEachAnswer) {
         EXPECT_TRUE(result.Has("Printed method"));
         EXPECT_EQ(result.Has("  Error 17: Pump stalled"), !c.errors.empty());
     }
+}
+
+// "await" asks for the status until it is the state asked for, and fails
+// when it is not by the bound.
+TEST_F(HostProgramTest, AwaitAsksForTheStatusUntilItIsTheStateOrFails) {
+    UseScript("state INITIALIZING\nstate INITIALIZING\nstate IDLE\n");
+    const HostResult result =
+        RunHost({"Identify:Vordel_1", "await:idle,10", "await:RUNNING,2"}, true);
+    EXPECT_EQ(result.code, 1) << "RUNNING never came";
+    EXPECT_EQ(result.lines, (std::vector<std::string>{"Identify: 0x00000000",
+                                                      "await: 0x00000000 IDLE errors no"}));
+    const auto calls = tolk::sim::ReadCallRecord(HomePath("calls.txt"));
+    const auto statusCalls = std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
+        return call.rfind("GetStatus(", 0) == 0;
+    });
+    // Three until IDLE, then one every 0.2 s of the 2 s bound.
+    EXPECT_GE(statusCalls, 3 + 10);
+    EXPECT_LE(statusCalls, 3 + 12);
 }
 
 TEST_F(HostProgramTest, RetrieveMethodPrintsTheMethodOrSaysThereIsNone) {

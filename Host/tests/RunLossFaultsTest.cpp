@@ -26,13 +26,14 @@ protected:
         if (at != std::string::npos) method.replace(at, shortRun.size(), "<RunTime>0.60</RunTime>");
         WriteFile(HomePath("method.xml"), method);
         bool lost = false;
-        return RunHost({"Identify:Vordel_1", "sleep:2", "run:" + HomePath("method.xml") + ",0.6"},
-                       "PrintMethod:", code, [&](const std::string& line) {
-                           if (!lost && line == "GetStatus: 0x00000000 RUNNING errors no") {
-                               lost = true;
-                               lose();
-                           }
-                       });
+        return RunHost(
+            {"Identify:Vordel_1", "await:IDLE", "run:" + HomePath("method.xml") + ",0.6"},
+            "PrintMethod:", code, [&](const std::string& line) {
+                if (!lost && line == "GetStatus: 0x00000000 RUNNING errors no") {
+                    lost = true;
+                    lose();
+                }
+            });
     }
     // The lines after the host's first answer RUNNING.
     static Lines AfterStart(const Lines& lines) {

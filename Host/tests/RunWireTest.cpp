@@ -80,6 +80,7 @@ struct ArmingCase {
     const char* enableRun;
     Strings enables;  // at SetupMethod, then at EnableRun
     int runsStarted;
+    const char* afterTrigger;  // the system's state once triggered
 };
 
 void PrintTo(const ArmingCase& c, std::ostream* out) {
@@ -94,9 +95,9 @@ TEST_P(FennickArmingTest, ThePumpIsArmedForTheRunsTimeAndTrigger) {
                 RegistryValue::FromDword(static_cast<uint32_t>(c.contactClosure)));
     int code = -1;
     const Lines lines =
-        RunHost({"Identify:Vordel_1", "sleep:2", "SetupMethod:" + DataFile("method.xml"),
-                 std::string("EnableRun:") + c.enableRun, "TriggerMethod", "sleep:2", "Stop",
-                 "GetErrorInfo"},
+        RunHost({"Identify:Vordel_1", "await:IDLE", "SetupMethod:" + DataFile("method.xml"),
+                 std::string("EnableRun:") + c.enableRun, "TriggerMethod",
+                 std::string("await:") + c.afterTrigger, "Stop", "GetErrorInfo"},
                 "GetErrorInfo:", &code);
     SCOPED_TRACE(::testing::PrintToString(lines));
     const auto& fennick = Device<sim::PexinModel>(kFennick);
@@ -109,19 +110,25 @@ TEST_P(FennickArmingTest, ThePumpIsArmedForTheRunsTimeAndTrigger) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, FennickArmingTest,
     ::testing::Values(
-        ArmingCase{"AsExpected", 0, "0,0.2", {"Z,#H0014", "LT,1"}, 1},
-        ArmingCase{"Longer", 0, "0,0.5", {"Z,#H0014", "LT,1", "Z,#H0032", "LT,1"}, 1},
-        ArmingCase{"ContactClosure", 1, "1,0.2", {"Z,#H0014", "LR,1"}, 0},
-        ArmingCase{"WireTriggerAfterAll", 0, "1,0.2", {"Z,#H0014", "LT,1", "Z,#H0014", "LR,1"}, 0}),
+        ArmingCase{"AsExpected", 0, "0,0.2", {"Z,#H0014", "LT,1"}, 1, "RUNNING"},
+        ArmingCase{"Longer", 0, "0,0.5", {"Z,#H0014", "LT,1", "Z,#H0032", "LT,1"}, 1, "RUNNING"},
+        // A run on the wire trigger waits for the contact, the system idle.
+        ArmingCase{"ContactClosure", 1, "1,0.2", {"Z,#H0014", "LR,1"}, 0, "IDLE"},
+        ArmingCase{"WireTriggerAfterAll",
+                   0,
+                   "1,0.2",
+                   {"Z,#H0014", "LT,1", "Z,#H0014", "LR,1"},
+                   0,
+                   "IDLE"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Stop during the run ends the flow of every pump.
 TEST_F(RunWireTest, StopReachesEveryPump) {
     int code = -1;
-    const Lines lines =
-        RunHost({"Identify:Vordel_1", "sleep:2", "SetupMethod:" + DataFile("method.xml"),
-                 "EnableRun:0,0.5", "TriggerMethod", "sleep:3", "Stop", "sleep:60", "GetErrorInfo"},
-                "GetErrorInfo:", &code);
+    const Lines lines = RunHost(
+        {"Identify:Vordel_1", "await:IDLE", "SetupMethod:" + DataFile("method.xml"),
+         "EnableRun:0,0.5", "TriggerMethod", "await:RUNNING", "Stop", "await:IDLE", "GetErrorInfo"},
+        "GetErrorInfo:", &code);
     SCOPED_TRACE(::testing::PrintToString(lines));
     EXPECT_EQ(Count(lines, "Stop: 0x00000000"), 1u);
     const auto& fennick = Device<sim::PexinModel>(kFennick);
@@ -150,7 +157,7 @@ TEST_F(RunWireTest, TwoDecimalTimesAndFlowsReachThePexinWireExactly) {
                       {"</EventTable>", secondChange}});
     ASSERT_FALSE(method.empty());
     int code = -1;
-    const Lines lines = RunHost({"Identify:Vordel_1", "sleep:2", "SetupMethod:" + method,
+    const Lines lines = RunHost({"Identify:Vordel_1", "await:IDLE", "SetupMethod:" + method,
                                  "EnableRun:0,1.15", "GetErrorInfo"},
                                 "GetErrorInfo:", &code);
     SCOPED_TRACE(::testing::PrintToString(lines));
