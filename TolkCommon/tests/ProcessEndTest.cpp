@@ -17,7 +17,6 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 using tolk::testing::ChildProcess;
 using ProcessEndTest = LogFixture;
 
@@ -46,7 +45,7 @@ TEST_F(ProcessEndTest, AProgramThatEndsLeavesNoNamedObjectBehind) {
     EXPECT_THAT(held, Contains(HasSubstr("DiagnosticLogData")));
     child->CloseInput();
     EXPECT_EQ(child->Wait(), 0);
-    EXPECT_THAT(tolk::NamespaceObjects(alone), IsEmpty());
+    EXPECT_EQ(tolk::NamespaceObjects(alone), std::vector<std::string>{});
     tolk::RemoveNamespaceObjects(alone);
 }
 
