@@ -172,9 +172,9 @@ private:
     QPushButton* m_config = nullptr;
     QPushButton* m_modify = nullptr;
     QMenu* m_systemMenu = nullptr;
-    std::array<CustomIconButton*, kSlotCount> m_buttons{};
+    std::array<CustomIconButton*, kButtonPositionCount> m_buttons{};
     ChildSheet* m_sheet = nullptr;
-    std::array<std::vector<std::unique_ptr<EditorPage>>, kSlotCount> m_pages;
+    std::array<std::vector<std::unique_ptr<EditorPage>>, kButtonPositionCount> m_pages;
     std::unique_ptr<GenericPumpPage> m_genericPage;
     std::unique_ptr<EditorSystemControls> m_systemControls;
     std::string m_launchProgram;

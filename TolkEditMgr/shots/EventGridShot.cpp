@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     if (!tolk::PrepareShotProgram("EventGridShot")) return 1;
     auto method = MakeEventMethod();
 
-    EventGrid ixtal(EventGrid::kIxtalSlot, 0);
+    EventGrid ixtal(EventGrid::kIxtal, 0);
     auto ixtalView = ShowFilled(ixtal, *method,
                                 {{"0.5", "Switch 1", "On"},
                                  {"1.25", "Switch 2", "Pulse", "0.5"},
