@@ -90,8 +90,7 @@ void MethodEditorDialog::BuildWindow() {
     for (int i = 0; i < kButtonPositionCount; ++i) {
         uint32_t style = tolk::kAutoRadioButton | (i == 0 ? tolk::kGroupStyle : 0);
         auto* button = new CustomIconButton(style, column);
-        const unsigned int id = kFirstModuleButton + static_cast<unsigned int>(i);
-        tolk::SetControlId(button, id);
+        tolk::SetControlId(button, kModuleButtons[static_cast<size_t>(i)]);
         button->LoadIconA(kModuleButtonBitmap, i + 1, QSize(kButtonImageSize, kButtonImageSize));
         connect(button, &CustomIconButton::parentClicked, this,
                 [this](unsigned int clicked) { OnCommand(clicked); });
@@ -210,11 +209,12 @@ void MethodEditorDialog::RunCommand(unsigned int id) {
         default:
             break;
     }
-    if (id >= kFirstModuleButton && id < kFirstModuleButton + kPumpButtonPositionCount) {
-        m_model->OnPumpButton(static_cast<int>(id - kFirstModuleButton));
-    } else if (id >= kFirstModuleButton + kPumpButtonPositionCount &&
-               id < kFirstModuleButton + kButtonPositionCount) {
-        m_model->OnModuleButton(static_cast<int>(id - kFirstModuleButton));
+    const int position = tolk::IndexOfControl(kModuleButtons, id);
+    if (position < 0) return;
+    if (position < kPumpButtonPositionCount) {
+        m_model->OnPumpButton(position);
+    } else {
+        m_model->OnModuleButton(position);
     }
 }
 
