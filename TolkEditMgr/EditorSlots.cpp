@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kDefaultPumpCaptions[kPumpSlotCount] = {
+constexpr const char* kDefaultPumpCaptions[kPumpButtonPositionCount] = {
     "Chromatographic Pump", "Regeneration Pump", "Pump 3", "Pump 4"};
 
 struct ModuleSlotKey {
@@ -18,9 +18,9 @@ struct ModuleSlotKey {
     const char* defaultCaption;
 };
 constexpr ModuleSlotKey kModuleSlots[] = {
-    {kRivokSlot, "Rivok", "Column/Rivok"},
-    {kHeaterSlot, "Keldon", "Column Heater"},
-    {kPexinSlot, "Pexin", "Lusk Control Module"},
+    {kRivokButtonPosition, "Rivok", "Column/Rivok"},
+    {kHeaterButtonPosition, "Keldon", "Column Heater"},
+    {kPexinButtonPosition, "Pexin", "Lusk Control Module"},
 };
 
 std::string InstrumentKey(const std::string& name) {
@@ -120,10 +120,11 @@ std::string PumpCaptionRoot(const std::string& configuration) {
 
 EditorSlots MakeEditorSlots() {
     EditorSlots slots;
-    for (int i = 0; i < kPumpSlotCount; ++i) slots[i].defaultCaption = kDefaultPumpCaptions[i];
-    slots[kRivokSlot].kind = kRivokOrganizer;
-    slots[kHeaterSlot].kind = kColumnHeater;
-    slots[kPexinSlot].kind = kPexinModule;
+    for (int i = 0; i < kPumpButtonPositionCount; ++i)
+        slots[i].defaultCaption = kDefaultPumpCaptions[i];
+    slots[kRivokButtonPosition].kind = kRivokOrganizer;
+    slots[kHeaterButtonPosition].kind = kColumnHeater;
+    slots[kPexinButtonPosition].kind = kPexinModule;
     return slots;
 }
 
@@ -139,12 +140,13 @@ std::string ReadSlotConfiguration(int profile, EditorSlots& slots) {
     const std::string system = SystemConfigurationName(profile);
     std::string root;
     GetRootXMLPath(root);
-    for (int i = 0; i < kPumpSlotCount; ++i) ReadPumpSlot(i, system, root, slots[i]);
+    for (int i = 0; i < kPumpButtonPositionCount; ++i) ReadPumpSlot(i, system, root, slots[i]);
     for (const ModuleSlotKey& module : kModuleSlots) {
         EditorSlot& record = slots[module.slot];
         std::string name;
         record.present = ConfigKeyExists(kZolanConfigurationsKey, system, module.key, &name);
-        if (record.present && module.slot == kPexinSlot) record.present = PexinPumpEnabled(system);
+        if (record.present && module.slot == kPexinButtonPosition)
+            record.present = PexinPumpEnabled(system);
         if (record.present) record.typeName = record.configurationName = name;
     }
     const std::string systemType = FindSystemType(slots);
@@ -155,7 +157,7 @@ std::string ReadSlotConfiguration(int profile, EditorSlots& slots) {
 std::vector<SlotToolTip> SlotToolTips(const EditorSlots& slots) {
     std::vector<SlotToolTip> tips;
     const std::string* previous = nullptr;
-    for (int i = 0; i < kSlotCount; ++i) {
+    for (int i = 0; i < kButtonPositionCount; ++i) {
         // Button 510 stands in the column whether or not slot 0 is present.
         if (!slots[i].present && i != 0) continue;
         const std::string& name = slots[i].typeName;
@@ -171,7 +173,7 @@ std::vector<SlotToolTip> SlotToolTips(const EditorSlots& slots) {
 
 std::string SlotCaption(const EditorSlots& slots, int slot) {
     const EditorSlot& record = slots[slot];
-    if (slot < kPumpSlotCount) {
+    if (slot < kPumpButtonPositionCount) {
         const std::string root = PumpCaptionRoot(record.configurationName);
         if (root.empty() || !tolk::IsSafeName(record.configurationName)) {
             return record.defaultCaption;

@@ -1,7 +1,9 @@
 // The module slots of the method editor dialog, read from the registry
-// configuration of one pump system. Slots 0 to 3 are the pumps "Vordel1" to
-// "Vordel4", slot 4 the Rivok organizer, slot 5 the column heater, slot 6
-// the Pexin module; each present slot gets a button of the dialog and, when
+// configuration of one pump system. A slot is a position in the dialog's
+// column of module buttons (not a module slot of the pump-system server,
+// which counts the heater and the Pexin module otherwise): positions 0 to 3
+// are the pumps "Vordel1" to "Vordel4", 4 the Rivok organizer, 5 the column
+// heater, 6 the Pexin module; each present slot gets its button and, when
 // shown, its pages (PageClassesOf) or the generic pump page.
 //
 // Registry (below the local-machine hive; "cfg" is kZolanConfigurationsKey,
@@ -44,11 +46,12 @@ enum SlotKind {
     kGenericPump = 6,
 };
 
-inline constexpr int kSlotCount = 7;
-inline constexpr int kPumpSlotCount = 4;
-inline constexpr int kRivokSlot = 4;
-inline constexpr int kHeaterSlot = 5;
-inline constexpr int kPexinSlot = 6;
+// The positions of the editor's module buttons.
+inline constexpr int kButtonPositionCount = 7;
+inline constexpr int kPumpButtonPositionCount = 4;
+inline constexpr int kRivokButtonPosition = 4;
+inline constexpr int kHeaterButtonPosition = 5;
+inline constexpr int kPexinButtonPosition = 6;
 
 struct EditorSlot {
     int kind = kIxtalPump;
@@ -68,7 +71,7 @@ struct EditorSlot {
     std::string defaultCaption;
 };
 
-using EditorSlots = std::array<EditorSlot, kSlotCount>;
+using EditorSlots = std::array<EditorSlot, kButtonPositionCount>;
 
 // The slots with their default captions and nothing present.
 EditorSlots MakeEditorSlots();

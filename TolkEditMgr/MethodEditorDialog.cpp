@@ -87,11 +87,10 @@ void MethodEditorDialog::BuildWindow() {
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
-    for (int i = 0; i < kSlotCount; ++i) {
+    for (int i = 0; i < kButtonPositionCount; ++i) {
         uint32_t style = tolk::kAutoRadioButton | (i == 0 ? tolk::kGroupStyle : 0);
         auto* button = new CustomIconButton(style, column);
-        const unsigned int id = kFirstModuleButton + static_cast<unsigned int>(i);
-        tolk::SetControlId(button, id);
+        tolk::SetControlId(button, kModuleButtons[static_cast<size_t>(i)]);
         button->LoadIconA(kModuleButtonBitmap, i + 1, QSize(kButtonImageSize, kButtonImageSize));
         connect(button, &CustomIconButton::parentClicked, this,
                 [this](unsigned int clicked) { OnCommand(clicked); });
@@ -210,10 +209,12 @@ void MethodEditorDialog::RunCommand(unsigned int id) {
         default:
             break;
     }
-    if (id >= kFirstModuleButton && id < kFirstModuleButton + kPumpSlotCount) {
-        m_model->OnPumpButton(static_cast<int>(id - kFirstModuleButton));
-    } else if (id >= kFirstModuleButton + kPumpSlotCount && id < kFirstModuleButton + kSlotCount) {
-        m_model->OnModuleButton(static_cast<int>(id - kFirstModuleButton));
+    const int position = tolk::IndexOfControl(kModuleButtons, id);
+    if (position < 0) return;
+    if (position < kPumpButtonPositionCount) {
+        m_model->OnPumpButton(position);
+    } else {
+        m_model->OnModuleButton(position);
     }
 }
 
@@ -326,21 +327,22 @@ void MethodEditorDialog::CheckRunTimeField() {
 }
 
 void MethodEditorDialog::CheckButton(int slot) {
-    for (int i = 0; i < kSlotCount; ++i) m_buttons[i]->State().SetCheck(i == slot ? 1 : 0);
+    for (int i = 0; i < kButtonPositionCount; ++i)
+        m_buttons[i]->State().SetCheck(i == slot ? 1 : 0);
 }
 
 void MethodEditorDialog::EnablePumpButtons(bool enable) {
-    for (int i = 0; i < kPumpSlotCount; ++i) m_buttons[i]->setEnabled(enable);
+    for (int i = 0; i < kPumpButtonPositionCount; ++i) m_buttons[i]->setEnabled(enable);
 }
 
 void MethodEditorDialog::ShowSlotButtons(const EditorSlots& records) {
     const QSize size(kButtonImageSize, kButtonImageSize);
-    for (int i = 0; i < kSlotCount; ++i) {
+    for (int i = 0; i < kButtonPositionCount; ++i) {
         CustomIconButton* button = m_buttons[i];
         if (records[i].kind == kGenericPump && records[i].present) {
             const QImage image(QString::fromStdString(records[i].imageFile));
             button->LoadIconA(&image, 0, size);
-        } else if (button->ImageCount() != 1 || i < kPumpSlotCount) {
+        } else if (button->ImageCount() != 1 || i < kPumpButtonPositionCount) {
             button->LoadIconA(kModuleButtonBitmap, i + 1, size);
         }
         button->setVisible(i == 0 || records[i].present);

@@ -34,6 +34,7 @@
 #include "TolkCommon/controls/QtDialogControls.h"
 #include "TolkEditMgr/MethodEditorHooks.h"
 #include "TolkEditMgr/MethodEditorModel.h"
+#include "TolkEditMgr/SystemControl.h"
 
 class ChildSheet;
 class CustomIconButton;
@@ -57,10 +58,13 @@ public:
         kTitle = 411,
         kConfig = 483,
         kModify = 484,
-        kFirstModuleButton = 510,
-        kFirstSystemControl = 517,
-        kLastSystemControl = 520,
     };
+    // The module buttons, by button position (EditorSlots.h).
+    static constexpr std::array<unsigned int, kButtonPositionCount> kModuleButtons{
+        510, 511, 512, 513, 514, 515, 516};
+    // The fields of the system controls, by field index (CSystemControls).
+    static constexpr std::array<unsigned int, kSystemControlCount> kSystemFields{517, 518, 519,
+                                                                                 520};
     static constexpr unsigned int kModuleButtonBitmap = 233;
     static constexpr int kButtonImageSize = 50;
     static constexpr int kConfigurationCommand = 420;
@@ -172,9 +176,9 @@ private:
     QPushButton* m_config = nullptr;
     QPushButton* m_modify = nullptr;
     QMenu* m_systemMenu = nullptr;
-    std::array<CustomIconButton*, kSlotCount> m_buttons{};
+    std::array<CustomIconButton*, kButtonPositionCount> m_buttons{};
     ChildSheet* m_sheet = nullptr;
-    std::array<std::vector<std::unique_ptr<EditorPage>>, kSlotCount> m_pages;
+    std::array<std::vector<std::unique_ptr<EditorPage>>, kButtonPositionCount> m_pages;
     std::unique_ptr<GenericPumpPage> m_genericPage;
     std::unique_ptr<EditorSystemControls> m_systemControls;
     std::string m_launchProgram;

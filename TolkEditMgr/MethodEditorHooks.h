@@ -37,8 +37,9 @@ public:
     virtual void OutsideProgramRuns(bool /*running*/) {}
 };
 
-// The registry-described input fields above the pages (window identifiers
-// 517 to 520, field index 0 to 3).
+// The registry-described input fields above the pages (the editor dialog's
+// controls MethodEditorDialog::kSystemFields, 517 to 520, by field index 0
+// to 3).
 class EditorSystemControls {
 public:
     enum class FieldKind { None, Edit, Choice };

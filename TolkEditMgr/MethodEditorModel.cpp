@@ -120,8 +120,8 @@ void MethodEditorModel::ReadConfiguration() {
 bool MethodEditorModel::SelectSlot(int slot) {
     const bool build = slot < 0;
     if (!build) {
-        if (slot >= kSlotCount || !m_slots[slot].present) return false;
-        if (slot == m_current && slot < kPumpSlotCount) {
+        if (slot >= kButtonPositionCount || !m_slots[slot].present) return false;
+        if (slot == m_current && slot < kPumpButtonPositionCount) {
             if (!m_refused) return true;
             m_current = m_previous;
             m_view.CheckButton(m_current);
@@ -187,12 +187,12 @@ bool MethodEditorModel::Validate() {
     if (GenericPumpPage* page = m_view.GetGenericPumpPage(false)) {
         EditorSystemControls* controls = m_view.SystemControls();
         if (controls && controls->Header() <= 0) controls = nullptr;
-        for (int slot = 0; slot < kSlotCount; ++slot) {
+        for (int slot = 0; slot < kButtonPositionCount; ++slot) {
             if (!m_slots[slot].present || m_slots[slot].kind != kGenericPump) continue;
             if (!page->SaveSlot(slot, m_runTime, controls) && slot == m_current) valid = false;
         }
     }
-    for (int slot = 0; slot < kSlotCount; ++slot) {
+    for (int slot = 0; slot < kButtonPositionCount; ++slot) {
         if (m_slots[slot].kind == kGenericPump) continue;
         if (!m_view.CompletePages(slot)) return false;
     }
@@ -227,7 +227,7 @@ void MethodEditorModel::OnOK() {
     m_modified = 1;
     if (!Validate()) return;
     if (!SelectSlot(0)) return;
-    for (int slot = 1; slot < kSlotCount; ++slot) {
+    for (int slot = 1; slot < kButtonPositionCount; ++slot) {
         const EditorSlot& record = m_slots[slot];
         if (!record.present || record.kind != kGenericPump || record.visited) continue;
         if (!SelectSlot(slot)) return;
@@ -269,14 +269,14 @@ void MethodEditorModel::OnChoiceChanged(unsigned int id) {
     EditorSystemControls* controls = m_view.SystemControls();
     if (!controls || controls->KindOf(id) != EditorSystemControls::FieldKind::Choice) return;
     controls->RecordChange(id);
-    for (int slot = 0; slot < kSlotCount; ++slot) {
+    for (int slot = 0; slot < kButtonPositionCount; ++slot) {
         EditorSlot& record = m_slots[slot];
         if (!record.present || record.kind != kGenericPump || record.visited) continue;
         SelectSlot(slot);
         record.visited = true;
     }
     GenericPumpPage* page = m_view.GetGenericPumpPage(false);
-    for (int slot = 0; page && slot < kSlotCount; ++slot) {
+    for (int slot = 0; page && slot < kButtonPositionCount; ++slot) {
         if (m_slots[slot].present && m_slots[slot].kind == kGenericPump) page->HideSlot(slot);
     }
     Validate();

@@ -59,7 +59,7 @@ public:
     // Checks the run-time field into a scratch value (its variable's own
     // message for a bad entry).
     virtual void CheckRunTimeField() = 0;
-    // Checks button 510 + slot and clears the others.
+    // Checks the module button of `slot`'s position and clears the others.
     virtual void CheckButton(int slot) = 0;
     virtual void EnablePumpButtons(bool enable) = 0;
     // After a build: shows the buttons of the present slots with their

@@ -25,9 +25,9 @@ struct ModuleSection {
     const char* name;
 };
 constexpr std::array<ModuleSection, 3> kModuleSections{{
-    {kRivokSlot, "Rivok"},
-    {kHeaterSlot, "Corrin"},
-    {kPexinSlot, "Pexin"},
+    {kRivokButtonPosition, "Rivok"},
+    {kHeaterButtonPosition, "Corrin"},
+    {kPexinButtonPosition, "Pexin"},
 }};
 
 std::string SectionName(const char* prefix, int slot) {
@@ -57,7 +57,7 @@ bool HasSection(const tolk::XmlNode& root, const std::string& name) {
 Reconciliation ReconcileDocument(const tolk::XmlDocument& document, const EditorSlots& records) {
     const tolk::XmlNode root = document ? document.DocumentElement() : tolk::XmlNode();
     if (!root) return Reconciliation::Fits;
-    for (int slot = 0; slot < kPumpSlotCount; ++slot) {
+    for (int slot = 0; slot < kPumpButtonPositionCount; ++slot) {
         if (!records[slot].present) continue;
         for (const PumpSection& section : kPumpSections) {
             if (section.kind != records[slot].kind) {
@@ -70,7 +70,7 @@ Reconciliation ReconcileDocument(const tolk::XmlDocument& document, const Editor
     }
     bool missing = false;
     bool reduced = false;
-    for (int slot = 0; slot < kPumpSlotCount; ++slot) {
+    for (int slot = 0; slot < kPumpButtonPositionCount; ++slot) {
         const std::string name = SectionName(kGenericPumpPrefix, slot);
         if (records[slot].present) {
             if (records[slot].kind == kGenericPump && !HasSection(root, name)) missing = true;

@@ -64,14 +64,14 @@ void Modify(MethodEditorDialog& dialog) {
     MethodEditorModel& model = dialog.Model();
     const EditorSlots& records = model.Slots();
     if (model.IsNewMethod()) {
-        for (int slot = 0; slot < kSlotCount; ++slot) {
+        for (int slot = 0; slot < kButtonPositionCount; ++slot) {
             if (IsUnvisitedGenericPump(records[slot]) && !model.SelectSlot(slot)) return;
         }
     }
     if (!model.Validate()) return;
     const bool hadGenericPage = dialog.GenericPage() != nullptr;
     bool shown = false;
-    for (int slot = kPumpSlotCount - 1; slot >= 0; --slot) {
+    for (int slot = kPumpButtonPositionCount - 1; slot >= 0; --slot) {
         if (!IsUnvisitedGenericPump(records[slot])) continue;
         model.SelectSlot(slot);
         shown = true;

@@ -77,7 +77,7 @@ void CSystemControls::CreateField(int index) {
     const QRect rect =
         tolk::DialogUnits(m_dialog.font())
             .ToPixels(units.left, units.top, units.right - units.left, units.bottom - units.top);
-    const unsigned int id = kFirstId + static_cast<unsigned int>(index);
+    const unsigned int id = MethodEditorDialog::kSystemFields[static_cast<size_t>(index)];
     if (control.IsEdit()) {
         auto* edit = new QLineEdit(area);
         QObject::connect(edit, &QLineEdit::textEdited, this,
@@ -134,8 +134,7 @@ const SystemControl* CSystemControls::GetControl(int index) const {
 }
 
 const SystemControl* CSystemControls::FindControl(unsigned int id) const {
-    if (id < kFirstId) return nullptr;
-    return GetControl(static_cast<int>(id - kFirstId));
+    return GetControl(tolk::IndexOfControl(MethodEditorDialog::kSystemFields, id));
 }
 
 QWidget* CSystemControls::FieldWindow(int index) const {
@@ -189,8 +188,9 @@ void CSystemControls::RecordChange(unsigned int) {
 }
 
 bool CSystemControls::ValidateControl(unsigned int id, std::string& message) {
-    const SystemControl* control = FindControl(id);
-    QLineEdit* edit = control ? Edit(static_cast<int>(id - kFirstId)) : nullptr;
+    const int index = tolk::IndexOfControl(MethodEditorDialog::kSystemFields, id);
+    const SystemControl* control = GetControl(index);
+    QLineEdit* edit = control ? Edit(index) : nullptr;
     if (!edit) return true;
     const FieldCheck check = CheckFieldText(*control, edit->text().toStdString());
     if (!check.ok) {

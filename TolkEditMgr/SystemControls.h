@@ -1,5 +1,5 @@
 // CSystemControls: the registry-described fields of the method editor
-// dialog (SystemControl.h), window identifiers 517 to 520, shown in the
+// dialog (SystemControl.h), the dialog's controls kSystemFields, shown in the
 // dialog's system controls area above the pages. An "Edit" field is a line
 // edit, a "Choice" field a drop-down list of its shown items; a prompt
 // stands right-aligned left of the field (2 pixels apart), the units 8
@@ -25,8 +25,6 @@ class QWidget;
 
 class CSystemControls final : public QObject, public EditorSystemControls {
 public:
-    static constexpr unsigned int kFirstId = 517;
-
     explicit CSystemControls(MethodEditorDialog& dialog);
     ~CSystemControls() override;
 
@@ -45,7 +43,7 @@ public:
     void LoadHeader();
     void LoadControl(int index);
     void ShowControl(int index, bool show);
-    // The field of identifier 517 to 520, or of index 0 to 3, while it has
+    // The field of a control of kSystemFields, or of index 0 to 3, while it has
     // a field window; null otherwise.
     const SystemControl* FindControl(unsigned int id) const;
     const SystemControl* GetControl(int index) const;

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <QPointer>
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 
@@ -27,6 +29,13 @@ void SetControlId(QWidget* widget, unsigned int id);
 unsigned int ControlId(const QWidget* widget);
 // The descendant of `root` with that identifier; null when none (or id 0).
 QWidget* FindControl(const QWidget* root, unsigned int id);
+// The place of control `id` in a dialog's table of like controls (the
+// buttons of a column, the fields of a row); -1 when it is none of them.
+template <size_t N>
+int IndexOfControl(const std::array<unsigned int, N>& table, unsigned int id) {
+    const auto found = std::find(table.begin(), table.end(), id);
+    return found == table.end() ? -1 : static_cast<int>(found - table.begin());
+}
 
 class QtEditControl final : public DialogControl {
 public:

@@ -53,7 +53,7 @@ EventGrid::EventGrid(int moduleKind, int moduleIndex)
       m_moduleIndex(moduleIndex),
       m_ownClipboard(std::make_unique<OwnClipboard>()) {
     m_clipboard = m_ownClipboard.get();
-    const bool four = moduleKind == kIxtalSlot || moduleKind == kRivok;
+    const bool four = moduleKind == kIxtal || moduleKind == kRivok;
     SetDataColumns(kTimeColumn, four ? kParameterColumn : kActionColumn);
 }
 
@@ -73,7 +73,7 @@ void EventGrid::BindEventTable() {
     m_events = nullptr;
     if (m_method) {
         switch (m_moduleKind) {
-            case kIxtalSlot:
+            case kIxtal:
                 if (auto* module = m_method->GetIxtalModule(m_moduleIndex, true))
                     m_events = &module->Events;
                 break;

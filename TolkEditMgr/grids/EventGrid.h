@@ -36,7 +36,7 @@ class ZolanMethod;
 
 class EventGrid : public TableGridModel {
 public:
-    enum ModuleKind : int { kIxtalSlot = 0, kTamber = 1, kRivok = 2, kFennick = 3, kPexin = 4 };
+    enum ModuleKind : int { kIxtal = 0, kTamber = 1, kRivok = 2, kFennick = 3, kPexin = 4 };
     enum Column : unsigned { kTimeColumn = 1, kEventColumn, kActionColumn, kParameterColumn };
 
     // A grid for module kind 0-4 (the pump slot 0-3 for kinds 0, 1 and 3),

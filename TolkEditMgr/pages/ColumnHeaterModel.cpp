@@ -34,7 +34,7 @@ void ColumnHeaterModel::SaveToMethod() {
 
 bool ColumnHeaterModel::CheckLimits() {
     const char* message = nullptr;
-    unsigned field = 0;
+    Control field = kLowLimit;
     if (lowLimit > highLimit) {
         message = "The temperature limits are inverted";
         field = kLowLimit;

@@ -15,7 +15,14 @@ class CorrinParameters;
 
 class ColumnHeaterModel : public PageModel {
 public:
-    enum : unsigned { kSetPoint = 480, kLowLimit = 478, kHighLimit = 479 };
+    // The controls of the page's template.
+    enum Control : unsigned {
+        kLowLimit = 478,
+        kHighLimit = 479,
+        kSetPoint = 480,
+        kSetPointUnit = 481,
+        kEnable = 482,
+    };
 
     explicit ColumnHeaterModel(PageOwner& owner) : PageModel(owner) {}
 

@@ -19,7 +19,7 @@ ColumnHeaterPage::ColumnHeaterPage(std::unique_ptr<PageOwner> owner, QDialog* di
     PageTemplate layout(this, "Column Heater", 324, 190);
     layout.Static("Set Point:", 14, 20, 54, 8);
     layout.Edit(ColumnHeaterModel::kSetPoint, 15, 31, 30, 12);
-    layout.Static("°C", 49, 33, 18, 8, 481);
+    layout.Static("°C", 49, 33, 18, 8, ColumnHeaterModel::kSetPointUnit);
     layout.Group("Temperature Limits", 76, 20, 90, 50);
     layout.Static("Low:", 86, 33, 20, 8);
     layout.Edit(ColumnHeaterModel::kLowLimit, 111, 30, 30, 12);
@@ -27,7 +27,8 @@ ColumnHeaterPage::ColumnHeaterPage(std::unique_ptr<PageOwner> owner, QDialog* di
     layout.Static("High:", 86, 53, 20, 8);
     layout.Edit(ColumnHeaterModel::kHighLimit, 111, 50, 30, 12);
     layout.Static("°C", 145, 53, 18, 8);
-    m_enable = layout.Check(kEnable, "Enable temperature control", 14, 5, 131, 10);
+    m_enable =
+        layout.Check(ColumnHeaterModel::kEnable, "Enable temperature control", 14, 5, 131, 10);
     connect(m_enable, &QCheckBox::clicked, this, &ColumnHeaterPage::OnEnableClicked);
 }
 

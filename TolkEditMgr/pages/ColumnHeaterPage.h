@@ -18,7 +18,6 @@ class ColumnHeaterPage : public ModelPage {
 
 public:
     static constexpr unsigned kTemplate = 252;
-    static constexpr unsigned kEnable = 482;
 
     // `unused` keeps the makers' form: the page belongs to no pump slot.
     ColumnHeaterPage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int unused = 0);

@@ -38,10 +38,10 @@ private:
 
 EventPageLayout TwoColumnSwitchLayout(int groupWidth) {
     return {{5, 5, groupWidth, 51},
-            {{395, "1:", 16, 17, 29, 15},
-             {397, "2:", 16, 35, 29, 34},
-             {398, "3:", 112, 17, 125, 15},
-             {399, "4:", 112, 35, 125, 34}},
+            {{EventPageControls::kSwitchLists[0], "1:", 16, 17, 29, 15},
+             {EventPageControls::kSwitchLists[1], "2:", 16, 35, 29, 34},
+             {EventPageControls::kSwitchLists[2], "3:", 112, 17, 125, 15},
+             {EventPageControls::kSwitchLists[3], "4:", 112, 35, 125, 34}},
             {5, 80, 8, 10},
             EventPageControls::kRunEventsLabel,
             {15, 75, 75, 13},

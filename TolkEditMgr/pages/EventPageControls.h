@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QPointer>
+#include <array>
 #include <vector>
 
 #include "TolkCommon/controls/DialogUnits.h"
@@ -49,8 +50,11 @@ EventPageLayout TwoColumnSwitchLayout(int groupWidth);
 
 class EventPageControls {
 public:
+    // The controls the event templates share, by the same identifiers.
     static constexpr unsigned kRunEventsBox = 396;
     static constexpr unsigned kRunEventsLabel = 403;
+    // The lists of switches 1 to 6.
+    static constexpr std::array<unsigned, 6> kSwitchLists{395, 397, 398, 399, 487, 488};
     static constexpr unsigned kToggleRunEvents = 32799;
 
     // Builds the switch group, the box and its label on the page.

@@ -9,41 +9,20 @@
 #include <memory>
 
 #include "TolkEditMgr/pages/FennickMobilePhaseModel.h"
-#include "TolkEditMgr/pages/ModelPage.h"
+#include "TolkEditMgr/pages/MobilePhasePage.h"
 
-class GradientGridView;
-
-class FennickMobilePhasePage : public ModelPage {
+class FennickMobilePhasePage : public MobilePhasePage {
     Q_OBJECT
 
 public:
-    enum : unsigned {
-        kTemplate = 250,
-        kLowLimit = 393,
-        kHighLimit = 394,
-        kGradientLabel = 401,
-        kSolventA = 412,
-        kSolventB = 413,
-        kLowUnit = 450,
-        kHighUnit = 451,
-        kSolventListButton = 494,
-    };
+    // The template and its controls besides the shared ones.
+    enum : unsigned { kTemplate = 250, kSolventListButton = 494 };
 
     FennickMobilePhasePage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int slot);
 
     FennickMobilePhaseModel& Model() { return static_cast<FennickMobilePhaseModel&>(BaseModel()); }
-    GradientGridView* GridView() const { return m_gridView; }
-
-    bool OnKillActive() override { return Model().OnKillActive(); }
 
 protected:
     void OnInitDialog() override;
     void DoDataExchange(CDataExchange* exchange) override;
-
-private:
-    QComboBox* m_solventA;
-    QComboBox* m_solventB;
-    QLabel* m_lowUnit;
-    QLabel* m_highUnit;
-    GradientGridView* m_gridView = nullptr;
 };

@@ -73,7 +73,7 @@ EditorInfo GetEditorInfo(int slot, int profile, const std::string& configuration
 
 class GenericPumpModel {
 public:
-    static constexpr int kSlots = kPumpSlotCount;
+    static constexpr int kSlots = kPumpButtonPositionCount;
     // The option bit added for the outside editors.
     static constexpr int kEditorOptionBit = 4;
 

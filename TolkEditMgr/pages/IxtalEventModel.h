@@ -15,7 +15,7 @@ public:
     static constexpr int kChoiceCount = 5;
 
     IxtalEventModel(PageOwner& owner, int slot)
-        : EventPageModel(owner, EventGrid::kIxtalSlot, slot, kChoiceCount), m_slot(slot) {}
+        : EventPageModel(owner, EventGrid::kIxtal, slot, kChoiceCount), m_slot(slot) {}
 
     int Slot() const { return m_slot; }
     IxtalParameters& Module();

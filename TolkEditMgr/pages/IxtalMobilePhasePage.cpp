@@ -9,10 +9,8 @@
 
 #include "TolkCommon/controls/ChannelDescription.h"
 #include "TolkCommon/controls/DialogRunner.h"
-#include "TolkCommon/controls/Label.h"
 #include "TolkCommon/xml/DataExchange.h"
 #include "TolkCommon/xml/HalvorXmlDataExchange.h"
-#include "TolkEditMgr/pages/MobilePhaseControls.h"
 #include "TolkEditMgr/pages/PageRegistration.h"
 #include "TolkXML/ModuleParameters.h"
 #include "TolkXML/ZolanMethod.h"
@@ -28,43 +26,38 @@ void Group(QWidget* page, QRadioButton* first, QRadioButton* second) {
     group->addButton(second);
 }
 
+// The group; label A, combo A, "..."; label B, combo B.
+constexpr SolventNamesPlaces kSolventNames{{90, 5, 125, 44},  {95, 18, 10, 8}, {110, 15, 88},
+                                           {198, 15, 12, 12}, {95, 34, 10, 8}, {110, 31, 88}};
+
+// The group; label, edit and unit of the low limit; of the high limit.
+constexpr PressureLimitsPlaces kPressureLimits{
+    {220, 5, 90, 44}, {230, 18, 20, 8},  {255, 15, 30, 12}, {289, 17, 18, 8},
+    {230, 34, 20, 8}, {255, 31, 30, 12}, {289, 34, 18, 8}};
+
 }  // namespace
 
 IxtalMobilePhasePage::IxtalMobilePhasePage(std::unique_ptr<PageOwner> owner, QDialog* dialog,
                                            int slot)
-    : ModelPage(kTemplate, dialog, std::move(owner), MakerOf<IxtalMobilePhaseModel>(slot)) {
+    : MobilePhasePage(kTemplate, dialog, std::move(owner), MakerOf<IxtalMobilePhaseModel>(slot)) {
     PageTemplate layout(this, "Mobile Phase", 324, 190);
     layout.Group("Solvent Selections", 5, 5, 75, 44);
-    layout.RightStatic("A:", 10, 18, 10, 8, 382);
+    layout.RightStatic("A:", 10, 18, 10, 8, kLineALabel);
     m_lineA[0] = layout.Radio(kLineA1, "A1", 30, 17, 20, 10);
     m_lineA[1] = layout.Radio(kLineA2, "A2", 55, 17, 24, 10);
-    layout.RightStatic("B:", 10, 34, 10, 8, 374);
+    layout.RightStatic("B:", 10, 34, 10, 8, kLineBLabel);
     m_lineB[0] = layout.Radio(kLineB1, "B1", 30, 33, 20, 10);
     m_lineB[1] = layout.Radio(kLineB2, "B2", 55, 33, 24, 10);
     Group(this, m_lineA[0], m_lineA[1]);
     Group(this, m_lineB[0], m_lineB[1]);
 
-    layout.Group("Solvent Names", 90, 5, 125, 44);
-    layout.Static("A:", 95, 18, 10, 8, 381);
-    m_solventA = layout.DropDown(kSolventA, 110, 15, 88);
-    auto* listButton = layout.Button(kSolventListButton, "...", 198, 15, 12, 12);
-    layout.Static("B:", 95, 34, 10, 8, 373);
-    m_solventB = layout.DropDown(kSolventB, 110, 31, 88);
-
-    layout.Group("Pressure Limits", 220, 5, 90, 44);
-    layout.Static("Low:", 230, 18, 20, 8);
-    layout.Edit(kLowLimit, 255, 15, 30, 12);
-    m_lowUnit = layout.Static("psi", 289, 17, 18, 8, kLowUnit);
-    layout.Static("High:", 230, 34, 20, 8);
-    layout.Edit(kHighLimit, 255, 31, 30, 12);
-    m_highUnit = layout.Static("psi", 289, 34, 18, 8, kHighUnit);
+    AddSolventNames(layout, kSolventNames, kSolventListButton);
+    AddPressureLimits(layout, kPressureLimits);
 
     layout.RightStatic("Seal Wash Period:", 166, 56, 82, 8);
     layout.Edit(kSealWash, 251, 52, 30, 12);
     layout.Static("minutes", 286, 55, 24, 8);
-    Label* gradientLabel = layout.LabelControl(kGradientLabel, "Gradient:", 7, 55, 43, 11);
-    gradientLabel->SetFontSize(10);
-    gradientLabel->SetVerticalAlignment(tolk::kAlignBottom);
+    AddGradientLabel(layout, {7, 55, 43, 11});
 
     m_comment = layout.Edit(kComment, 45, 172, 249, 16);
     auto* commentLabel = layout.Static("Comment:", 10, 169, 32, 8, kCommentLabel);
@@ -83,11 +76,11 @@ IxtalMobilePhasePage::IxtalMobilePhasePage(std::unique_ptr<PageOwner> owner, QDi
         }
     }
 
-    connect(listButton, &QPushButton::clicked, this, &IxtalMobilePhasePage::OnEditSolventList);
+    connect(ListButton(), &QPushButton::clicked, this, &IxtalMobilePhasePage::OnEditSolventList);
     connect(commentButton, &QPushButton::clicked, this, &IxtalMobilePhasePage::OnEditComment);
     connect(m_pumpOnly, &QRadioButton::clicked, this, &IxtalMobilePhasePage::OnPumpOnly);
     connect(m_system, &QRadioButton::clicked, this, &IxtalMobilePhasePage::OnSystem);
-    for (QComboBox* solvent : {m_solventA, m_solventB}) {
+    for (QComboBox* solvent : {SolventA(), SolventB()}) {
         OnFocusLost(solvent, [this] { Model().OnSolventKillFocus(); });
     }
 }
@@ -100,8 +93,7 @@ void IxtalMobilePhasePage::OnInitDialog() {
     Associate(&module.SealWashPeriod, kSealWash);
     Associate(&module.LowPressureLimit, kLowLimit);
     Associate(&module.HighPressureLimit, kHighLimit);
-    m_gridView = SetUpMobilePhase(*this, Model(), {kSolventA, kSolventB}, {10, 71, 300, 90},
-                                  m_lowUnit, m_highUnit);
+    SetUpMobilePhase({kSolventA, kSolventB}, {10, 71, 300, 90});
     ShowView();
 }
 
@@ -111,8 +103,8 @@ void IxtalMobilePhasePage::DoDataExchange(CDataExchange* exchange) {
     DDX_HalvorXmlFloat(exchange, kSealWash, Model().sealWashPeriod);
     ExchangeRadio(exchange, m_lineA[0], m_lineA[1], Model().lineAValve);
     ExchangeRadio(exchange, m_lineB[0], m_lineB[1], Model().lineBValve);
-    ExchangeText(exchange, m_solventA, Model().solventA);
-    ExchangeText(exchange, m_solventB, Model().solventB);
+    ExchangeText(exchange, SolventA(), Model().solventA);
+    ExchangeText(exchange, SolventB(), Model().solventB);
     ExchangeText(exchange, m_comment, Model().comment);
 }
 

@@ -15,47 +15,39 @@
 #include <memory>
 
 #include "TolkEditMgr/pages/IxtalMobilePhaseModel.h"
-#include "TolkEditMgr/pages/ModelPage.h"
+#include "TolkEditMgr/pages/MobilePhasePage.h"
 
-class GradientGridView;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
-class IxtalMobilePhasePage : public ModelPage {
+class IxtalMobilePhasePage : public MobilePhasePage {
     Q_OBJECT
 
 public:
+    // The template and its controls besides the shared ones.
     enum : unsigned {
         kTemplate = 202,
+        kLineBLabel = 374,
+        kLineALabel = 382,
         kLineA1 = 388,
         kLineA2 = 389,
         kLineB1 = 390,
         kLineB2 = 391,
         kSealWash = 392,
-        kLowLimit = 393,
-        kHighLimit = 394,
-        kGradientLabel = 401,
-        kSolventA = 412,
-        kSolventB = 413,
         kSystem = 414,
         kPumpOnly = 415,
-        kLowUnit = 450,
-        kHighUnit = 451,
         kSolventListButton = 493,
         kCommentButton = 495,
         kComment = 502,
         kCommentLabel = 503,
-        kGrid = 379,
     };
 
     IxtalMobilePhasePage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int slot);
 
     IxtalMobilePhaseModel& Model() { return static_cast<IxtalMobilePhaseModel&>(BaseModel()); }
-    GradientGridView* GridView() const { return m_gridView; }
 
     bool CompleteEdit() override;
-    bool OnKillActive() override { return Model().OnKillActive(); }
 
     // "..." 495: the comment in the channel description dialog.
     void OnEditComment();
@@ -76,12 +68,7 @@ private:
 
     QRadioButton* m_lineA[2];
     QRadioButton* m_lineB[2];
-    QComboBox* m_solventA;
-    QComboBox* m_solventB;
-    QLabel* m_lowUnit;
-    QLabel* m_highUnit;
     QLineEdit* m_comment;
     QRadioButton* m_system;
     QRadioButton* m_pumpOnly;
-    GradientGridView* m_gridView = nullptr;
 };

@@ -15,12 +15,12 @@ namespace {
 
 EventPageLayout RivokLayout() {
     return {{7, 27, 294, 47},
-            {{395, "1:", 14, 41, 26, 38},
-             {397, "2:", 14, 57, 26, 56},
-             {398, "3:", 110, 41, 123, 38},
-             {399, "4:", 110, 57, 123, 56},
-             {487, "5:", 207, 41, 220, 38},
-             {488, "6:", 207, 57, 220, 56}},
+            {{EventPageControls::kSwitchLists[0], "1:", 14, 41, 26, 38},
+             {EventPageControls::kSwitchLists[1], "2:", 14, 57, 26, 56},
+             {EventPageControls::kSwitchLists[2], "3:", 110, 41, 123, 38},
+             {EventPageControls::kSwitchLists[3], "4:", 110, 57, 123, 56},
+             {EventPageControls::kSwitchLists[4], "5:", 207, 41, 220, 38},
+             {EventPageControls::kSwitchLists[5], "6:", 207, 57, 220, 56}},
             {8, 80, 8, 8},
             RivokEventPage::kRunEventsLabel,
             {20, 79, 52, 10},

@@ -32,10 +32,10 @@ void ExchangeTemperature(CDataExchange* exchange, QLineEdit* edit, int& value) {
 
 EventPageLayout TamberLayout() {
     return {{5, 4, 109, 76},
-            {{395, "1:", 16, 16, 29, 14},
-             {397, "2:", 16, 32, 29, 30},
-             {398, "3:", 16, 48, 29, 46},
-             {399, "4:", 16, 64, 29, 62}},
+            {{EventPageControls::kSwitchLists[0], "1:", 16, 16, 29, 14},
+             {EventPageControls::kSwitchLists[1], "2:", 16, 32, 29, 30},
+             {EventPageControls::kSwitchLists[2], "3:", 16, 48, 29, 46},
+             {EventPageControls::kSwitchLists[3], "4:", 16, 64, 29, 62}},
             {5, 94, 8, 10},
             EventPageControls::kRunEventsLabel,
             {15, 89, 75, 13},

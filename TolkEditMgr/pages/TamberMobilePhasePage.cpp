@@ -6,9 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "TolkCommon/controls/Label.h"
 #include "TolkCommon/xml/HalvorXmlDataExchange.h"
-#include "TolkEditMgr/pages/MobilePhaseControls.h"
 #include "TolkEditMgr/pages/PageRegistration.h"
 #include "TolkXML/ModuleParameters.h"
 
@@ -16,39 +14,35 @@ namespace {
 
 [[maybe_unused]] const bool registered = RegisterPage<TamberMobilePhasePage>("CGeneralTamberPage");
 
+// The group; label, edit and unit of the low limit; of the high limit.
+constexpr PressureLimitsPlaces kPressureLimits{
+    {228, 2, 83, 44}, {234, 14, 20, 8},  {259, 12, 30, 12}, {293, 14, 16, 8},
+    {234, 32, 20, 8}, {259, 30, 30, 12}, {293, 32, 16, 8}};
+
 }  // namespace
 
 TamberMobilePhasePage::TamberMobilePhasePage(std::unique_ptr<PageOwner> owner, QDialog* dialog,
                                              int slot)
-    : ModelPage(kTemplate, dialog, std::move(owner), MakerOf<TamberMobilePhaseModel>(slot)) {
+    : MobilePhasePage(kTemplate, dialog, std::move(owner), MakerOf<TamberMobilePhaseModel>(slot)) {
     PageTemplate layout(this, "Mobile Phase", 324, 190);
     // In template order, which is the tab order.
     layout.Group("Solvents", 8, 2, 213, 82);
     layout.Static("A:", 15, 15, 10, 8);
-    m_solvents[0] = layout.DropDown(kSolventA, 29, 12, 80);
+    m_solvents[0] = layout.DropDown(kSolvents[0], 29, 12, 80);
     auto* listButton = layout.Button(kSolventListButton, "...", 109, 12, 12, 12);
     layout.Static("B:", 15, 33, 10, 8);
-    m_solvents[1] = layout.DropDown(kSolventA + 1, 29, 30, 80);
+    m_solvents[1] = layout.DropDown(kSolvents[1], 29, 30, 80);
 
-    layout.Group("Pressure Limits", 228, 2, 83, 44);
-    layout.Static("Low:", 234, 14, 20, 8);
-    layout.Edit(kLowLimit, 259, 12, 30, 12);
-    m_lowUnit = layout.Static("psi", 293, 14, 16, 8, kLowUnit);
-    layout.Static("High:", 234, 32, 20, 8);
-    layout.Edit(kHighLimit, 259, 30, 30, 12);
-    m_highUnit = layout.Static("psi", 293, 32, 16, 8, kHighUnit);
-
-    Label* gradientLabel = layout.LabelControl(kGradientLabel, "Gradient:", 5, 89, 95, 13);
-    gradientLabel->SetFontSize(10);
-    gradientLabel->SetVerticalAlignment(tolk::kAlignBottom);
+    AddPressureLimits(layout, kPressureLimits);
+    AddGradientLabel(layout, {5, 89, 95, 13});
     layout.Static("C:", 15, 51, 10, 8);
-    m_solvents[2] = layout.DropDown(kSolventA + 2, 29, 48, 80);
+    m_solvents[2] = layout.DropDown(kSolvents[2], 29, 48, 80);
     layout.Static("D:", 15, 69, 10, 8);
-    m_solvents[3] = layout.DropDown(kSolventA + 3, 29, 66, 80);
-    m_sparge[0] = layout.Check(kSpargeA, "Sparge A", 128, 13, 45, 10);
-    m_sparge[1] = layout.Check(kSpargeA + 1, "B", 128, 31, 21, 10);
-    m_sparge[2] = layout.Check(kSpargeA + 2, "C", 128, 49, 21, 10);
-    m_sparge[3] = layout.Check(kSpargeA + 3, "D", 128, 67, 21, 10);
+    m_solvents[3] = layout.DropDown(kSolvents[3], 29, 66, 80);
+    m_sparge[0] = layout.Check(kSparge[0], "Sparge A", 128, 13, 45, 10);
+    m_sparge[1] = layout.Check(kSparge[1], "B", 128, 31, 21, 10);
+    m_sparge[2] = layout.Check(kSparge[2], "C", 128, 49, 21, 10);
+    m_sparge[3] = layout.Check(kSparge[3], "D", 128, 67, 21, 10);
     m_spargeRate = layout.Edit(kSpargeRate, 154, 66, 32, 12);
     layout.Static("Sparge Rate:", 154, 55, 55, 8);
     layout.Static("mL/min", 190, 68, 28, 8);
@@ -64,14 +58,12 @@ void TamberMobilePhasePage::OnInitDialog() {
     TamberParameters& module = Model().Module();
     Associate(&module.LowPressureLimit, kLowLimit);
     Associate(&module.HighPressureLimit, kHighLimit);
-    Associate(&module.SpargeA, kSpargeA);
-    Associate(&module.SpargeB, kSpargeA + 1);
-    Associate(&module.SpargeC, kSpargeA + 2);
-    Associate(&module.SpargeD, kSpargeA + 3);
+    Associate(&module.SpargeA, kSparge[0]);
+    Associate(&module.SpargeB, kSparge[1]);
+    Associate(&module.SpargeC, kSparge[2]);
+    Associate(&module.SpargeD, kSparge[3]);
     Associate(&module.SpargeRate, kSpargeRate);
-    m_gridView =
-        SetUpMobilePhase(*this, Model(), {kSolventA, kSolventA + 1, kSolventA + 2, kSolventA + 3},
-                         {10, 104, 300, 76}, m_lowUnit, m_highUnit);
+    SetUpMobilePhase({kSolvents[0], kSolvents[1], kSolvents[2], kSolvents[3]}, {10, 104, 300, 76});
 }
 
 void TamberMobilePhasePage::DoDataExchange(CDataExchange* exchange) {

@@ -9,35 +9,26 @@
 
 #include <array>
 
-#include "TolkEditMgr/pages/ModelPage.h"
+#include "TolkEditMgr/pages/MobilePhasePage.h"
 #include "TolkEditMgr/pages/TamberMobilePhaseModel.h"
 
-class GradientGridView;
 class QCheckBox;
 
-class TamberMobilePhasePage : public ModelPage {
+class TamberMobilePhasePage : public MobilePhasePage {
     Q_OBJECT
 
 public:
-    enum : unsigned {
-        kTemplate = 241,
-        kLowLimit = 393,
-        kHighLimit = 394,
-        kGradientLabel = 401,
-        kSolventA = 412,  // to 415 for D
-        kLowUnit = 450,
-        kHighUnit = 451,
-        kSpargeRate = 470,
-        kSpargeA = 483,  // to 486 for D
-        kSolventListButton = 494,
-    };
+    // The template and its controls besides the shared ones.
+    enum : unsigned { kTemplate = 241, kSpargeRate = 470, kSolventListButton = 494 };
+    // The solvent combos and the sparge boxes of solvents A to D.
+    static constexpr std::array<unsigned, TamberMobilePhaseModel::kSolventCount> kSolvents{
+        kSolventA, kSolventB, 414, 415};
+    static constexpr std::array<unsigned, TamberMobilePhaseModel::kSolventCount> kSparge{483, 484,
+                                                                                         485, 486};
 
     TamberMobilePhasePage(std::unique_ptr<PageOwner> owner, QDialog* dialog, int slot);
 
     TamberMobilePhaseModel& Model() { return static_cast<TamberMobilePhaseModel&>(BaseModel()); }
-    GradientGridView* GridView() const { return m_gridView; }
-
-    bool OnKillActive() override { return Model().OnKillActive(); }
 
 protected:
     void OnInitDialog() override;
@@ -47,7 +38,4 @@ private:
     std::array<QComboBox*, TamberMobilePhaseModel::kSolventCount> m_solvents{};
     std::array<QCheckBox*, TamberMobilePhaseModel::kSolventCount> m_sparge{};
     QLineEdit* m_spargeRate;
-    QLabel* m_lowUnit;
-    QLabel* m_highUnit;
-    GradientGridView* m_gridView = nullptr;
 };

@@ -74,13 +74,9 @@ void WriteConfiguration() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string output;
-    const int exitCode = tolk::ReadShotArguments(argc, argv, kProgram, Usage, output);
-    if (exitCode >= 0) return exitCode;
-    if (!tolk::HasShotHome(kProgram)) return 2;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    if (!tolk::PrepareShotProgram(kProgram)) return 1;
+    const tolk::ShotProgram shot(argc, argv, kProgram, Usage, tolk::ShotProgram::Home::Required);
+    if (shot.Done()) return shot.ExitCode();
+    const std::string& output = shot.Output();
 
     WriteConfiguration();
     SystemConfigDialog system(2, 4);

@@ -63,15 +63,12 @@ QPixmap Picture(QWidget& view, QWidget* popup) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string output;
-    const int exitCode = tolk::ReadShotArguments(argc, argv, "EventGridShot", Usage, output);
-    if (exitCode >= 0) return exitCode;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    if (!tolk::PrepareShotProgram("EventGridShot")) return 1;
+    const tolk::ShotProgram shot(argc, argv, "EventGridShot", Usage);
+    if (shot.Done()) return shot.ExitCode();
+    const std::string& output = shot.Output();
     auto method = MakeEventMethod();
 
-    EventGrid ixtal(EventGrid::kIxtalSlot, 0);
+    EventGrid ixtal(EventGrid::kIxtal, 0);
     auto ixtalView = ShowFilled(ixtal, *method,
                                 {{"0.5", "Switch 1", "On"},
                                  {"1.25", "Switch 2", "Pulse", "0.5"},

@@ -41,12 +41,9 @@ QPixmap Grab(GradientGridView& view) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string output;
-    const int exitCode = tolk::ReadShotArguments(argc, argv, "GradientGridShot", Usage, output);
-    if (exitCode >= 0) return exitCode;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    if (!tolk::PrepareShotProgram("GradientGridShot")) return 1;
+    const tolk::ShotProgram shot(argc, argv, "GradientGridShot", Usage);
+    if (shot.Done()) return shot.ExitCode();
+    const std::string& output = shot.Output();
     SetInstrumentModelID("Zolan");
     CreateRegistryKey(kInstrumentsRegistryKey);
     if (!ProvideInstalledData()) {

@@ -45,12 +45,9 @@ void FillSystem() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string output;
-    const int exitCode = tolk::ReadShotArguments(argc, argv, "MethodEditorShot", Usage, output);
-    if (exitCode >= 0) return exitCode;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    if (!tolk::PrepareShotProgram("MethodEditorShot")) return 1;
+    const tolk::ShotProgram shot(argc, argv, "MethodEditorShot", Usage);
+    if (shot.Done()) return shot.ExitCode();
+    const std::string& output = shot.Output();
     FillSystem();
     ZolanMethod method("Vordel_1", nullptr);
     CComBSTR empty("");

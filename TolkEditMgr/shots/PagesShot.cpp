@@ -145,12 +145,9 @@ int Shoot(ZolanMethod& method, const std::string& output, const char* name, int 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string output;
-    const int exitCode = tolk::ReadShotArguments(argc, argv, kProgram, Usage, output);
-    if (exitCode >= 0) return exitCode;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    if (!tolk::PrepareShotProgram(kProgram)) return 1;
+    const tolk::ShotProgram shot(argc, argv, kProgram, Usage);
+    if (shot.Done()) return shot.ExitCode();
+    const std::string& output = shot.Output();
     FillSystem();
     ZolanMethod method("Vordel_1", nullptr);
     CComBSTR empty("");

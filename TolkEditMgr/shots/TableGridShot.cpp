@@ -27,12 +27,9 @@ void Usage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string output;
-    const int exitCode = tolk::ReadShotArguments(argc, argv, "TableGridShot", Usage, output);
-    if (exitCode >= 0) return exitCode;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    if (!tolk::PrepareShotProgram("TableGridShot")) return 1;
+    const tolk::ShotProgram shot(argc, argv, "TableGridShot", Usage);
+    if (shot.Done()) return shot.ExitCode();
+    const std::string& output = shot.Output();
 
     SampleGrid grid(10);
     grid.Load({"0.5", "2", "4.25", "6", "8.5", "12"});

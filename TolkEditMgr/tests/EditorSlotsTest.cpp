@@ -18,7 +18,7 @@ protected:
     }
     static std::vector<int> Present(const EditorSlots& records) {
         std::vector<int> present;
-        for (int i = 0; i < kSlotCount; ++i) {
+        for (int i = 0; i < kButtonPositionCount; ++i) {
             if (records[i].present) present.push_back(i);
         }
         return present;
@@ -82,15 +82,15 @@ TEST_F(EditorSlotsTest, ModulesArePresentByTheirSlotKeysThePexinModuleByAnEnable
     FillSlot("Pexin", "Pexin_1");
     EditorSlots records = Read();
     EXPECT_EQ(Present(records), (std::vector<int>{0, 4, 5}));
-    EXPECT_EQ(records[kRivokSlot].typeName, "Rivok_1");
-    EXPECT_EQ(records[kHeaterSlot].configurationName, "Corrin_1");
+    EXPECT_EQ(records[kRivokButtonPosition].typeName, "Rivok_1");
+    EXPECT_EQ(records[kHeaterButtonPosition].configurationName, "Corrin_1");
     for (const char* pump : {"A", "B", "C"}) {
         EXPECT_EQ(StoredValue(kCfg + "\\Pexin_1\\" + pump, "Enable")->Dword(), 0u) << pump;
     }
     PutDword(kCfg + "\\Pexin_1\\B", "Enable", 1);
     records = Read();
-    EXPECT_TRUE(records[kPexinSlot].present);
-    EXPECT_EQ(records[kPexinSlot].typeName, "Pexin_1");
+    EXPECT_TRUE(records[kPexinButtonPosition].present);
+    EXPECT_EQ(records[kPexinButtonPosition].typeName, "Pexin_1");
 }
 
 TEST_F(EditorSlotsTest, TheFirstGenericTypeWithASystemTypeIsWrittenEmptyWhenNone) {
@@ -118,7 +118,7 @@ TEST_F(EditorSlotsTest, NeighbouringButtonsOfOneTypeAreNumberedByTheirPlaceInThe
     ASSERT_EQ(tips.size(), 5u);
     const std::vector<std::string> texts = {"Orbel", "Orbel2", "", "Orbel", "Rivok_1"};
     for (size_t i = 0; i < tips.size(); ++i) EXPECT_EQ(tips[i].text, texts[i]) << i;
-    EXPECT_EQ(tips[4].slot, kRivokSlot);
+    EXPECT_EQ(tips[4].slot, kRivokButtonPosition);
 }
 
 TEST_F(EditorSlotsTest, CaptionsFollowTheNameRulesAndWriteTheirDefaults) {
@@ -139,7 +139,7 @@ TEST_F(EditorSlotsTest, CaptionsFollowTheNameRulesAndWriteTheirDefaults) {
         {1, "Regeneration Pump", InstrumentKey("Orbel") + "\\Configurations\\Orbel#Second"},
         {2, "Pump 3", ""},  // a Tamber pump keeps no name
         {3, "Pump 4", ""},  // neither "_" nor "#"
-        {kRivokSlot, "Column/Rivok", kCfg + "\\Rivok_1"},
+        {kRivokButtonPosition, "Column/Rivok", kCfg + "\\Rivok_1"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SlotCaption(records, c.slot), c.caption) << c.slot;

@@ -72,7 +72,7 @@ TEST_F(EventGridTest, ColumnsAndRowLimitsFollowTheModuleKind) {
         int index;
         unsigned columns;
         unsigned rows;
-    } cases[] = {{EventGrid::kIxtalSlot, 0, 4, 25},
+    } cases[] = {{EventGrid::kIxtal, 0, 4, 25},
                  {EventGrid::kTamber, 1, 3, 15},
                  {EventGrid::kRivok, 0, 4, 25},
                  {EventGrid::kFennick, 2, 3, 25},
@@ -93,9 +93,9 @@ TEST_F(EventGridTest, ColumnsAndRowLimitsFollowTheModuleKind) {
         EXPECT_TRUE(grid->Cell(1, 2)->enabled);
         EXPECT_FALSE(grid->Cell(2, 1)->enabled);
     }
-    EXPECT_EQ(Value(*Grid(EventGrid::kIxtalSlot), 0, 4), "Parameter");
+    EXPECT_EQ(Value(*Grid(EventGrid::kIxtal), 0, 4), "Parameter");
 
-    EventGrid unbound(EventGrid::kIxtalSlot, 0);
+    EventGrid unbound(EventGrid::kIxtal, 0);
     unbound.BindToMethod(nullptr, nullptr);
     unbound.OnInitialGridUpdate();
     EXPECT_EQ(unbound.MaxRows(), 1u);
@@ -123,7 +123,7 @@ TEST_F(EventGridTest, TheEventDecidesTheActionCell) {
 
     // A Pulse row loses its pulse width when its event changes, even though
     // Pulse stays a valid action.
-    auto ixtal = Grid(EventGrid::kIxtalSlot);
+    auto ixtal = Grid(EventGrid::kIxtal);
     ASSERT_TRUE(Type(*ixtal, 1, 1, "1"));
     ASSERT_TRUE(Type(*ixtal, 1, 3, "Pulse"));
     EXPECT_TRUE(ixtal->Cell(1, 4)->enabled);
@@ -136,7 +136,7 @@ TEST_F(EventGridTest, TheEventDecidesTheActionCell) {
 }
 
 TEST_F(EventGridTest, ActionsAreCheckedAgainstTheirEvent) {
-    auto ixtal = Grid(EventGrid::kIxtalSlot);
+    auto ixtal = Grid(EventGrid::kIxtal);
     std::string message;
     EXPECT_TRUE(ixtal->IsValidAction("Switch 1", "On", &message, 1));
     EXPECT_EQ(message, "");
@@ -192,7 +192,7 @@ TEST_F(EventGridTest, PageChoicesComeOnTopOfTheSchemasOnce) {
 }
 
 TEST_F(EventGridTest, TypingIntoTheFirstEmptyRowStartsARow) {
-    auto grid = Grid(EventGrid::kIxtalSlot);
+    auto grid = Grid(EventGrid::kIxtal);
     ASSERT_TRUE(Type(*grid, 1, 1, "2.5"));
     EXPECT_EQ(grid->RowCount(), 1u);
     EXPECT_EQ(Row(*grid, 1), (Lines{"2.5", "Switch 1", "On", ""}));
@@ -298,7 +298,7 @@ TEST_F(EventGridTest, SortingPutsRowsWithoutATimeLast) {
 }
 
 TEST_F(EventGridTest, TabAndLeftCrossRows) {
-    auto grid = Grid(EventGrid::kIxtalSlot);
+    auto grid = Grid(EventGrid::kIxtal);
     ASSERT_TRUE(Type(*grid, 1, 1, "1"));
     ASSERT_TRUE(Type(*grid, 2, 1, "2"));
     unsigned row = 0;
@@ -318,7 +318,7 @@ TEST_F(EventGridTest, TabAndLeftCrossRows) {
 }
 
 TEST_F(EventGridTest, FieldsArePastedOnlyIntoTheirColumnAndWhenValid) {
-    auto grid = Grid(EventGrid::kIxtalSlot);
+    auto grid = Grid(EventGrid::kIxtal);
     ASSERT_TRUE(Type(*grid, 1, 1, "1"));
     ASSERT_TRUE(Type(*grid, 2, 1, "2"));
     grid->PrepareContextMenu(1, 3);
@@ -356,7 +356,7 @@ TEST_F(EventGridTest, FieldsArePastedOnlyIntoTheirColumnAndWhenValid) {
 }
 
 TEST_F(EventGridTest, ValidateTableActsOnlyOnAShownGrid) {
-    auto grid = Grid(EventGrid::kIxtalSlot);
+    auto grid = Grid(EventGrid::kIxtal);
     ASSERT_TRUE(Type(*grid, 1, 1, "5"));
     ASSERT_TRUE(Type(*grid, 2, 1, "2"));
     grid->SetCurrentCell(1, 1);

@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(EventGridViewTest, TypingATimeStartsTheRowAndTabMovesOn) {
-    Show(EventGrid::kIxtalSlot);
+    Show(EventGrid::kIxtal);
     EXPECT_EQ(view->horizontalHeader()->count(), 4);
     auto* time = qobject_cast<QLineEdit*>(Edit(1, 1));
     ASSERT_NE(time, nullptr);
@@ -86,7 +86,7 @@ TEST_F(EventGridViewTest, TypingATimeStartsTheRowAndTabMovesOn) {
 }
 
 TEST_F(EventGridViewTest, ARefusedTextKeepsItsEditor) {
-    Show(EventGrid::kIxtalSlot);
+    Show(EventGrid::kIxtal);
     auto* time = qobject_cast<QLineEdit*>(Edit(1, 1));
     ASSERT_NE(time, nullptr);
     QTest::keyClicks(time, "700");
@@ -125,7 +125,7 @@ TEST_F(EventGridViewTest, ActionCellsFollowTheEvent) {
 }
 
 TEST_F(EventGridViewTest, FieldsGoThroughTheSystemClipboard) {
-    Show(EventGrid::kIxtalSlot);
+    Show(EventGrid::kIxtal);
     grid->CellModified(1, 1, "3", false);
     grid->StoreEditedText(1, 1, "3");
     grid->PrepareContextMenu(1, 1);
@@ -134,7 +134,7 @@ TEST_F(EventGridViewTest, FieldsGoThroughTheSystemClipboard) {
 }
 
 TEST_F(EventGridViewTest, LeavingWithAnInvalidCellShowsAStopBox) {
-    Show(EventGrid::kIxtalSlot);
+    Show(EventGrid::kIxtal);
     grid->CellModified(1, 1, "3", false);
     grid->StoreEditedText(1, 1, "3");
     auto* time = qobject_cast<QLineEdit*>(Edit(1, 1));

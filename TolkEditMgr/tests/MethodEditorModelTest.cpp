@@ -191,9 +191,9 @@ TEST_F(MethodEditorModelTest, AFailedValidationRefusesASwitchToAPumpButNotToTheP
     EXPECT_EQ(model->CurrentSlot(), 0);
     EXPECT_FALSE(model->SwitchRefused());
 
-    EXPECT_TRUE(model->SelectSlot(kPexinSlot));
-    EXPECT_EQ(view.sheetSlot, kPexinSlot);
-    EXPECT_EQ(view.checked, kPexinSlot);
+    EXPECT_TRUE(model->SelectSlot(kPexinButtonPosition));
+    EXPECT_EQ(view.sheetSlot, kPexinButtonPosition);
+    EXPECT_EQ(view.checked, kPexinButtonPosition);
     EXPECT_EQ(model->PreviousSlot(), 0);
 }
 

@@ -28,10 +28,11 @@ class CZolanSystemMethod;
 
 class CModuleInstrObjectCommon : public InstrumentObjectCommon {
 public:
-    // The slots of the modules in a system: pumps 0 to 3, then these.
-    static constexpr int kRivokSlot = 4;
-    static constexpr int kPexinSlot = 5;
-    static constexpr int kCorrinSlot = 6;
+    // The module slots of a system, the adapters' slotIndex: pumps 0 to 3,
+    // then these (the method editor numbers its buttons otherwise).
+    static constexpr int kRivokModuleSlot = 4;
+    static constexpr int kPexinModuleSlot = 5;
+    static constexpr int kCorrinModuleSlot = 6;
     // Unreadable polls tolerated before a module counts as failed.
     static constexpr int kRetryLimit = 2;
 

@@ -165,9 +165,10 @@ void CZolanSystem::IdentifyModules(const std::string& configuration, int options
         int slot;
         const char* failure;
     } modules[] = {
-        {"Rivok", ModuleKind::Rivok, CModuleInstrObjectCommon::kRivokSlot, "Rivok"},
-        {"Pexin", ModuleKind::Pexin, CModuleInstrObjectCommon::kPexinSlot, "Pexin"},
-        {"Keldon", ModuleKind::Corrin, CModuleInstrObjectCommon::kCorrinSlot, "Keldon (Corrin)"},
+        {"Rivok", ModuleKind::Rivok, CModuleInstrObjectCommon::kRivokModuleSlot, "Rivok"},
+        {"Pexin", ModuleKind::Pexin, CModuleInstrObjectCommon::kPexinModuleSlot, "Pexin"},
+        {"Keldon", ModuleKind::Corrin, CModuleInstrObjectCommon::kCorrinModuleSlot,
+         "Keldon (Corrin)"},
     };
     for (const auto& module : modules) {
         if (IdentifyNamedModule(configuration, module.slotKey, module.kind, module.slot, options))

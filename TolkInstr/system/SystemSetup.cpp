@@ -164,7 +164,8 @@ bool CZolanSystem::SetupOrganizer(bool atInitialConditions) {
     bool taken = true;
     for (Module& module : m_modules) {
         CModuleInstrObjectCommon& adapter = *module.adapter;
-        if (!adapter.online || adapter.slotIndex != CModuleInstrObjectCommon::kRivokSlot) continue;
+        if (!adapter.online || adapter.slotIndex != CModuleInstrObjectCommon::kRivokModuleSlot)
+            continue;
         if (!ValveChangePending()) continue;
         SetPumps(false);
         tolk::GetClock().SleepMs(kValveChangeWaitMs);
@@ -185,7 +186,7 @@ HRESULT CZolanSystem::SetupModules(BSTR methodXml, bool atInitialConditions, boo
     std::array<bool, kPumpSlots> served{};
     for (Module& module : m_modules) {
         CModuleInstrObjectCommon& adapter = *module.adapter;
-        if (adapter.slotIndex == CModuleInstrObjectCommon::kRivokSlot) continue;
+        if (adapter.slotIndex == CModuleInstrObjectCommon::kRivokModuleSlot) continue;
         if (!adapter.proxied) {
             if (adapter.AwaitsMethod() && !DownloadMethod(adapter, atInitialConditions))
                 result = E_FAIL;

@@ -40,14 +40,14 @@ const AdapterCase kAdapters[] = {
     {"Keldon_1", 11,
      [](TestSystem* system) {
          return std::make_unique<CCorrinInstrObjectCommon>(
-             system, CModuleInstrObjectCommon::kCorrinSlot,
+             system, CModuleInstrObjectCommon::kCorrinModuleSlot,
              system ? &system->method.m_corrin : nullptr);
      },
      "Stuck (Corrin)"},
     {"Pexin_1", 5,
      [](TestSystem* system) {
          return std::make_unique<CPexinInstrObjectCommon>(
-             system, CModuleInstrObjectCommon::kPexinSlot,
+             system, CModuleInstrObjectCommon::kPexinModuleSlot,
              system ? &system->method.m_pexin : nullptr);
      },
      "Stuck (Pexin)"},
@@ -215,7 +215,7 @@ TEST_F(DriverModulesTest, AlarmLevelsOtherThanOne) {
         adapter->PostAlarm();
         adapter->m_pInstrument->CurrentAlarm()->Set(2, "Loud", nullptr, -1.0f);
         adapter->PostAlarm();
-        const bool heater = adapter->slotIndex == CModuleInstrObjectCommon::kCorrinSlot;
+        const bool heater = adapter->slotIndex == CModuleInstrObjectCommon::kCorrinModuleSlot;
         ASSERT_EQ(m_system->m_nAlarmCount, heater ? 2 : 1);
         for (int i = 0; i < m_system->m_nAlarmCount; ++i)
             EXPECT_EQ(m_system->m_AlarmList[i].level, heater ? 0 : eInstrAlarmError);

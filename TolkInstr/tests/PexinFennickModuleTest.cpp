@@ -33,7 +33,7 @@ protected:
         method.initialFlow[0] = 1.0f;
         method.initialFlow[1] = 1.0f;
         m_adapter = std::make_unique<CPexinInstrObjectCommon>(
-            m_system.get(), CModuleInstrObjectCommon::kPexinSlot, &m_system->method.m_pexin);
+            m_system.get(), CModuleInstrObjectCommon::kPexinModuleSlot, &m_system->method.m_pexin);
         ASSERT_TRUE(m_adapter->Identify("Pexin_1", 0));
         Poll();
     }

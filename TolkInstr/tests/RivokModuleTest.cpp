@@ -41,7 +41,7 @@ TEST_F(RivokModuleTest, StatesOfTheOrganizerGiveTheModuleStates) {
     const Case cases[] = {{1, INSTR_IDLE},    {0, INSTR_INITIALIZING}, {2, INSTR_RUNNING},
                           {3, INSTR_RUNNING}, {1, INSTR_IDLE},         {4, INSTR_FAILED},
                           {1, INSTR_IDLE},    {5, INSTR_NOTFOUND}};
-    CRivokInstrObjectCommon adapter(nullptr, CModuleInstrObjectCommon::kRivokSlot, nullptr);
+    CRivokInstrObjectCommon adapter(nullptr, CModuleInstrObjectCommon::kRivokModuleSlot, nullptr);
     ASSERT_TRUE(adapter.Identify(kOrganizer, 0));
     EXPECT_EQ(adapter.moduleName, "Rivok");
     for (const Case& c : cases) {
@@ -54,7 +54,7 @@ TEST_F(RivokModuleTest, StatesOfTheOrganizerGiveTheModuleStates) {
 }
 
 TEST_F(RivokModuleTest, RemoteAlarmsRaiseTheErrorAndArePosted) {
-    CRivokInstrObjectCommon adapter(nullptr, CModuleInstrObjectCommon::kRivokSlot, nullptr);
+    CRivokInstrObjectCommon adapter(nullptr, CModuleInstrObjectCommon::kRivokModuleSlot, nullptr);
     ASSERT_TRUE(adapter.Identify(kOrganizer, 0));
     m_model.PushAlarm(2, "Valve 2 stuck");
     bool errors = false;
@@ -69,7 +69,7 @@ TEST_F(RivokModuleTest, RemoteAlarmsRaiseTheErrorAndArePosted) {
 }
 
 TEST_F(RivokModuleTest, FailedReadStoresTheErrorStateAndDisconnects) {
-    CRivokInstrObjectCommon adapter(nullptr, CModuleInstrObjectCommon::kRivokSlot, nullptr);
+    CRivokInstrObjectCommon adapter(nullptr, CModuleInstrObjectCommon::kRivokModuleSlot, nullptr);
     ASSERT_TRUE(adapter.Identify(kOrganizer, 0));
     m_instrument.Script(21, {sim::EthernetAnswer::Reply(200),
                              {sim::EthernetAnswer::Reply(200, sim::EmptyPacket(0))}});
@@ -86,7 +86,7 @@ TEST_F(RivokModuleTest, FailedReadStoresTheErrorStateAndDisconnects) {
 TEST_F(RivokModuleTest, Valve3IsChosenAgainstTheLastKnownPosition) {
     TestSystem system;
     CRivokTransmittedMethod& method = system.method.m_rivok;
-    CRivokInstrObjectCommon adapter(&system, CModuleInstrObjectCommon::kRivokSlot, &method);
+    CRivokInstrObjectCommon adapter(&system, CModuleInstrObjectCommon::kRivokModuleSlot, &method);
     ASSERT_TRUE(adapter.Identify(kOrganizer, 0));
     struct Case {
         int reported;  // -1: no status copied yet
@@ -117,7 +117,7 @@ TEST_F(RivokModuleTest, LoadMovesTheValvesAndTheRunFollowsItsEvents) {
     method.m_initialSwitch[1] = 1;
     method.Row(0) = CRivokEventRow{1.0f, 8, 3, 0};
     method.m_eventCount = 1;
-    CRivokInstrObjectCommon adapter(&system, CModuleInstrObjectCommon::kRivokSlot, &method);
+    CRivokInstrObjectCommon adapter(&system, CModuleInstrObjectCommon::kRivokModuleSlot, &method);
     ASSERT_TRUE(adapter.Identify(kOrganizer, 0));
     ASSERT_TRUE(adapter.SetMethod(false));
     EXPECT_EQ(m_model.Status().m_valve[0], 2u);
@@ -143,7 +143,7 @@ TEST_F(RivokModuleTest, LoadMovesTheValvesAndTheRunFollowsItsEvents) {
 
 TEST_F(RivokModuleTest, SimulatedOrganizerSendsNothing) {
     TestSystem system;
-    CRivokInstrObjectCommon adapter(&system, CModuleInstrObjectCommon::kRivokSlot,
+    CRivokInstrObjectCommon adapter(&system, CModuleInstrObjectCommon::kRivokModuleSlot,
                                     &system.method.m_rivok);
     ASSERT_TRUE(adapter.Identify(kOrganizer, InstrumentObjectCommon::kSimulatedFlag));
     EXPECT_TRUE(adapter.SetMethod(true));

@@ -109,7 +109,8 @@ protected:
         CCorrinMethod& method = m_system->method.m_corrin.m_Method;
         method.m_bEnabled = 1;
         m_adapter = std::make_unique<CCorrinInstrObjectCommon>(
-            m_system.get(), CModuleInstrObjectCommon::kCorrinSlot, &m_system->method.m_corrin);
+            m_system.get(), CModuleInstrObjectCommon::kCorrinModuleSlot,
+            &m_system->method.m_corrin);
         ASSERT_TRUE(m_adapter->Identify("Keldon_1", 0));
         PollErrors();  // binds the address
         ASSERT_TRUE(m_adapter->SetMethod(false));

@@ -48,14 +48,10 @@ a { display: inline-block; margin: 4px 8px 4px 0; padding: 4px 10px; border: 1px
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string output;
-    const int exitCode = tolk::ReadShotArguments(argc, argv, kProgram, Usage, output);
-    if (exitCode >= 0) return exitCode;
-    if (!tolk::HasShotHome(kProgram)) return 2;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    tolk::testing::PrepareOffscreenWebEngine();
-    QApplication application(argc, argv);
-    if (!tolk::PrepareShotProgram(kProgram)) return 1;
+    const tolk::ShotProgram shot(argc, argv, kProgram, Usage, tolk::ShotProgram::Home::Required,
+                                 tolk::testing::PrepareOffscreenWebEngine);
+    if (shot.Done()) return shot.ExitCode();
+    const std::string& output = shot.Output();
 
     const QString page = QString::fromUtf8(std::getenv("TOLK_HOME")) + "/panel.html";
     QFile file(page);

@@ -161,17 +161,11 @@ bool WriteText(const QString& path, const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string output;
-    const int exitCode = tolk::ReadShotArguments(argc, argv, "ChildSheetShot", Usage, output);
-    if (exitCode >= 0) return exitCode;
+    const tolk::ShotProgram shot(argc, argv, "ChildSheetShot", Usage,
+                                 tolk::ShotProgram::Home::Required);
+    if (shot.Done()) return shot.ExitCode();
+    const std::string& output = shot.Output();
     const char* home = std::getenv("TOLK_HOME");
-    if (!home || !*home) {
-        std::fprintf(stderr, "ChildSheetShot: TOLK_HOME is not set (see --help)\n");
-        return 2;
-    }
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    if (!tolk::PrepareShotProgram("ChildSheetShot")) return 1;
 
     SetInstrumentModelID("Zolan");
     ShotDocument document;

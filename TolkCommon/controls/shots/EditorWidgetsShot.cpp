@@ -82,12 +82,9 @@ void Usage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string output;
-    const int done = tolk::ReadShotArguments(argc, argv, kProgram, Usage, output);
-    if (done >= 0) return done;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    if (!tolk::PrepareShotProgram(kProgram)) return 1;
+    const tolk::ShotProgram shot(argc, argv, kProgram, Usage);
+    if (shot.Done()) return shot.ExitCode();
+    const std::string& output = shot.Output();
 
     std::unique_ptr<QWidget> buttons(IconButtons());
     EditMruListDlg list;

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "TolkCommon/controls/QtProgram.h"
@@ -92,5 +93,40 @@ inline bool HasShotHome(const char* program) {
     std::fprintf(stderr, "%s: TOLK_HOME is not set (see --help)\n", program);
     return false;
 }
+
+// The start of a screenshot program's main(): the command line, TOLK_HOME
+// where the shot needs a scratch folder of its own, the offscreen platform,
+// the QApplication (kept while the object lives) and the program's
+// preparation. `beforeApplication`, when given, runs just before the
+// QApplication is made. When Done(), main() returns ExitCode() (after
+// --help, bad arguments, no TOLK_HOME or a failed preparation).
+class ShotProgram {
+public:
+    enum class Home { NotNeeded, Required };
+
+    ShotProgram(int& argc, char** argv, const char* program, void (*usage)(FILE*),
+                Home home = Home::NotNeeded, void (*beforeApplication)() = nullptr) {
+        m_exitCode = ReadShotArguments(argc, argv, program, usage, m_output);
+        if (Done()) return;
+        if (home == Home::Required && !HasShotHome(program)) {
+            m_exitCode = 2;
+            return;
+        }
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        if (beforeApplication) beforeApplication();
+        m_application.emplace(argc, argv);
+        if (!PrepareShotProgram(program)) m_exitCode = 1;
+    }
+
+    bool Done() const { return m_exitCode >= 0; }
+    int ExitCode() const { return m_exitCode; }
+    // The folder the pictures go to.
+    const std::string& Output() const { return m_output; }
+
+private:
+    std::string m_output;
+    int m_exitCode = -1;
+    std::optional<QApplication> m_application;
+};
 
 }  // namespace tolk

@@ -1,9 +1,9 @@
 // An in-process stand-in for the pump-system server's class, for the tests
 // of the configuration dialog's option bits: a library that serves
-// CLSID_FakePumpSystem, whose objects answer IInstrument and write each
-// Identify as "<configuration> <bits in hex>" into a list of the library,
-// which the test reads through the exported function kFakePumpSystemCalls.
-// Every other operation answers E_NOTIMPL.
+// CLSID_FakePumpSystem, the shared pump-system stand-in
+// (TolkCommon/testsupport) whose objects write each Identify as
+// "<configuration> <bits in hex>" into a list of the library, which the test
+// reads through the exported function kFakePumpSystemCalls.
 #pragma once
 
 #include <string>
