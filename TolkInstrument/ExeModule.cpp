@@ -7,7 +7,6 @@
 namespace {
 
 constexpr const char* kCategory = "VordelLocalServer";
-constexpr uint32_t kMonitorPeriodMs = 5000;
 
 }  // namespace
 
@@ -59,14 +58,13 @@ bool CExeModule::StartShutdownMonitor() {
     });
 }
 
+// The event is set at the first lock and at every return of the count to
+// 0, and cleared only by the wait that takes it: a count that returned to 0
+// before a wait is seen by the look that follows it.
 void CExeModule::RunShutdownMonitor() {
     m_shutdownEvent->Wait(tolk::kInfinite);
-    m_shutdownEvent->Reset();
-    do {
-        if (m_ending) return;
-        m_shutdownEvent->Wait(kMonitorPeriodMs);
-        if (m_ending) return;
-    } while (m_lockCount != 0);
+    while (!m_ending && m_lockCount != 0) m_shutdownEvent->Wait(tolk::kInfinite);
+    if (m_ending) return;
     DiagnosticLog(DiagDebug, kCategory, "Shutting down: No remaining locks");
     ReleaseStatics();
     tolk::PostThreadMessage(m_mainThreadId, tolk::WM_QUIT);

@@ -1,9 +1,9 @@
 // CExeModule: the module of the local server program. It counts the locks
 // that keep the program serving (one per live server object and one per
 // LockServer(TRUE) of a client) and runs the shutdown monitor, a thread that
-// wakes at the first lock and then, every 5 s or whenever the count returns
-// to 0, looks at the count: at 0 it releases the statics (which clears the
-// run flag and so ends the main loop) and posts the quit message to the main
+// wakes at the first lock and then whenever the count returns to 0, and
+// looks at the count: at 0 it releases the statics (which clears the run
+// flag and so ends the main loop) and posts the quit message to the main
 // thread. Before the first lock the monitor never checks, so a program that
 // no client ever locks keeps serving.
 //

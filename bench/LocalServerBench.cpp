@@ -9,10 +9,12 @@
 //     beside it as "bare_thread_us". The status thread polls the one
 //     instance meanwhile, as in the main job;
 //   IdleLocalServer: the local server left alone for TOLK_BENCH_IDLE_SECONDS
-//     (60) real seconds, once with four identified instances polled and once
-//     with one host object and no instance identified: its CPU time over the
-//     wall time and its resident memory at the start and the end (targets:
-//     below 0.3 % of one core polling, below 0.05 % with none, memory flat).
+//     (60) real seconds after it settled, once with four identified
+//     instances polled and once with one host object and no instance
+//     identified: its CPU time over the wall time, to the nanosecond, its
+//     wake-ups per second and its resident memory at the start and the end
+//     (targets: below 0.3 % of one core polling, below 0.05 % with none,
+//     memory flat).
 // Each case's label gives the configuration it ran with.
 #include <benchmark/benchmark.h>
 
@@ -153,22 +155,33 @@ double IdleSeconds() {
     return seconds > 0 ? seconds : 60;
 }
 
-// Measures the one local server of this home over the idle time.
+// How long the server is left before the idle time is measured: its start,
+// the first polls that connect the instruments and read the schemas, and
+// the releases of the objects made for them are not idleness.
+constexpr auto kIdleSettle = std::chrono::seconds(5);
+
+// Measures the one local server of this home over the idle time: its CPU
+// time over the wall time, its wake-ups per second (context switches of all
+// its threads) and its resident memory.
 void MeasureIdleServer(benchmark::State& state, const std::string& label) {
     const auto servers = tolk::mainjob::LocalServerPrograms(bench::BinFolder());
     if (servers.size() != 1) {
         state.SkipWithError("no single local server program");
         return;
     }
+    std::this_thread::sleep_for(kIdleSettle);
     state.counters["rss_start_mb"] = bench::ResidentMegabytes(servers[0]);
     for (auto _ : state) {
-        const double cpuBefore = bench::CpuSeconds(servers[0]);
+        const bench::ThreadFigures before = bench::FiguresOfThreads(servers[0]);
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(Seconds(IdleSeconds()));
         const Seconds wall = std::chrono::steady_clock::now() - start;
+        const bench::ThreadFigures after = bench::FiguresOfThreads(servers[0]);
         state.SetIterationTime(wall.count());
         state.counters["cpu_percent"] =
-            100.0 * (bench::CpuSeconds(servers[0]) - cpuBefore) / wall.count();
+            100.0 * (after.cpuSeconds - before.cpuSeconds) / wall.count();
+        state.counters["wakeups_per_s"] =
+            static_cast<double>(after.switches - before.switches) / wall.count();
     }
     state.counters["rss_end_mb"] = bench::ResidentMegabytes(servers[0]);
     state.SetLabel(label);

@@ -1,26 +1,46 @@
 #include "bench/ProcessFigures.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
 namespace bench {
 
-double CpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The fields after the program name, which is in parentheses.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int number = 3; fields >> field && number <= 15; ++number) {
-        if (number == 14 || number == 15) ticks += std::atof(field.c_str());
+namespace {
+
+// The first field of a thread's "schedstat": nanoseconds on a processor.
+double CpuSecondsOfThread(const std::filesystem::path& task) {
+    std::ifstream in(task / "schedstat");
+    double nanoseconds = 0;
+    in >> nanoseconds;
+    return nanoseconds / 1e9;
+}
+
+// The voluntary and involuntary context switches of a thread's "status".
+uint64_t SwitchesOfThread(const std::filesystem::path& task) {
+    std::ifstream in(task / "status");
+    uint64_t switches = 0;
+    for (std::string line; std::getline(in, line);) {
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        const std::string name = line.substr(0, colon);
+        if (name == "voluntary_ctxt_switches" || name == "nonvoluntary_ctxt_switches")
+            switches += std::stoull(line.substr(colon + 1));
     }
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return switches;
+}
+
+}  // namespace
+
+ThreadFigures FiguresOfThreads(pid_t pid) {
+    ThreadFigures figures;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        figures.cpuSeconds += CpuSecondsOfThread(task.path());
+        figures.switches += SwitchesOfThread(task.path());
+    }
+    return figures;
 }
 
 }  // namespace bench

@@ -1,12 +1,24 @@
-// What /proc tells of a process: its CPU time (its resident memory is
-// BenchHome.h's ResidentMegabytes).
+// What /proc tells of a process: the CPU time and wake-ups of its threads
+// (its resident memory is BenchHome.h's ResidentMegabytes).
 #pragma once
+
+#include <cstdint>
 
 #include <sys/types.h>
 
 namespace bench {
 
-// The CPU time (user and system) that process `pid` has used so far.
-double CpuSeconds(pid_t pid);
+struct ThreadFigures {
+    // CPU time in seconds, to the nanosecond the scheduler counts.
+    double cpuSeconds = 0;
+    // Times a thread gave up or lost its processor: each is a sleep and a
+    // wake-up, or a preemption.
+    uint64_t switches = 0;
+};
+
+// The sums over the live threads of process `pid` so far. A thread that
+// ends between two readings takes its figures with it; the idle server's
+// threads live as long as it does.
+ThreadFigures FiguresOfThreads(pid_t pid);
 
 }  // namespace bench

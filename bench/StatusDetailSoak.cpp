@@ -2,6 +2,9 @@
 // TOLK_BENCH_SOAK_CALLS (100,000) times through the local server program,
 // answered from the status cache that the status thread fills, and the
 // server's resident memory before and after (target: growth below 1 MB).
+// The figures start once the cache holds a completed poll and the first
+// calls have read it: what the server builds once (the status document and
+// its schema binding) is not growth.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,13 +26,33 @@ long SoakCalls() {
     return calls > 0 ? calls : 100000;
 }
 
-bool StatusDetail(IInstrument& server) {
-    _InstrStatus state = INSTR_UNKNOWN;
+// How long the soak waits for the status thread's first completed poll.
+constexpr auto kFirstPollWait = std::chrono::seconds(60);
+constexpr auto kFirstPollLook = std::chrono::milliseconds(100);
+
+// One call; false when it failed. `state` receives the state answered.
+bool StatusDetail(IInstrument& server, _InstrStatus* state = nullptr) {
+    _InstrStatus answered = INSTR_UNKNOWN;
     bool errors = false;
     BSTR detail = nullptr;
-    const HRESULT hr = server.GetStatusDetail(&state, &errors, &detail);
+    const HRESULT hr = server.GetStatusDetail(&answered, &errors, &detail);
     SysFreeString(detail);
+    if (state) *state = answered;
     return SUCCEEDED(hr);
+}
+
+// Waits until the cache holds a completed poll: until then the server
+// answers the state unknown and a reply of its own. False when no poll
+// completes in time.
+bool WaitForFirstPoll(IInstrument& server) {
+    const auto deadline = std::chrono::steady_clock::now() + kFirstPollWait;
+    for (;;) {
+        _InstrStatus state = INSTR_UNKNOWN;
+        if (!StatusDetail(server, &state)) return false;
+        if (state != INSTR_UNKNOWN) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(kFirstPollLook);
+    }
 }
 
 void StatusDetailSoak(benchmark::State& state) {
@@ -40,13 +63,17 @@ void StatusDetailSoak(benchmark::State& state) {
         CComPtr<IInstrument> server =
             bench::CreateObject<IInstrument>("Halvor.Zolan.1", CLSCTX_LOCAL_SERVER);
         server->Identify(CComBSTR("Vordel_1"), 0);
+        const auto identified = std::chrono::steady_clock::now();
         const auto servers = tolk::mainjob::LocalServerPrograms(bench::BinFolder());
         if (servers.size() != 1) {
             state.SkipWithError("no single local server program");
+        } else if (!WaitForFirstPoll(*server)) {
+            state.SkipWithError("the status thread completes no poll");
         } else {
-            // The status thread's first polls fill the cache; the first calls
-            // settle what the server keeps for good.
-            std::this_thread::sleep_for(std::chrono::seconds(3));
+            state.counters["first_poll_s"] =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - identified)
+                    .count();
+            // The first calls settle what the server keeps for good.
             for (int i = 0; i < 1000; ++i) StatusDetail(*server);
             const long calls = SoakCalls();
             const double before = bench::ResidentMegabytes(servers[0]);
