@@ -32,5 +32,6 @@ CommandLineScan ScanCommandLine(const std::string& commandLine);
 HRESULT RunLocalServer(const CommandLineScan& scan, const std::string& programPath);
 
 // Takes and dispatches the calling thread's messages while the run flag is
-// set, waiting up to 100 ms on the clock while the queue is empty.
+// set, waiting for the next message while the queue is empty (clearing the
+// run flag wakes it).
 void RunServerLoop();
