@@ -3,6 +3,11 @@
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                     -Wno-missing-field-initializers)
 
+# Line tables only (-g1): enough for the sanitizers' and the debugger's stack
+# traces with file and line, at a fraction of the compile and link time of
+# full debug information.
+add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+
 if(TOLK_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "TOLK_FUZZ needs clang (CC=clang CXX=clang++)")
@@ -202,4 +207,31 @@ endfunction()
 function(tolk_keep_in_build_folder target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                                              LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+# Code that only tests run (the targets whose sources all lie in tests/,
+# testsupport/, shots/ or fuzz/ folders, besides the sources the build
+# generates) is built without optimisation, which compiles it faster; the
+# product code it runs, the benchmarks and the simulators keep the
+# configuration's optimisation. Called once, after every target is defined.
+function(tolk_build_test_code_unoptimised)
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      get_target_property(sources ${target} SOURCES)
+      if(type STREQUAL "UTILITY" OR type STREQUAL "INTERFACE_LIBRARY" OR NOT sources)
+        continue()
+      endif()
+      list(FILTER sources EXCLUDE REGEX "(^|/)(tests|testsupport|shots|fuzz)/")
+      list(FILTER sources EXCLUDE REGEX "^${PROJECT_BINARY_DIR}/")
+      if(NOT sources)
+        target_compile_options(${target} PRIVATE -O0)
+      endif()
+    endforeach()
+  endwhile()
 endfunction()
