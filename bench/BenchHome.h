@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/CComBSTR.h"
 #include "Platform/com/CComPtr.h"
 #include "Platform/com/ClassObjects.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Corrin/CorrinCommands.h"
 #include "Corrin/CorrinInstrument.h"
 #include "Platform/testsupport/ChildProcess.h"

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Host/testsupport/MainJobSystem.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"

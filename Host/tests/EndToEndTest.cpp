@@ -3,6 +3,7 @@
 // process, and the host stand-in driving the local server program through
 // a whole run. The host, the local server and the generic pump's server are
 // real processes on the real clock (see the fixture).
+#include "BuildTreePaths.h"
 #include "Host/tests/EndToEndFixture.h"
 #include "Simulators/genericpump/CallRecord.h"
 #include "Simulators/gpibbus/models/CorrinModel.h"

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 
+#include "BuildTreePaths.h"
 #include "Host/tests/EndToEndFixture.h"
 #include "Simulators/genericpump/CallRecord.h"
 #include "Simulators/gpibbus/models/CorrinModel.h"

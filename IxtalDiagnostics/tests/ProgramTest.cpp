@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "BuildTreePaths.h"
 #include "IxtalDiagnostics/testsupport/DiagnosticsFixture.h"
 #include "Platform/com/CComPtr.h"
 #include "Platform/testsupport/ChildProcess.h"

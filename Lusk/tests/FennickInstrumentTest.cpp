@@ -4,6 +4,7 @@
 // a time, the status that follows the pump, the trigger, the download.
 #include <string>
 
+#include "BuildTreePaths.h"
 #include "Lusk/FennickCommands.h"
 #include "Lusk/FennickInstrument.h"
 #include "Lusk/FennickTransmittedMethod.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Pexin/IPumpLuskControlServer.h"
 #include "Pexin/ServerState.h"
 #include "Platform/com/ClassObjects.h"

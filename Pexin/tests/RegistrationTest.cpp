@@ -1,5 +1,6 @@
 // The Pexin library as an in-process server: its registration, its class
 // factory and whether it could be unloaded.
+#include "BuildTreePaths.h"
 #include "Pexin/tests/PexinFixture.h"
 #include "Platform/com/InprocServer.h"
 #include "Platform/registry/RegistryKey.h"

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <string>
 
+#include "BuildTreePaths.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"
 

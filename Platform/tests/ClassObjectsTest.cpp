@@ -1,3 +1,4 @@
+#include "BuildTreePaths.h"
 #include "Platform/com/ClassObjects.h"
 
 #include "Platform/com/CComBSTR.h"

@@ -1,5 +1,6 @@
 // Class registration: the keys a server writes about itself, their removal,
 // and tolk-register calling a library's own registration.
+#include "BuildTreePaths.h"
 #include "Platform/com/ClassRegistration.h"
 
 #include "Platform/com/ClassObjects.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "BuildTreePaths.h"
 #include "Platform/clock/Clock.h"
 #include "Platform/clock/VirtualTime.h"
 #include "Platform/io/FdWait.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Platform/rpc/Endpoint.h"
 #include "Platform/rpc/Server.h"
 #include "Platform/rpc/ServerConnection.h"

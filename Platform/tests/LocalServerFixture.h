@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/io/UnixSocket.h"

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/ClassFactory.h"
 #include "Platform/rpc/Endpoint.h"
 #include "Platform/rpc/RpcReport.h"

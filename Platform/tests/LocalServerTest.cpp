@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/io/UnixSocket.h"

@@ -6,6 +6,7 @@
 #include <future>
 #include <thread>
 
+#include "BuildTreePaths.h"
 #include "Platform/ipc/NamedMutex.h"
 #include "Platform/ipc/SharedSegment.h"
 #include "Platform/paths/Paths.h"

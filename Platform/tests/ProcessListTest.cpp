@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "BuildTreePaths.h"
 #include "Platform/process/ProcessList.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"

@@ -1,4 +1,5 @@
 // Importing a prepared ".reg"-style configuration into the registry.
+#include "BuildTreePaths.h"
 #include "Platform/registry/RegistryImport.h"
 
 #include <filesystem>

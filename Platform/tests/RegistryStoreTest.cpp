@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BuildTreePaths.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/registry/RegistryKey.h"
 #include "Platform/registry/RegistryStore.h"

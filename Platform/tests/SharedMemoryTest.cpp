@@ -7,6 +7,7 @@
 #include <iterator>
 #include <set>
 
+#include "BuildTreePaths.h"
 #include "Platform/ipc/SharedSegment.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/testsupport/ChildProcess.h"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "BuildTreePaths.h"
 #include "Platform/io/FdWait.h"
 #include "Platform/io/UnixSocket.h"
 #include "Platform/testsupport/ChildProcess.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/CComPtr.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"

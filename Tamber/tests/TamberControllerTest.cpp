@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Simulators/gpibbus/models/TamberModel.h"
 #include "Tamber/TamberControllerInterface.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Platform/ipc/NamedMutex.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Simulators/gpibbus/models/TamberModel.h"

@@ -2,6 +2,7 @@
 #include <map>
 #include <regex>
 
+#include "BuildTreePaths.h"
 #include "LogFixture.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "TolkCommon/services/DiagnosticLog.h"

@@ -2,6 +2,7 @@
 // followed by the fetch of its own reply before the other process uploads.
 #include <string>
 
+#include "BuildTreePaths.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "TolkCommon/tests/EthernetFixture.h"
 

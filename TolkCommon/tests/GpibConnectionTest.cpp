@@ -1,3 +1,4 @@
+#include "BuildTreePaths.h"
 #include "TolkCommon/connections/GpibConnection.h"
 
 #include <cstring>

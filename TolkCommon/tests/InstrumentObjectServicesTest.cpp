@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "BuildTreePaths.h"
 #include "ModuleObjectFixture.h"
 #include "Platform/com/CComBSTR.h"
 #include "Platform/os/ComputerName.h"

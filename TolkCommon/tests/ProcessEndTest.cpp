@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "LogFixture.h"
 #include "Platform/ipc/SharedSegment.h"
 #include "Platform/paths/Paths.h"

@@ -4,6 +4,7 @@
 #include <future>
 #include <thread>
 
+#include "BuildTreePaths.h"
 #include "LogFixture.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/CComBSTR.h"
 #include "Platform/com/CComVariant.h"
 #include "Platform/com/ClassObjects.h"

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/CComBSTR.h"
 #include "Platform/testsupport/TolkTest.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
@@ -27,7 +28,7 @@ protected:
         CreateRegistryKey(kInstrumentsRegistryKey);
         SetRegistryInt(kInstrumentsRegistryKey, "Log", 4);
         std::filesystem::create_directories(XmlFolder());
-        std::filesystem::copy(TOLKCOMMON_FIXTURE_DIR "/xml", XmlFolder(),
+        std::filesystem::copy(std::filesystem::path(TOLKCOMMON_FIXTURE_DIR) / "xml", XmlFolder(),
                               std::filesystem::copy_options::recursive);
     }
 

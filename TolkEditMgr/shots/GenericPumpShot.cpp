@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/CComBSTR.h"
 #include "Platform/com/ClassRegistration.h"
 #include "TolkCommon/controls/shots/ShotProgram.h"

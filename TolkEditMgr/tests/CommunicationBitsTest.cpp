@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/InprocServer.h"
 #include "Platform/testsupport/TolkTest.h"

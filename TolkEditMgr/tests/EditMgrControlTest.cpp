@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/CComVariant.h"
 
 #include "TolkCommon/controls/DialogRunner.h"

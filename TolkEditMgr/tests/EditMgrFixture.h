@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/InprocServer.h"

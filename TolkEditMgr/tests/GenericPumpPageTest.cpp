@@ -10,6 +10,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/InprocServer.h"
 #include "TolkCommon/controls/QtDialogControls.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/files/Files.h"
 #include "Platform/paths/Paths.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Pexin/IPumpLuskControlServer.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Simulators/gpibbus/TestBus.h"

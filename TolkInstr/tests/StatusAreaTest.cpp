@@ -2,6 +2,7 @@
 // valve-state area of the Brannock sample manager.
 #include <cstring>
 
+#include "BuildTreePaths.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"
 #include "TolkCommon/services/SharedMemory.h"

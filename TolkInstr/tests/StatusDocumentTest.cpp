@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/CComBSTR.h"
 #include "TolkCommon/packets/HStream.h"
 #include "TolkInstr/status/ZolanStatusDocument.h"

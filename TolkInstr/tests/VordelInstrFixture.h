@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/CComBSTR.h"
 #include "Platform/com/TaskMemory.h"
 #include "Simulators/ethernet/IxtalPumpModel.h"

@@ -1,6 +1,7 @@
 // The pump-system COM object's identity and the frame of its operations.
 #include <filesystem>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/InprocServer.h"

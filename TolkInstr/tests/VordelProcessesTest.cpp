@@ -1,5 +1,6 @@
 // Pump-system objects of two processes share the status area of "Vordel_1":
 // their instance numbers and the communication flags.
+#include "BuildTreePaths.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "TolkInstr/tests/VordelInstrFixture.h"
 

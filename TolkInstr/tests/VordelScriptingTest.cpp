@@ -3,6 +3,7 @@
 // library, seen through a stand-in starter and the message-box hook.
 #include <filesystem>
 
+#include "BuildTreePaths.h"
 #include "Platform/process/StartProgram.h"
 #include "Platform/ui/MessageBox.h"
 #include "TolkInstr/tests/VordelInstrFixture.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "BuildTreePaths.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "TolkCommon/services/RegistryAccess.h"
 #include "TolkInstr/tests/VordelInstrFixture.h"

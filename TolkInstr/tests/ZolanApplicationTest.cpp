@@ -3,6 +3,7 @@
 // of a process that used the library's classes.
 #include <gtest/gtest.h>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/InprocServer.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/ClassObjects.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/process/ProcessList.h"

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/ClassRegistration.h"
 #include "TolkCommon/tests/RegistryFixture.h"
 #include "TolkInstrument/LocalServer.h"

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/CComBSTR.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/ComInitialize.h"

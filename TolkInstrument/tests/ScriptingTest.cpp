@@ -2,6 +2,7 @@
 // members forwarded to the instance's IZolan.
 #include <gtest/gtest.h>
 
+#include "BuildTreePaths.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "TolkInstrument/DefaultStatusDetail.h"
 #include "TolkInstrument/tests/FakePumpSystem.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Pexin/IPumpLuskControlServer.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/testsupport/ChildProcess.h"

@@ -2,6 +2,7 @@
 #include <future>
 #include <string>
 
+#include "BuildTreePaths.h"
 #include "Platform/ipc/NamedMutex.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"

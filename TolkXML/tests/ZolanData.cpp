@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "BuildTreePaths.h"
+
 namespace tolk::testing {
 
 namespace {

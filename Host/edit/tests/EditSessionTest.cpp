@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "BuildTreePaths.h"
 #include "Host/edit/EditSession.h"
 #include "Platform/com/InprocServer.h"
 #include "Platform/ui/MessageBox.h"

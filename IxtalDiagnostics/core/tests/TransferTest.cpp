@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 
+#include "BuildTreePaths.h"
 #include "IxtalDiagnostics/core/CodeTables.h"
 #include "IxtalDiagnostics/core/DiagPackets.h"
 #include "IxtalDiagnostics/core/DiagnosticsApp.h"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "BuildTreePaths.h"
 #include "Platform/gpib/BoardLibrary.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Simulators/gpibbus/tests/GpibTestFixture.h"

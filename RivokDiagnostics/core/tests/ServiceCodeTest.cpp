@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "BuildTreePaths.h"
 #include "Platform/registry/RegistryImport.h"
 #include "Platform/registry/RegistryKey.h"
 #include "Platform/testsupport/RegistryValues.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"
 #include "RivokDiagnostics/core/RivokDiagnosticsApp.h"

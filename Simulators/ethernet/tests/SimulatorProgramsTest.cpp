@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fstream>
 
+#include "BuildTreePaths.h"
 #include "Platform/http/HttpRequest.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"

@@ -10,6 +10,7 @@
 #include <future>
 #include <set>
 
+#include "BuildTreePaths.h"
 #include "Platform/com/CComBSTR.h"
 #include "Platform/com/CComVariant.h"
 #include "Platform/com/ClassRegistration.h"

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"
 #include "Simulators/gpibbus/ModelTable.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Simulators/gpibbus/ModelTable.h"
 #include "Simulators/gpibbus/models/PexinModel.h"

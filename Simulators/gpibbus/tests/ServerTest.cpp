@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildTreePaths.h"
 #include "Platform/io/UnixSocket.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Simulators/gpibbus/tests/GpibTestFixture.h"

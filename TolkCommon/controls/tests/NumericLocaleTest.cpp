@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "BuildTreePaths.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"
 
