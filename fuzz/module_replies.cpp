@@ -1,15 +1,16 @@
 // What the Ixtal pump and the Rivok organizer send back, as the module
 // adapters' records read it (status, alarm and data replies), and a
-// load-method request as the simulators take it apart (the Ixtal and the
-// Rivok method).
+// load-method request as the simulated pump and organizer read it
+// (IxtalMethodRequest.h, RivokMethodRequest.h).
 //
 // Input: one byte that picks the record, then the packet as received
 // (header, payload, checksum).
 
+#include "Simulators/ethernet/IxtalMethodRequest.h"
+#include "Simulators/ethernet/ModelPackets.h"
+#include "Simulators/ethernet/RivokMethodRequest.h"
 #include "TolkCommon/packets/InstrMsg.h"
 #include "TolkInstr/ixtal/IxtalRecords.h"
-#include "TolkInstr/ixtal/IxtalTransmittedMethod.h"
-#include "TolkInstr/rivok/RivokMethod.h"
 #include "TolkInstr/rivok/RivokRecords.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/PacketInput.h"
@@ -43,19 +44,24 @@ void DecodeData(HStream& stream) {
     Check(!data.ReadFailed() || data.m_channelCount == 0, "a failed data read keeps no channel");
 }
 
-void DecodeIxtalMethod(HStream& stream) {
-    CIxtalTransmittedMethod method;
-    method.EncodeDecode(stream);
-    CheckText(method.m_solventNameA);
-    CheckText(method.m_solventNameB);
-    Check(method.m_gradient.Count() <= method.m_gradient.Capacity(), "gradient rows fit");
-    Check(method.m_events.Count() <= method.m_events.Capacity(), "event rows fit");
+void ReadIxtalMethod(const std::string& packet) {
+    const tolk::sim::ModelRequest request = tolk::sim::ReadRequest(packet);
+    tolk::rpc::WireReader in(request.payload);
+    const std::optional<CIxtalTransmittedMethod> method = tolk::sim::ReadIxtalMethod(in);
+    Check(method.has_value() == in.Ok(), "a method that ends early is refused");
+    if (!method) return;
+    CheckText(method->m_solventNameA);
+    CheckText(method->m_solventNameB);
+    Check(method->m_gradient.Count() <= method->m_gradient.Capacity(), "gradient rows fit");
+    Check(method->m_events.Count() <= method->m_events.Capacity(), "event rows fit");
 }
 
-void DecodeRivokMethod(HStream& stream) {
-    CRivokMethod method;
-    method.Encode(stream);
-    Check(method.m_eventCount <= method.Capacity(), "event rows fit");
+void ReadRivokMethod(const std::string& packet) {
+    const tolk::sim::ModelRequest request = tolk::sim::ReadRequest(packet);
+    tolk::rpc::WireReader in(request.payload);
+    const std::optional<CRivokMethod> method = tolk::sim::ReadRivokMethod(in);
+    Check(method.has_value() == in.Ok(), "a method that ends early is refused");
+    if (method) Check(method->m_eventCount <= method->Capacity(), "event rows fit");
 }
 
 }  // namespace
@@ -63,6 +69,14 @@ void DecodeRivokMethod(HStream& stream) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
     const size_t record = input.Choice(7);
+    if (record == 5) {
+        ReadIxtalMethod(input.RestAsText());
+        return 0;
+    }
+    if (record == 6) {
+        ReadRivokMethod(input.RestAsText());
+        return 0;
+    }
     CInstrMsg message;
     HStream& stream = message.GetStream();
     ReceivePacket(input, stream);
@@ -87,14 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   "the error flag is the remote-alarms byte");
             break;
         }
-        case 4:
-            DecodeAlarm<CRivokAlarmData>(stream);
-            break;
-        case 5:
-            DecodeIxtalMethod(stream);
-            break;
         default:
-            DecodeRivokMethod(stream);
+            DecodeAlarm<CRivokAlarmData>(stream);
             break;
     }
     Check(stream.BytesEncoded() >= 0 && static_cast<unsigned int>(stream.BytesEncoded()) <= payload,

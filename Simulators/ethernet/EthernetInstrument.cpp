@@ -52,10 +52,20 @@ std::optional<unsigned> UploadedCommand(const RecordedRequest& request) {
 
 }  // namespace
 
+std::string FramedPacket(uint16_t code, const std::string& payload) {
+    const auto length = static_cast<uint16_t>(payload.size() + 6);
+    std::string packet = {static_cast<char>(code & 0xFF), static_cast<char>(code >> 8),
+                          static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
+    packet += payload;
+    uint16_t sum = 0;
+    for (char byte : packet) sum = static_cast<uint16_t>(sum + static_cast<uint8_t>(byte));
+    packet += static_cast<char>(sum & 0xFF);
+    packet += static_cast<char>(sum >> 8);
+    return packet;
+}
+
 std::string EmptyPacket(uint16_t code) {
-    auto sum = static_cast<uint16_t>((code & 0xFF) + (code >> 8) + 6);
-    return {static_cast<char>(code & 0xFF), static_cast<char>(code >> 8), 6, 0,
-            static_cast<char>(sum & 0xFF),  static_cast<char>(sum >> 8)};
+    return FramedPacket(code, {});
 }
 
 size_t RecordedRequest::HeaderCount(const std::string& name) const {

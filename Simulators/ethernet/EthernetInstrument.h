@@ -26,6 +26,10 @@
 
 namespace tolk::sim {
 
+// The packet with the command word or reply code `code` around `payload`:
+// the code, the length word (payload + 6), the payload and the checksum (the
+// sum of the bytes before it, modulo 65536), little-endian.
+std::string FramedPacket(uint16_t code, const std::string& payload);
 // The 6-byte packet with the given reply code and no payload.
 std::string EmptyPacket(uint16_t code);
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "TolkCommon/packets/InstrMsg.h"
+#include "Platform/text/Utf.h"
 
 namespace tolk::sim {
 
@@ -30,6 +30,7 @@ InstrumentModel::Alarm InstrumentModel::TakeAlarm() {
     if (m_alarms.empty()) return {};
     Alarm alarm = m_alarms.front();
     m_alarms.pop_front();
+    alarm.text = std::string(TruncateUtf8(alarm.text.c_str(), kAlarmTextBytes));
     return alarm;
 }
 
@@ -52,8 +53,8 @@ EthernetAnswer InstrumentModel::Handle(const std::string& packet) {
     std::unique_lock guard(m_lock);
     if (m_fault == Fault::Stall) return EthernetAnswer::Stalled();
     if (m_fault == Fault::Drop) return EthernetAnswer::Dropped();
-    CInstrMsg request;
-    const int command = ReadRequest(packet, request);
+    ModelRequest request = ReadRequest(packet);
+    const int command = request.command;
     if (command < 0) return EthernetAnswer::Reply(400);
     if (m_observer) {
         const std::function<void(int)> observer = m_observer;
@@ -62,7 +63,8 @@ EthernetAnswer InstrumentModel::Handle(const std::string& packet) {
         guard.lock();
     }
     m_commands.push_back(command);
-    return EthernetAnswer::Reply(200, Answer(command, request));
+    WireReader payload(request.payload);
+    return EthernetAnswer::Reply(200, Answer(command, payload));
 }
 
 }  // namespace tolk::sim

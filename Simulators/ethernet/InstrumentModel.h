@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "Platform/clock/Clock.h"
-#include "Platform/text/Utf.h"
 #include "Simulators/ethernet/EthernetInstrument.h"
 #include "Simulators/ethernet/ModelPackets.h"
 
@@ -57,24 +56,17 @@ protected:
         uint8_t level = 0;
         std::string text;
     };
+    // The instruments' alarm texts are at most this many bytes.
+    static constexpr size_t kAlarmTextBytes = 80;
 
-    // The reply packet to `command` with the request in `request`; called
-    // under the model's lock.
-    virtual std::string Answer(int command, CInstrMsg& request) = 0;
+    // The reply packet to `command` whose request payload `request` reads;
+    // called under the model's lock.
+    virtual std::string Answer(int command, WireReader& request) = 0;
 
     bool HasAlarms() const { return !m_alarms.empty(); }
     // The oldest queued alarm, taken off the queue; level 0 and no text when
     // none is queued.
     Alarm TakeAlarm();
-    // The alarm reply: the oldest queued alarm in the model's alarm record.
-    template <class Record>
-    std::string AlarmReply() {
-        Record record;
-        const Alarm alarm = TakeAlarm();
-        record.m_byLevel = alarm.level;
-        tolk::CopyText(record.m_szText, alarm.text.c_str());
-        return ReplyPacket(kAcknowledge, [&](HStream& stream) { record.EncodeDecode(stream); });
-    }
 
     void StartRun();
     void EndRun() { m_running = false; }

@@ -1,7 +1,7 @@
 #include "Simulators/ethernet/IxtalPumpModel.h"
 
+#include "Simulators/ethernet/IxtalMethodRequest.h"
 #include "Simulators/ethernet/ModelPackets.h"
-#include "TolkInstr/ixtal/IxtalRecords.h"
 
 namespace tolk::sim {
 
@@ -99,7 +99,7 @@ std::vector<IxtalPumpModel::ManualControl> IxtalPumpModel::ManualControls() cons
     return m_manualControls;
 }
 
-std::string IxtalPumpModel::Answer(int command, CInstrMsg& request) {
+std::string IxtalPumpModel::Answer(int command, WireReader& request) {
     if (auto error = m_errorReplies.find(command); error != m_errorReplies.end()) {
         return ReplyPacket(error->second);
     }
@@ -108,8 +108,16 @@ std::string IxtalPumpModel::Answer(int command, CInstrMsg& request) {
     switch (command) {
         case kStatus:
             return Status();
-        case kAlarm:
-            return AlarmReply<CIxtalAlarmData>();
+        case kAlarm: {
+            // Reserved (u8), level (u8), value (f32), text.
+            const Alarm alarm = TakeAlarm();
+            WireWriter out;
+            out.UInt8(0);
+            out.UInt8(alarm.level);
+            out.Float(0);
+            PutText(out, alarm.text);
+            return ReplyPacket(kAcknowledge, out);
+        }
         case kLoadMethod:
             return LoadMethod(request);
         case kStart:
@@ -134,28 +142,26 @@ std::string IxtalPumpModel::Status() {
         EndRun();
         if (m_state == kRunning) m_state = kIdle;
     }
-    CIxtalPeriodicStatus status;
-    status.m_state = m_state;
-    status.m_remoteAlarms = HasAlarms() ? 1 : 0;
-    status.m_runTime = RunMinutes();
-    status.m_pressure = m_pressure;
-    status.m_flowSourceA = m_method.m_flowSourceA;
-    status.m_flowSourceB = m_method.m_flowSourceB;
-    status.m_ventValve = m_ventValve;
+    const float runTime = RunMinutes();
     float flow = 0;
     float compositionB = 0;
-    if (Running() || m_pumpOn) GradientAt(status.m_runTime, &flow, &compositionB);
-    status.m_flow = flow;
-    status.m_compositionB = compositionB;
-    status.m_compositionA = 100.0f - compositionB;
-    return ReplyPacket(kAcknowledge, [&](HStream& s) { status.EncodeDecode(s); });
+    if (Running() || m_pumpOn) GradientAt(runTime, &flow, &compositionB);
+    // State, remote alarms (u8 each); flow, composition A and B, run time,
+    // pressure (f32 each); solvent valve A and B, vent valve (u8 each).
+    WireWriter out;
+    out.UInt8(m_state);
+    out.UInt8(HasAlarms() ? 1 : 0);
+    for (float value : {flow, 100.0f - compositionB, compositionB, runTime, m_pressure})
+        out.Float(value);
+    for (uint8_t valve : {m_method.m_flowSourceA, m_method.m_flowSourceB, m_ventValve})
+        out.UInt8(valve);
+    return ReplyPacket(kAcknowledge, out);
 }
 
-std::string IxtalPumpModel::LoadMethod(CInstrMsg& request) {
-    CIxtalTransmittedMethod method;
-    method.EncodeDecode(request.GetStream());
-    if (request.GetStream().Failed()) return ReplyPacket(kRefused);
-    m_method = method;
+std::string IxtalPumpModel::LoadMethod(WireReader& request) {
+    std::optional<CIxtalTransmittedMethod> method = ReadIxtalMethod(request);
+    if (!method) return ReplyPacket(kRefused);
+    m_method = *method;
     m_methodLoaded = true;
     return ReplyPacket(kAcknowledge);
 }

@@ -5,15 +5,17 @@
 //                 gradient at the run time (the first row while idle with
 //                 the pump on, no flow with it off), run time
 //   18 alarm      the oldest queued alarm (level 0, no text when none)
-//   22 load       decodes the method and keeps it; an undecodable payload is
-//                 refused (reply code 1)
+//   22 load       reads the method (IxtalMethodRequest.h) and keeps it; a
+//                 payload that ends early is refused (reply code 1)
 //   15 start      the run starts on the clock; it ends by itself once the
 //                 method's run time (when above 0) has passed
 //   16 stop       the run ends
 //   1005, 1006    pump on, pump off
 //
 // and the service commands of the diagnostics program (the remote library's
-// packets: a text is counted with its zero byte):
+// packets: a text is counted with its zero byte). Every packet is written
+// and read from its wire layout (ModelPackets.h), with no record of the
+// pump-system server or of the diagnostics program:
 //
 //   6 system info   the identity record with the serial number
 //   2 serial        takes the new serial number
@@ -114,15 +116,19 @@ public:
     std::vector<ManualControl> ManualControls() const;
 
 protected:
-    std::string Answer(int command, CInstrMsg& request) override;
+    std::string Answer(int command, WireReader& request) override;
 
 private:
     std::string Status();
-    std::string LoadMethod(CInstrMsg& request);
+    std::string LoadMethod(WireReader& request);
     // The answer to a service command of the diagnostics program; empty
     // when `command` is none (IxtalPumpService.cpp).
-    std::string ServiceAnswer(int command, CInstrMsg& request);
+    std::string ServiceAnswer(int command, WireReader& request);
     std::string SystemInfo();
+    // The payloads of the detail record (1001) and the leak-test result
+    // (1003).
+    WireWriter DetailPayload() const;
+    WireWriter LeakTestResultPayload() const;
     // What a manual-control request changes in the pump.
     void ApplyManualControl(const ManualControl& control);
     // Flow and composition B of the gradient at `minutes`, linear between

@@ -1,47 +1,43 @@
 #include "Simulators/ethernet/ModelPackets.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace tolk::sim {
 
 namespace {
-constexpr size_t kEmptyPacketBytes = 6;
+constexpr size_t kHeaderBytes = 4, kChecksumBytes = 2;
 }
 
-int ReadRequest(const std::string& packet, CInstrMsg& message) {
-    message.Reset();
-    message.SetIsEncoding(false);
-    HStream& stream = message.GetStream();
-    const size_t bytes = std::min<size_t>(packet.size(), stream.Capacity());
-    std::memcpy(stream.GetBufferPtr(), packet.data(), bytes);
-    stream.InterpretPacket(static_cast<unsigned int>(bytes));
-    if (bytes < kEmptyPacketBytes) return -1;
-    return stream.GetErrorCode();
+ModelRequest ReadRequest(const std::string& packet) {
+    if (packet.size() < kHeaderBytes + kChecksumBytes) return {};
+    const auto byte = [&packet](size_t i) { return static_cast<uint8_t>(packet[i]); };
+    return {byte(0) | byte(1) << 8,
+            packet.substr(kHeaderBytes, packet.size() - kHeaderBytes - kChecksumBytes)};
 }
 
-std::string ReplyPacket(uint16_t code, const std::function<void(HStream&)>& encode) {
-    CInstrMsg reply;
-    if (encode) encode(reply.GetStream());
-    reply.BuildRequest(code);
-    return {reinterpret_cast<const char*>(reply.GetBufferPtr()),
-            static_cast<size_t>(reply.GetBufferByteCount())};
+void PutText(WireWriter& out, const std::string& text) {
+    out.UInt16(static_cast<uint16_t>(text.size()));
+    out.Raw(text);
 }
 
-void PutCountedText(HStream& stream, const std::string& text) {
-    auto counted = static_cast<uint16_t>(text.size() + 1);
-    std::string bytes = text + '\0';
-    stream += counted;
-    stream.SerializeRawData(reinterpret_cast<unsigned char*>(bytes.data()), counted);
+std::string TakeText(WireReader& in) {
+    const uint16_t count = in.UInt16();
+    std::string text;
+    for (uint16_t i = 0; i < count && in.Ok(); ++i) text += static_cast<char>(in.UInt8());
+    return in.Ok() ? text : std::string();
 }
 
-std::optional<std::string> TakeCountedText(HStream& stream) {
-    uint16_t counted = 0;
-    stream += counted;
-    std::string bytes(counted, '\0');
-    stream.SerializeRawData(reinterpret_cast<unsigned char*>(bytes.data()), counted);
-    if (stream.Failed()) return std::nullopt;
-    return bytes.substr(0, bytes.find('\0'));
+void PutCountedText(WireWriter& out, const std::string& text) {
+    PutText(out, text + '\0');
+}
+
+std::string TakeCountedText(WireReader& in) {
+    const std::string text = TakeText(in);
+    return text.substr(0, text.find('\0'));
+}
+
+void PutFixedText(WireWriter& out, const std::string& text, size_t bytes) {
+    std::string field = text.substr(0, bytes > 0 ? bytes - 1 : 0);
+    field.resize(bytes, '\0');
+    out.Raw(field);
 }
 
 }  // namespace tolk::sim

@@ -1,7 +1,7 @@
 #include "Simulators/ethernet/RivokOrganizerModel.h"
 
 #include "Simulators/ethernet/ModelPackets.h"
-#include "TolkInstr/rivok/RivokRecords.h"
+#include "Simulators/ethernet/RivokMethodRequest.h"
 
 namespace tolk::sim {
 
@@ -48,20 +48,21 @@ uint32_t RivokOrganizerModel::IdentifySeconds() const {
     return m_identifySeconds;
 }
 
-std::string RivokOrganizerModel::Answer(int command, CInstrMsg& request) {
+std::string RivokOrganizerModel::Answer(int command, WireReader& request) {
     std::string service = ServiceAnswer(command, request);
     if (!service.empty()) return service;
     switch (command) {
-        case kStatus: {
+        case kStatus:
             FollowRun();
-            CRivokPeriodicStatus status;
-            status.m_status = m_status;
-            status.m_status.m_runTime = RunMinutes();
-            status.m_status.m_remoteAlarms = HasAlarms() ? 1 : 0;
-            return ReplyPacket(kAcknowledge, [&](HStream& s) { status.EncodeDecode(s); });
+            return ReplyPacket(kAcknowledge, StatusPayload());
+        case kAlarm: {
+            // Level (u8), text.
+            const Alarm alarm = TakeAlarm();
+            WireWriter out;
+            out.UInt8(alarm.level);
+            PutText(out, alarm.text);
+            return ReplyPacket(kAcknowledge, out);
         }
-        case kAlarm:
-            return AlarmReply<CRivokAlarmData>();
         case kLoadMethod:
             return LoadMethod(request);
         case kStart:
@@ -78,10 +79,10 @@ std::string RivokOrganizerModel::Answer(int command, CInstrMsg& request) {
     }
 }
 
-std::string RivokOrganizerModel::LoadMethod(CInstrMsg& request) {
-    CRivokMethod method;
-    method.Encode(request.GetStream());
-    if (request.GetStream().Failed()) return ReplyPacket(kRefused);
+std::string RivokOrganizerModel::LoadMethod(WireReader& request) {
+    std::optional<CRivokMethod> read = ReadRivokMethod(request);
+    if (!read) return ReplyPacket(kRefused);
+    const CRivokMethod& method = *read;
     m_method = method;
     for (int i = 0; i < CRivokStatus::kValves; ++i) {
         const uint32_t position = method.m_initialValve[i];
@@ -92,6 +93,20 @@ std::string RivokOrganizerModel::LoadMethod(CInstrMsg& request) {
         if (state <= kLastSwitchState) m_status.m_switch[i] = state;
     }
     return ReplyPacket(kAcknowledge);
+}
+
+WireWriter RivokOrganizerModel::StatusPayload() {
+    // Reserved (u8) at 0, state (u32) at 1, run time (f32, min) at 5, remote
+    // alarms (u8) at 9, switches 1 to 6 (u32 each) at 10, valves 1 to 3 (u32
+    // each) at 34.
+    WireWriter out;
+    out.UInt8(m_status.m_reserved);
+    out.UInt32(m_status.m_state);
+    out.Float(RunMinutes());
+    out.UInt8(HasAlarms() ? 1 : 0);
+    for (uint32_t state : m_status.m_switch) out.UInt32(state);
+    for (uint32_t position : m_status.m_valve) out.UInt32(position);
+    return out;
 }
 
 void RivokOrganizerModel::FollowRun() {

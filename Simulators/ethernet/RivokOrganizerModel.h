@@ -3,10 +3,11 @@
 //   21 status     the 46-byte status: state, run time, remote alarms (set
 //                 while an alarm is queued), switches and valves
 //   18 alarm      the oldest queued alarm (level 0, no text when none)
-//   22 load       decodes the method and keeps it; the valves move to the
-//                 method's initial positions (1 to 11; 12 leaves a valve)
-//                 and the switches are set (0 or 1; 4 leaves a switch); an
-//                 undecodable payload is refused (reply code 1)
+//   22 load       reads the method (RivokMethodRequest.h) and keeps it; the
+//                 valves move to the method's initial positions (1 to 11; 12
+//                 leaves a valve) and the switches are set (0 or 1; 4 leaves
+//                 a switch); a payload that ends early is refused (reply
+//                 code 1)
 //   15 start      the run starts on the clock; with run events on, each
 //                 event row acts once its time has come (events 1 to 6 set
 //                 a switch, 7 to 9 move a valve); the run ends by itself
@@ -14,7 +15,11 @@
 //   16 stop       the run ends
 //
 // and the commands of the diagnostics program (the remote library's
-// packets: a text is counted with its zero byte):
+// packets: a text is counted with its zero byte). Every packet is written
+// and read from its wire layout (ModelPackets.h), with no record of the
+// pump-system server or of the diagnostics program; the status and the
+// method are kept in the server's value types, which tests compare with
+// what the server sent:
 //
 //   12 reset method   the run ends, back to idle
 //   20 information    serial number and the three valve types
@@ -70,16 +75,18 @@ public:
     uint32_t IdentifySeconds() const;
 
 protected:
-    std::string Answer(int command, CInstrMsg& request) override;
+    std::string Answer(int command, WireReader& request) override;
 
 private:
-    std::string LoadMethod(CInstrMsg& request);
+    std::string LoadMethod(WireReader& request);
     // Ends the run once its time has passed and carries out the events due.
     void FollowRun();
     // The answer to a command of the diagnostics program; empty when
     // `command` is none (RivokOrganizerService.cpp).
-    std::string ServiceAnswer(int command, CInstrMsg& request);
+    std::string ServiceAnswer(int command, WireReader& request);
     void Toggle(int command);
+    // The 46-byte status payload of the status reply.
+    WireWriter StatusPayload();
 
     CRivokStatus m_status;
     CRivokMethod m_method;

@@ -1,8 +1,6 @@
 // The Rivok organizer model's answers to the commands of the diagnostics
-// program. These packets follow the remote library's layout: a text is a
-// 16-bit count of its bytes with the zero byte, the bytes and the zero byte.
-#include <optional>
-
+// program, written from their wire layouts. These packets follow the remote
+// library's layout: a text is counted with its zero byte (PutCountedText).
 #include "Simulators/ethernet/ModelPackets.h"
 #include "Simulators/ethernet/RivokOrganizerModel.h"
 
@@ -24,50 +22,51 @@ uint32_t Toggled(uint32_t position) {
 
 }  // namespace
 
-std::string RivokOrganizerModel::ServiceAnswer(int command, CInstrMsg& request) {
-    HStream& in = request.GetStream();
+std::string RivokOrganizerModel::ServiceAnswer(int command, WireReader& in) {
     const ServiceValues& v = m_service;
     switch (command) {
         case kResetMethod:
             EndRun();
             m_status.m_state = kIdle;
             return ReplyPacket(kAcknowledge);
-        case kInstrumentInfo:
-            return ReplyPacket(kAcknowledge, [&](HStream& out) {
-                uint8_t reserved = 0;
-                out += reserved;
-                PutCountedText(out, v.serialNumber);
-                ServiceValues values = v;
-                for (uint32_t& type : values.valveTypes) out += type;
-            });
-        case kInfo2:
-            return ReplyPacket(kAcknowledge, [&](HStream& out) {
-                uint8_t reserved = 0;
-                uint32_t checksum = v.checksum;
-                out += reserved;
-                PutCountedText(out, v.firmwareVersion);
-                out += checksum;
-            });
-        case kValveStatistics:
-            return ReplyPacket(kAcknowledge, [&](HStream& out) {
-                uint8_t reserved = 0;
-                ServiceValues values = v;
-                out += reserved;
-                out += values.powerOnMinutes;
-                for (int valve : {kAnalyticalPrep, kColumnSelector, kColumnSelection}) {
-                    out += values.cycles[valve];
-                    out += values.errors[valve];
-                }
-            });
+        case kInstrumentInfo: {
+            // Reserved (u8), serial number (counted text), valve types 1 to 3
+            // (u32 each).
+            WireWriter out;
+            out.UInt8(0);
+            PutCountedText(out, v.serialNumber);
+            for (uint32_t type : v.valveTypes) out.UInt32(type);
+            return ReplyPacket(kAcknowledge, out);
+        }
+        case kInfo2: {
+            // Reserved (u8), firmware version (counted text), checksum (u32).
+            WireWriter out;
+            out.UInt8(0);
+            PutCountedText(out, v.firmwareVersion);
+            out.UInt32(v.checksum);
+            return ReplyPacket(kAcknowledge, out);
+        }
+        case kValveStatistics: {
+            // Reserved (u8), power-on minutes (u32), then cycles and errors
+            // (u32 each) of valves 1 to 3.
+            WireWriter out;
+            out.UInt8(0);
+            out.UInt32(v.powerOnMinutes);
+            for (int valve : {kAnalyticalPrep, kColumnSelector, kColumnSelection}) {
+                out.UInt32(v.cycles[valve]);
+                out.UInt32(v.errors[valve]);
+            }
+            return ReplyPacket(kAcknowledge, out);
+        }
         case kSetSerialNumber: {
-            std::optional<std::string> serialNumber = TakeCountedText(in);
-            if (!serialNumber) return ReplyPacket(kRefused);
-            m_service.serialNumber = *serialNumber;
+            std::string serialNumber = TakeCountedText(in);
+            if (!in.Ok()) return ReplyPacket(kRefused);
+            m_service.serialNumber = serialNumber;
             return ReplyPacket(kAcknowledge);
         }
         case kIdentifyOn:
-            in += m_identifySeconds;
-            return ReplyPacket(in.Failed() ? kRefused : kAcknowledge);
+            m_identifySeconds = in.UInt32();
+            return ReplyPacket(!in.Ok() ? kRefused : kAcknowledge);
         case kIdentifyOff:
             m_identifySeconds = 0;
             return ReplyPacket(kAcknowledge);

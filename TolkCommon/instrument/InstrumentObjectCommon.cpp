@@ -3,6 +3,7 @@
 
 #include "Platform/clock/Clock.h"
 #include "Platform/os/ComputerName.h"
+#include "TolkCommon/instrument/ConnectionStatus.h"
 #include "TolkCommon/instrument/Instrument.h"
 #include "TolkCommon/packets/InstrMsg.h"
 #include "TolkCommon/packets/InstrumentCommands.h"
@@ -83,29 +84,11 @@ void InstrumentObjectCommon::SetInstrStatus(_InstrStatus status) {
 
 void InstrumentObjectCommon::UpdateState() {
     if (GetInstrStatus() == INSTR_TERMINATED || !m_pInstrument) return;
-    switch (m_pInstrument->GetConnectionState()) {
-        case CConnection::Initial:
-        case CConnection::Unavailable:
-            break;
-        case CConnection::Disconnected:
-            SetInstrStatus(INSTR_NOTFOUND);
-            break;
-        case CConnection::Idle:
-            // A module enabled for a run stays ready while the connection
-            // is idle, even once the run flag has been cleared.
-            if (m_Status != INSTR_READYTOTRIGGER)
-                SetInstrStatus(m_pInstrument->RunWasEnabled() ? INSTR_READYTOTRIGGER : INSTR_IDLE);
-            break;
-        case CConnection::Triggered:
-            SetInstrStatus(INSTR_RUNNING);
-            break;
-        case CConnection::Error:
-            SetInstrStatus(INSTR_FAILED);
-            break;
-        default:
-            SetInstrStatus(INSTR_UNKNOWN);
-            break;
-    }
+    CInstrument& instrument = *m_pInstrument;
+    if (const std::optional<_InstrStatus> status =
+            StatusForConnection(instrument.GetConnectionState(), StatusFollower::Standalone,
+                                m_Status, [&instrument] { return instrument.RunWasEnabled(); }))
+        SetInstrStatus(*status);
 }
 
 void InstrumentObjectCommon::SetUp(CommType type, CConnection* connection) {

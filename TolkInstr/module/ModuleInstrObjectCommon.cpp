@@ -5,6 +5,7 @@
 #include "Platform/com/ComError.h"
 #include "Platform/com/Exceptions.h"
 #include "Platform/text/Format.h"
+#include "TolkCommon/instrument/ConnectionStatus.h"
 #include "TolkCommon/instrument/Instrument.h"
 #include "TolkCommon/packets/HStream.h"
 #include "TolkCommon/services/DiagnosticLog.h"
@@ -19,28 +20,10 @@ void CModuleInstrObjectCommon::UpdateState() {
     if (current == INSTR_FAILED)
         DiagnosticLog(DiagDebug, "DEBUG", "UpdateState called with status FAILED");
     if (current == INSTR_FAILED || current == INSTR_TERMINATED || !m_pInstrument) return;
-    switch (m_pInstrument->GetConnectionState()) {
-        case CConnection::Disconnected:
-            SetInstrStatus(INSTR_NOTFOUND);
-            break;
-        case CConnection::Unavailable:
-            SetInstrStatus(INSTR_INITIALIZING);
-            break;
-        case CConnection::Triggered:
-            SetInstrStatus(INSTR_RUNNING);
-            break;
-        case CConnection::Error:
-            SetInstrStatus(INSTR_FAILED);
-            break;
-        case CConnection::Initial:
-        case CConnection::Idle:
-            if (current != INSTR_READYTOTRIGGER)
-                SetInstrStatus(SystemRunWasEnabled() ? INSTR_READYTOTRIGGER : INSTR_IDLE);
-            break;
-        default:
-            SetInstrStatus(INSTR_UNKNOWN);
-            break;
-    }
+    if (const std::optional<_InstrStatus> status =
+            StatusForConnection(m_pInstrument->GetConnectionState(), StatusFollower::Module,
+                                current, [this] { return SystemRunWasEnabled(); }))
+        SetInstrStatus(*status);
 }
 
 bool CModuleInstrObjectCommon::AwaitsMethod() const {

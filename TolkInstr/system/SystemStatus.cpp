@@ -118,10 +118,9 @@ bool CZolanSystem::AppendGenericInstrumentStatusXML(BSTR* statusXml) {
 
 int CZolanSystem::GetHeadSize(int slot) {
     int headSize = 0;
-    const std::string name = tolk::Format("Fennick-%d", slot + 1);
     Walk("GetHeadSize", [&] {
         for (Module& module : m_modules) {
-            if (module.adapter->moduleName != name) continue;
+            if (module.adapter->slotIndex != slot) continue;
             headSize = module.adapter->HeadSize();
             return;
         }

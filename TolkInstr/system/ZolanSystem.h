@@ -29,6 +29,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@
 #include "TolkInstr/module/ModuleSystem.h"
 
 class CZolanSystemMethod;
+struct ConfiguredModule;
+struct ModuleKindRow;
 class CZolanStatusDocument;
 class IeeeDevice;
 
@@ -46,8 +49,8 @@ public:
     static constexpr int kMaxDetectors = 10;
     static constexpr int kChannelOffsets = 5;
 
-    // The kinds of module adapter; a pump slot's kind follows from the start
-    // of its configuration name.
+    // The kinds of module adapter (a row each in ModuleKinds.h); a pump
+    // slot's kind follows from the start of its configuration name.
     enum class ModuleKind { Ixtal, Tamber, Fennick, Generic, Rivok, Pexin, Corrin };
     // Makes the adapter of `kind` for `slot` of `system`; `name` is the
     // module configuration name (a generic pump takes it). Null when the
@@ -64,8 +67,7 @@ public:
     CZolanSystem(const CZolanSystem&) = delete;
     CZolanSystem& operator=(const CZolanSystem&) = delete;
 
-    // The adapter of each module kind: Ixtal, Tamber, Fennick and generic
-    // pumps, the Rivok organizer, the Pexin module and the Corrin heater.
+    // The adapter of `kind`, as its row of the module kinds makes it.
     static std::unique_ptr<CModuleInstrObjectCommon> MakeAdapter(CZolanSystem& system,
                                                                  ModuleKind kind, int slot,
                                                                  const std::string& name);
@@ -102,8 +104,8 @@ public:
     _InstrStatus GetStatus(bool* hasErrors);
     bool GetSystemDetailedStatus(CZolanStatusDocument& document, bool refresh);
     bool AppendGenericInstrumentStatusXML(BSTR* statusXml);
-    // The head size of the Fennick pump of pump slot `slot` (0 to 3); 0
-    // without one.
+    // The head size of the pump of pump slot `slot` (0 to 3), as its
+    // adapter answers it; 0 for an empty slot or an adapter without one.
     int GetHeadSize(int slot);
     // Collects the modules' pending alarms into the error list; *count
     // receives the entries held (those from before the walk when a module
@@ -141,12 +143,11 @@ private:
     // The adapter of `kind` at the next position: made while the list is
     // being built, else the next one of the list when it is of that kind.
     CModuleInstrObjectCommon* NextAdapter(ModuleKind kind, int slot, const std::string& name);
-    // False for a slot that names no module; `moduleResult` takes the
-    // answer of the adapter's Identify when it is called.
-    bool IdentifyPump(const std::string& configuration, int slot, int options, bool& moduleResult);
-    // True when the module is absent or identified.
-    bool IdentifyNamedModule(const std::string& configuration, const char* slotKey, ModuleKind kind,
-                             int slot, int options);
+    // Makes or finds the adapter of `module` (of the kind of `row`, in
+    // `slot`) and identifies it: the adapter's answer; false without an
+    // adapter; none when the kind leaves the module unidentified.
+    std::optional<bool> IdentifyModule(const ModuleKindRow& row, int slot,
+                                       const ConfiguredModule& module, int options);
     void ClearBusOnce();
     void Register() const;
 
