@@ -4,6 +4,7 @@
 
 #include <future>
 
+#include "TolkCommon/tests/Eventually.h"
 #include "TolkInstrument/tests/FakePumpSystem.h"
 #include "TolkInstrument/tests/LocalServerFixture.h"
 
@@ -28,8 +29,12 @@ TEST_F(StatusThreadTest, BeforeIdentifyEveryCycleFindsNoInstanceAndTheCacheKeeps
     const auto start = Clock().Now();
     CComPtr<IVordelServer> server = NewServer();
     const std::string line = "Found NULL IInstrument in StatusThreadProc(0)";
-    AdvanceUntil([&] { return LogCount(line) >= 3; });
+    // Time stops at the third cycle, whose look the thread then finishes
+    // however slowly it runs.
+    AdvanceUntil([&] { return Clock().Now() - start >= std::chrono::milliseconds(2000); });
+    EXPECT_TRUE(Eventually([&] { return LogCount(line) >= 3; }));
     EXPECT_EQ(Clock().Now() - start, std::chrono::milliseconds(2000));
+    EXPECT_EQ(LogCount(line), 3u);
     EXPECT_EQ(Statics().instances[0].cachedState, INSTR_UNKNOWN);
     EXPECT_FALSE(Statics().instances[0].cachedStatusDetail);
 }
