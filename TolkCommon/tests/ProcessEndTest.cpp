@@ -39,6 +39,11 @@ std::unique_ptr<ChildProcess> StartAlone(const std::string& ipcNamespace,
 TEST_F(ProcessEndTest, AProgramThatEndsLeavesNoNamedObjectBehind) {
     LogSettings(1);
     const std::string alone = tolk::IpcNamespace() + "alone_";
+    // What the program leaves goes with the test, whatever it checked.
+    struct RemovedAtEnd {
+        std::string ipcNamespace;
+        ~RemovedAtEnd() { tolk::RemoveNamespaceObjects(ipcNamespace); }
+    } const removed{alone};
     std::unique_ptr<ChildProcess> child = StartAlone(alone, {"connections"});
     ASSERT_EQ(child->ReadLine(), "prepared");
     const std::vector<std::string> held = tolk::NamespaceObjects(alone);
@@ -47,7 +52,6 @@ TEST_F(ProcessEndTest, AProgramThatEndsLeavesNoNamedObjectBehind) {
     child->CloseInput();
     EXPECT_EQ(child->Wait(), 0);
     EXPECT_EQ(tolk::NamespaceObjects(alone), std::vector<std::string>{});
-    tolk::RemoveNamespaceObjects(alone);
 }
 
 }  // namespace
