@@ -74,6 +74,14 @@ function(tolk_add_test_program name dir main)
   if(arg_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${arg_ENVIRONMENT}")
   endif()
+  if(TOLK_SANITIZE)
+    # The whole-program run checks for leaks at its end and for globals
+    # defined twice at every library's load, for the same tests and the
+    # programs they start; the single cases leave both checks out, which
+    # are half of a case's time under the sanitizers.
+    list(APPEND properties ENVIRONMENT_MODIFICATION
+         "ASAN_OPTIONS=string_append::detect_leaks=0:detect_odr_violation=0")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   if(NOT arg_WHOLE_AREAS)
     tolk_add_whole_case(${name}.Whole ${name} "*")

@@ -33,6 +33,11 @@ case ${1:-} in
     ;;
 esac
 
+# The long cases wait on other processes on the real clock (an end-to-end
+# case keeps a tenth of a core busy), so the cases run at twice the cores:
+# the waiting ones overlap the rest. TOLK_JOBS=N sets the number.
+test_jobs=${TOLK_JOBS:-$((2 * $(nproc)))}
+
 if [[ ${1:-} == --stress ]]; then
   repetitions=$2
   scripts/install-packages.sh stress-ng
@@ -51,7 +56,7 @@ if [[ ${1:-} == --stress ]]; then
     failed_list=build/Testing/Temporary/LastTestsFailed.log
     rm -f "$failed_list"
     log=$logs/run-$run.log
-    if ctest --test-dir build --output-on-failure -j "${TOLK_JOBS:-$(nproc)}" >"$log" 2>&1; then
+    if ctest --test-dir build --output-on-failure -j "$test_jobs" >"$log" 2>&1; then
       echo "run $run of $repetitions: passed"
       continue
     fi
@@ -77,7 +82,7 @@ build_dir=build
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 if [[ ${1:-} != --thread ]]; then
-  ctest --test-dir "$build_dir" --output-on-failure -j "${TOLK_JOBS:-$(nproc)}"
+  ctest --test-dir "$build_dir" --output-on-failure -j "$test_jobs"
   exit
 fi
 
@@ -91,7 +96,7 @@ mkdir -p "$reports"
 export TSAN_OPTIONS="log_path=$reports/report exitcode=0 atexit_sleep_ms=0 die_after_fork=0\
  second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-suppressions.txt ${TSAN_OPTIONS:-}"
 status=0
-ctest --test-dir build-tsan --output-on-failure -j "${TOLK_JOBS:-$(nproc)}" || status=$?
+ctest --test-dir build-tsan --output-on-failure -j "$test_jobs" || status=$?
 if compgen -G "$reports/report.*" >/dev/null; then
   cat "$reports"/report.*
   echo "ThreadSanitizer reported in $(ls "$reports" | wc -l) processes: $reports" >&2
