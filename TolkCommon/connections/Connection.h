@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "Platform/thread/Event.h"
-#include "TolkCommon/instrument/InstrumentChannelData.h"
-#include "TolkCommon/instrument/RuntimeWatchdog.h"
+#include "TolkCommon/channels/InstrumentChannelData.h"
+#include "TolkCommon/connections/RuntimeWatchdog.h"
 #include "TolkCommon/packets/InstrMsg.h"
 #include "TolkCommon/packets/InstrumentCommands.h"
 

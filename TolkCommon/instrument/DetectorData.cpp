@@ -6,7 +6,7 @@
 #include "Platform/com/Exceptions.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/text/Format.h"
-#include "TolkCommon/instrument/ChannelTransfer.h"
+#include "TolkCommon/channels/ChannelTransfer.h"
 #include "TolkCommon/instrument/DetectorInstrument.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/Folders.h"

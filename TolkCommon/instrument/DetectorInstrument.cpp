@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "Platform/thread/Thread.h"
-#include "TolkCommon/instrument/ChannelTransfer.h"
+#include "TolkCommon/channels/ChannelTransfer.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 
 namespace {

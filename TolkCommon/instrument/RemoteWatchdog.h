@@ -3,7 +3,7 @@
 // out of remote mode (EnterRemoteMode(false)). Stopping it never does.
 #pragma once
 
-#include "TolkCommon/instrument/WatchdogTimer.h"
+#include "TolkCommon/timers/WatchdogTimer.h"
 
 class CInstrument;
 

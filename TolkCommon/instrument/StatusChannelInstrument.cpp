@@ -9,7 +9,7 @@
 
 #include "Platform/clock/Clock.h"
 #include "Platform/com/Exceptions.h"
-#include "TolkCommon/instrument/ChannelTransfer.h"
+#include "TolkCommon/channels/ChannelTransfer.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/DiagnosticTimers.h"
 #include "TolkCommon/services/RegistryAccess.h"

@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/InstrumentChannelData.h"
+#include "TolkCommon/channels/InstrumentChannelData.h"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/WatchdogTimer.h"
+#include "TolkCommon/timers/WatchdogTimer.h"
 
 #include <atomic>
 #include <filesystem>

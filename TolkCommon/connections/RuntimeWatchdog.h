@@ -4,7 +4,7 @@
 // never calls into the connection.
 #pragma once
 
-#include "TolkCommon/instrument/WatchdogTimer.h"
+#include "TolkCommon/timers/WatchdogTimer.h"
 
 class CConnection;
 

@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/RuntimeWatchdog.h"
+#include "TolkCommon/connections/RuntimeWatchdog.h"
 
 #include "TolkCommon/connections/Connection.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "Platform/thread/RecursiveMutex.h"
-#include "TolkCommon/instrument/InstrumentChannelStats.h"
+#include "TolkCommon/channels/InstrumentChannelStats.h"
 
 class CInstrumentChannelData {
 public:

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "TolkCommon/instrument/InstrumentChannelData.h"
+#include "TolkCommon/channels/InstrumentChannelData.h"
 #include "TolkCommon/packets/PeriodicDataChannel.h"
 
 // How long a reader or writer waits for a channel's lock.

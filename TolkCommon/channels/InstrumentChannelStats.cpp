@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/InstrumentChannelStats.h"
+#include "TolkCommon/channels/InstrumentChannelStats.h"
 
 #include "Platform/clock/Clock.h"
 

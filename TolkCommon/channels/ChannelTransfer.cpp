@@ -1,4 +1,4 @@
-#include "TolkCommon/instrument/ChannelTransfer.h"
+#include "TolkCommon/channels/ChannelTransfer.h"
 
 #include <algorithm>
 #include <chrono>
