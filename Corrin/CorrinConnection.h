@@ -19,9 +19,9 @@ public:
     CCorrinControllerInterface* pCorrin() { return &m_Interface; }
     int GetAddress() const { return m_Remote.GetGpibAddress(); }
     // Binds the Remote to the connection's address (the first binding opens
-    // the device and clears the interface under the bus mutex; every binding
-    // waits 2000 ms), then reads the configuration, each query taking the
-    // bus mutex by itself. False when the configuration read failed.
+    // the device and clears the interface in one exchange on the bus; every
+    // binding waits 2000 ms), then reads the configuration, each query an
+    // exchange of its own. False when the configuration read failed.
     bool SetAddress();
 
 private:

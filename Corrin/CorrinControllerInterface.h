@@ -1,5 +1,5 @@
 // CCorrinControllerInterface: the command layer of the Corrin column heater
-// on the IEEE-488 bus, built as the Tamber controller's (AsciiBusController):
+// on the IEEE-488 bus, on the remote library's ASCII bus controller:
 // it reads the heater's status and configuration (CorrinReplies.h) into the
 // records it holds and sends the temperature settings. The heater has no
 // run control: no flow, clock, trigger or clearing command.
@@ -10,7 +10,7 @@
 #pragma once
 
 #include "Corrin/CorrinRecords.h"
-#include "Tamber/AsciiBusController.h"
+#include "TolkRemote/gpib/AsciiBusController.h"
 
 class CCorrinControllerInterface : public AsciiBusController {
 public:

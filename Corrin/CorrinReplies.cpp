@@ -1,6 +1,6 @@
 #include "Corrin/CorrinReplies.h"
 
-#include "Tamber/ReplyFields.h"
+#include "TolkRemote/gpib/ReplyFields.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "Corrin/CorrinRecords.h"
-#include "Tamber/AsciiBusController.h"
+#include "TolkRemote/gpib/AsciiBusController.h"
 
 std::span<const ControllerQuery<CCorrinStatus>> CorrinStatusQueries();
 std::span<const ControllerQuery<CCorrinConfig>> CorrinConfigQueries();

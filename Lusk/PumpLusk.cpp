@@ -57,10 +57,7 @@ bool PumpLusk::GpibQuery(IeeeDevice* device, int secondary, const char* command,
 }
 
 bool PumpLusk::Put(int secondary, std::string_view bytes) {
-    const bool passed =
-        GpibPut(this, secondary, bytes.data(), static_cast<int>(bytes.size()), nullptr);
-    if (!passed) m_transferFailed = true;
-    return passed;
+    return GpibPut(this, secondary, bytes.data(), static_cast<int>(bytes.size()), nullptr);
 }
 
 bool PumpLusk::Query(int secondary, std::string_view command, std::string* reply, int capacity,
@@ -71,7 +68,6 @@ bool PumpLusk::Query(int secondary, std::string_view command, std::string* reply
     const bool passed = GpibQuery(this, secondary, text.c_str(), static_cast<int>(text.size()),
                                   buffer.data(), capacity + 1, status, expectedLength);
     reply->assign(buffer.data(), static_cast<size_t>(status[1]));
-    if (!passed) m_transferFailed = true;
     return passed;
 }
 

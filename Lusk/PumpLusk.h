@@ -87,10 +87,10 @@ public:
     bool EnableSoftwareTrigger(float runTime);
     bool EnableWireTrigger(float runTime);
     void StartMethod();
-    // TrovPoll, then a negative or undefined flow reads as 0. False when a
-    // transfer failed: the poll ends there (the transfer's own attempts
-    // made), the status keeps what was read before it, and no alarm is
-    // raised from replies that did not come.
+    // TrovPoll as one poll of the device's bus port, then a negative or
+    // undefined flow reads as 0. False when a transfer failed: the poll ends
+    // there (the transfer's own attempts made), the status keeps what was
+    // read before it, and no alarm is raised from replies that did not come.
     bool PollStatus(PumpLuskPexinStatus* status);
     void TrovPoll(PumpLuskPexinStatus* status);
 
@@ -123,6 +123,4 @@ private:
     char m_version[8] = {};
     uint32_t m_lowPressureStart = 0;  // tick count
     Pexin_Alarm* m_alarms = nullptr;  // head of the queue
-    // Set by a transfer that failed; PollStatus clears it first.
-    bool m_transferFailed = false;
 };

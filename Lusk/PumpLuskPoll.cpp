@@ -23,12 +23,13 @@ constexpr uint32_t kLowPressureSeconds = 59;
 }  // namespace
 
 bool PumpLusk::PollStatus(PumpLuskPexinStatus* status) {
-    m_transferFailed = false;
+    // The first failed transfer ends the poll.
+    BusPort::Poll poll(Port());
     TrovPoll(status);
     for (auto& pump : status->pumps) {
         if (!(pump.flow >= 0)) pump.flow = 0;
     }
-    return !m_transferFailed;
+    return !poll.Ended();
 }
 
 void PumpLusk::TrovPoll(PumpLuskPexinStatus* status) {
@@ -36,7 +37,7 @@ void PumpLusk::TrovPoll(PumpLuskPexinStatus* status) {
     int errorValue = 0;
     if (++m_trov.pollCounter > kErrorReadEvery) {
         const bool counts = GetTrovError(&errorValue) == 0;
-        if (m_transferFailed) return;
+        if (Port().PollEnded()) return;
         if (counts) {
             // Every counting read past the third raises the alarm again.
             if (m_trov.CountConsecutiveError() > kErrorsBeforeAlarm)
@@ -47,12 +48,12 @@ void PumpLusk::TrovPoll(PumpLuskPexinStatus* status) {
     }
 
     const std::string state = Ask(pexin::kSaRun, "V", pexin::kStatusReplyLength);
-    if (m_transferFailed) return;
+    if (Port().PollEnded()) return;
     status->running = pexin::RunState(state) == pexin::kRunning ? 1 : 0;
     if (m_trov.autosamplerGate == 0 &&
         (pexin::StatusWord(state) & pexin::kAutosamplerMessage) != 0) {
         const std::string reply = Ask(pexin::kSaAutosampler, "WR", 0);
-        if (m_transferFailed) return;
+        if (Port().PollEnded()) return;
         const std::string_view message = pexin::AutosamplerMessage(reply);
         DiagnosticLog(DiagDebug, "Lusk", "Autosampler message discarded: %.*s",
                       static_cast<int>(message.size()), message.data());
@@ -69,7 +70,7 @@ void PumpLusk::TrovPoll(PumpLuskPexinStatus* status) {
     }
 
     const uint8_t bits = pexin::OutputBits(Ask(pexin::kSaEvents, "GR", pexin::kOutputsReplyLength));
-    if (m_transferFailed) return;
+    if (Port().PollEnded()) return;
     if (bits & pexin::kStopIntLine) {
         InsError(kStopIntLine, 0);
         shutdown = true;
@@ -92,11 +93,11 @@ bool PumpLusk::PollPumps(PumpLuskPexinStatus* status, int errorValue, bool* shut
         const int secondary = pexin::PumpSecondary(pump);
         float& pressure = status->pumps[pump].pressure;
         const std::string present = Ask(secondary, "PV", pexin::kPresentReplyLength);
-        if (m_transferFailed) return false;
+        if (Port().PollEnded()) return false;
         if (pexin::PumpPresent(present)) {
             m_trov.present[pump] = 1;
             const std::string reply = Ask(secondary, "PP", pexin::kPressureReplyLength);
-            if (m_transferFailed) return false;
+            if (Port().PollEnded()) return false;
             pressure = static_cast<float>(pexin::PressurePsi(reply));
             continue;
         }
@@ -108,7 +109,7 @@ bool PumpLusk::PollPumps(PumpLuskPexinStatus* status, int errorValue, bool* shut
         }
     }
     const auto counts = pexin::ReadFlowCounts(Ask(pexin::kSaAllPumps, "PU", 0));
-    if (m_transferFailed) return false;
+    if (Port().PollEnded()) return false;
     for (int pump = 0; pump < pexin::kPumps; ++pump) {
         status->pumps[pump].flow =
             m_trov.present[pump] ? static_cast<float>(counts[pump] / pexin::kCountsPerMlMin) : 0;

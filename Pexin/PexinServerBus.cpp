@@ -4,7 +4,6 @@
 
 #include "Platform/clock/Clock.h"
 #include "Platform/gpib/Gpib.h"
-#include "Platform/ipc/NamedMutex.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 
 namespace {
@@ -21,8 +20,7 @@ bool Failed() {
 
 PexinServerBus::PexinServerBus(int address)
     : m_address(address),
-      m_descriptor(tolk::ibdev(kBoard, address, tolk::NO_SAD, tolk::T3s, 1, 0)),
-      m_busMutex(tolk::NamedMutex::Open(kBusMutexName)) {
+      m_descriptor(tolk::ibdev(kBoard, address, tolk::NO_SAD, tolk::T3s, 1, 0)) {
     if (m_descriptor < 0) {
         DiagnosticLog(DiagError, kCategory, "Device %02d cannot be opened (iberr %d)", address,
                       tolk::iberr());
@@ -38,57 +36,61 @@ bool PexinServerBus::SelectSecondary(int secondary) {
     return !Failed();
 }
 
-bool PexinServerBus::Put(int secondary, std::string_view bytes) {
-    tolk::NamedMutexHold bus(m_busMutex.get(), kLockTimeoutMs);
-    if (!bus.Held()) {
+bool PexinServerBus::Transfer(const BusPort::Attempt& transfer) {
+    const BusOutcome outcome = m_bus.Exchange(BusPort::kSingleTry, transfer);
+    if (outcome == BusOutcome::NotObtained) {
         DiagnosticLog(DiagError, kCategory, "Bus not obtained for device %02d", m_address);
-        return false;
     }
-    if (!SelectSecondary(secondary)) return false;
-    tolk::ibwrt(m_descriptor, bytes.data(), static_cast<long>(bytes.size()));
-    return !Failed();
+    return outcome == BusOutcome::Passed;
+}
+
+bool PexinServerBus::Put(int secondary, std::string_view bytes) {
+    return Transfer([&](int) {
+        if (!SelectSecondary(secondary)) return false;
+        tolk::ibwrt(m_descriptor, bytes.data(), static_cast<long>(bytes.size()));
+        return !Failed();
+    });
 }
 
 bool PexinServerBus::Query(int secondary, std::string_view command, std::string* reply,
                            int capacity, int /*expectedLength*/) {
     reply->clear();
-    tolk::NamedMutexHold bus(m_busMutex.get(), kLockTimeoutMs);
-    if (!bus.Held()) {
-        DiagnosticLog(DiagError, kCategory, "Bus not obtained for device %02d", m_address);
-        return false;
-    }
-    if (!SelectSecondary(secondary)) return false;
-    tolk::ibwrt(m_descriptor, command.data(), static_cast<long>(command.size()));
-    if (Failed()) return false;
-    std::vector<char> buffer(static_cast<size_t>(capacity > 0 ? capacity : 0));
-    tolk::ibrd(m_descriptor, buffer.data(), static_cast<long>(buffer.size()));
-    if (Failed()) return false;
-    reply->assign(buffer.data(), static_cast<size_t>(tolk::ibcntl()));
-    return true;
+    return Transfer([&](int) {
+        if (!SelectSecondary(secondary)) return false;
+        tolk::ibwrt(m_descriptor, command.data(), static_cast<long>(command.size()));
+        if (Failed()) return false;
+        std::vector<char> buffer(static_cast<size_t>(capacity > 0 ? capacity : 0));
+        tolk::ibrd(m_descriptor, buffer.data(), static_cast<long>(buffer.size()));
+        if (Failed()) return false;
+        reply->assign(buffer.data(), static_cast<size_t>(tolk::ibcntl()));
+        return true;
+    });
 }
 
 bool PexinServerBus::InterfaceClear() {
-    tolk::NamedMutexHold bus(m_busMutex.get(), kLockTimeoutMs);
-    if (!bus.Held()) return false;
-    tolk::ibsic(kBoard);
-    const bool cleared = (tolk::ibsta() & (tolk::ERR | tolk::TIMO)) == 0;
-    tolk::GetClock().SleepMs(kInterfaceClearMs);
-    return cleared;
+    const BusOutcome outcome = m_bus.Exchange(BusPort::kSingleTry, [](int) {
+        tolk::ibsic(kBoard);
+        const bool cleared = (tolk::ibsta() & (tolk::ERR | tolk::TIMO)) == 0;
+        tolk::GetClock().SleepMs(kInterfaceClearMs);
+        return cleared;
+    });
+    return outcome == BusOutcome::Passed;
 }
 
 bool PexinServerBus::Trigger(bool all) {
-    tolk::NamedMutexHold bus(m_busMutex.get(), kLockTimeoutMs);
-    if (!bus.Held()) return false;
-    tolk::ibtrg(m_descriptor);
-    bool triggered = !Failed();
-    if (all) {
-        std::vector<tolk::Addr4882_t> addresses;
-        for (int address = 0; address <= kHighestTriggered; ++address) {
-            addresses.push_back(tolk::MakeAddr(address, tolk::NO_SAD));
+    const BusOutcome outcome = m_bus.Exchange(BusPort::kSingleTry, [&](int) {
+        tolk::ibtrg(m_descriptor);
+        bool triggered = !Failed();
+        if (all) {
+            std::vector<tolk::Addr4882_t> addresses;
+            for (int address = 0; address <= kHighestTriggered; ++address) {
+                addresses.push_back(tolk::MakeAddr(address, tolk::NO_SAD));
+            }
+            addresses.push_back(tolk::NOADDR);
+            tolk::TriggerList(kBoard, addresses.data());
+            triggered = triggered && !Failed();
         }
-        addresses.push_back(tolk::NOADDR);
-        tolk::TriggerList(kBoard, addresses.data());
-        triggered = triggered && !Failed();
-    }
-    return triggered;
+        return triggered;
+    });
+    return outcome == BusOutcome::Passed;
 }

@@ -1,11 +1,12 @@
 // The Pexin server's own access to one module on the IEEE-488 bus: a device
 // descriptor on the module's primary address (board 0, time-out 3 s, END
-// with the last byte) and the machine-wide bus mutex "HALVORIEEE488MUTEX".
+// with the last byte) and the bus port (TolkCommon/bus).
 //
 // Unlike the drivers' IeeeDevice it makes one attempt per transfer: no
-// retries, no echo or length check. Each transfer holds the bus mutex (at
-// most 10 s; a mutex whose owner died counts as obtained) and fails without
-// touching the bus when it is not obtained. A failed transfer answers false
+// retries, no echo or length check. Each transfer is one exchange of the
+// port (at most 10 s of waiting for the bus; a mutex whose owner died counts
+// as obtained) and fails without touching the bus when the bus is not
+// obtained. A failed transfer answers false
 // and leaves an empty reply, so nothing of an earlier reply is read again.
 // The descriptor is given back (taken offline) when the object goes.
 //
@@ -18,15 +19,10 @@
 #include <string_view>
 
 #include "Lusk/protocol/TrovBus.h"
-
-namespace tolk {
-class NamedMutex;
-}
+#include "TolkCommon/bus/BusPort.h"
 
 class PexinServerBus : public pexin::TrovBus {
 public:
-    static constexpr const char* kBusMutexName = "HALVORIEEE488MUTEX";
-    static constexpr uint32_t kLockTimeoutMs = 10000;
     static constexpr uint32_t kInterfaceClearMs = 2000;
 
     explicit PexinServerBus(int address);
@@ -51,8 +47,11 @@ public:
 private:
     // Sets the secondary address for the next transfer; false on ERR.
     bool SelectSecondary(int secondary);
+    // One transfer as one exchange on the bus; false, logged, when the bus
+    // was not obtained.
+    bool Transfer(const BusPort::Attempt& transfer);
 
     int m_address;
     int m_descriptor;  // -1 when the device could not be opened
-    std::unique_ptr<tolk::NamedMutex> m_busMutex;
+    BusPort m_bus;
 };

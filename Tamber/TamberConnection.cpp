@@ -8,11 +8,8 @@ CTamberConnection::CTamberConnection(InstrumentCommands* commands, const std::st
 CTamberConnection::~CTamberConnection() = default;
 
 bool CTamberConnection::SetAddress() {
-    tolk::NamedMutexHold bus(m_pBusMutex.get(), kBusLockMs);
-    if (!bus.Held()) {
-        BusLockFailed("SetAddress: Failed to get the IEEE lock");
-        return false;
-    }
-    m_Remote.SetAddress(Address());
-    return m_Interface.GetConfig(true) != nullptr;
+    return OnBus("SetAddress: Failed to get the IEEE lock", [this] {
+               m_Remote.SetAddress(Address());
+               return m_Interface.GetConfig(true) != nullptr ? 0 : -1;
+           }) == 0;
 }

@@ -21,11 +21,12 @@ public:
     CTamberControllerInterface* pTamber() { return &m_Interface; }
     // The primary address the Remote is bound to.
     int GetAddress() const { return m_Remote.GetGpibAddress(); }
-    // Holding the bus mutex (up to 10000 ms) for the whole span: binds the
-    // Remote to the connection's address (the first binding opens the device
-    // and clears the interface; every binding waits 2000 ms), then reads the
-    // controller's configuration. False when the mutex was not obtained
-    // (nothing done) or the configuration read failed.
+    // One exchange on the bus (up to 10000 ms of waiting for it) for the
+    // whole span, inside which the Remote's and the controller's exchanges
+    // run: binds the Remote to the connection's address (the first binding
+    // opens the device and clears the interface; every binding waits
+    // 2000 ms), then reads the controller's configuration. False when the bus
+    // was not obtained (nothing done) or the configuration read failed.
     bool SetAddress();
 
 private:

@@ -16,8 +16,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "Tamber/AsciiBusController.h"
 #include "Tamber/TamberRecords.h"
+#include "TolkRemote/gpib/AsciiBusController.h"
 
 class CTamberControllerInterface : public AsciiBusController {
 public:

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "Tamber/ReplyFields.h"
+#include "TolkRemote/gpib/ReplyFields.h"
 
 namespace {
 

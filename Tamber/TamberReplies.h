@@ -8,8 +8,8 @@
 
 #include <span>
 
-#include "Tamber/AsciiBusController.h"
 #include "Tamber/TamberRecords.h"
+#include "TolkRemote/gpib/AsciiBusController.h"
 
 std::span<const ControllerQuery<CTamberStatus>> TamberStatusQueries();
 std::span<const ControllerQuery<CTamberConfig>> TamberConfigQueries();

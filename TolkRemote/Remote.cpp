@@ -6,6 +6,7 @@
 
 #include "Platform/clock/Clock.h"
 #include "Platform/ipc/NamedMutex.h"
+#include "TolkCommon/bus/BusPort.h"
 #include "TolkCommon/connections/Connection.h"
 #include "TolkCommon/connections/EthernetProtocol.h"
 #include "TolkCommon/services/DiagnosticLog.h"
@@ -95,21 +96,21 @@ void Remote::Close() {
 
 int Remote::Send(int command, Streamable* payload) {
     try {
-        BusTurn bus(*this);
-        if (!bus.Held()) return 0;
-        std::optional<EmptyPacket> empty;
-        Streamable& request = payload != nullptr ? *payload : empty.emplace();
-        request.EncodeDecode();
-        request.CompletePacket(command);
-        Stream& stream = request.GetStream();
-        if (stream.OvfStatus() != 0) {
-            DiagnosticLog(DiagError, "Remote", "Command %d does not fit its packet; not sent",
-                          command);
-            return 0;
-        }
-        std::span<const uint8_t> packet(stream.GetBufferPtr(),
-                                        static_cast<size_t>(stream.GetBufferBytes()));
-        return SendPacket(packet);
+        return OnBus([&] {
+            std::optional<EmptyPacket> empty;
+            Streamable& request = payload != nullptr ? *payload : empty.emplace();
+            request.EncodeDecode();
+            request.CompletePacket(command);
+            Stream& stream = request.GetStream();
+            if (stream.OvfStatus() != 0) {
+                DiagnosticLog(DiagError, "Remote", "Command %d does not fit its packet; not sent",
+                              command);
+                return 0;
+            }
+            std::span<const uint8_t> packet(stream.GetBufferPtr(),
+                                            static_cast<size_t>(stream.GetBufferBytes()));
+            return SendPacket(packet);
+        });
     } catch (const std::exception& e) {
         DiagnosticLog(DiagError, "Remote", "Exception in Send: %s", e.what());
         return 0;
@@ -118,21 +119,23 @@ int Remote::Send(int command, Streamable* payload) {
 
 int Remote::Receive(Streamable* payload) {
     try {
-        BusTurn bus(*this);
-        if (!bus.Held()) return 0;
-        std::optional<std::vector<uint8_t>> reply = ReceivePacket();
-        if (!reply) return 0;
-        if (reply->size() < static_cast<size_t>(Stream::kFrameOverhead)) {
-            DiagnosticLog(DiagError, "Remote", "Reply of %zu bytes is too short", reply->size());
-            return 0;
-        }
-        std::optional<EmptyPacket> empty;
-        Streamable& target = payload != nullptr ? *payload : empty.emplace();
-        Stream received(0, reply->data(), reply->size(), static_cast<unsigned int>(reply->size()));
-        target.Assign(received);
-        if (CheckReturnCode(&target) == 0) return 0;
-        target.EncodeDecode();
-        return target.GetStream().BytesEncoded();
+        return OnBus([&] {
+            std::optional<std::vector<uint8_t>> reply = ReceivePacket();
+            if (!reply) return 0;
+            if (reply->size() < static_cast<size_t>(Stream::kFrameOverhead)) {
+                DiagnosticLog(DiagError, "Remote", "Reply of %zu bytes is too short",
+                              reply->size());
+                return 0;
+            }
+            std::optional<EmptyPacket> empty;
+            Streamable& target = payload != nullptr ? *payload : empty.emplace();
+            Stream received(0, reply->data(), reply->size(),
+                            static_cast<unsigned int>(reply->size()));
+            target.Assign(received);
+            if (CheckReturnCode(&target) == 0) return 0;
+            target.EncodeDecode();
+            return target.GetStream().BytesEncoded();
+        });
     } catch (const std::exception& e) {
         DiagnosticLog(DiagError, "Remote", "Exception in Receive: %s", e.what());
         return 0;
@@ -168,25 +171,28 @@ void Remote::Pause(unsigned int ms) {
 }
 
 int Remote::SendData(int command, Streamable* payload, unsigned int ms) {
-    BusTurn bus(*this);
-    if (!bus.Held() || Send(command, payload) == 0) return 0;
-    Pause(ms);
-    return Receive(nullptr);
+    return OnBus([&] {
+        if (Send(command, payload) == 0) return 0;
+        Pause(ms);
+        return Receive(nullptr);
+    });
 }
 
 int Remote::ReceiveData(int command, Streamable* payload, unsigned int ms) {
-    BusTurn bus(*this);
-    if (!bus.Held() || Send(command, nullptr) == 0) return 0;
-    Pause(ms);
-    return Receive(payload);
+    return OnBus([&] {
+        if (Send(command, nullptr) == 0) return 0;
+        Pause(ms);
+        return Receive(payload);
+    });
 }
 
 int Remote::SendAndReceiveData(int command, Streamable* request, Streamable* reply,
                                unsigned int ms) {
-    BusTurn bus(*this);
-    if (!bus.Held() || Send(command, request) == 0) return 0;
-    Pause(ms);
-    return Receive(reply);
+    return OnBus([&] {
+        if (Send(command, request) == 0) return 0;
+        Pause(ms);
+        return Receive(reply);
+    });
 }
 
 int Remote::SendCommand(int command) {

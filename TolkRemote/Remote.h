@@ -24,9 +24,9 @@
 // also show a message box (Platform/ui). Nothing is thrown to the caller.
 //
 // A Remote has no lock of its own: one thread uses one object at a time.
-// Every exchange on the bus holds the machine-wide bus mutex
-// "HALVORIEEE488MUTEX" (recursive, so a caller that holds it already is not
-// held up).
+// Every exchange on the bus is one exchange of the bus port (TolkCommon/bus,
+// one try); one made inside a caller's exchange (an ASCII controller's query,
+// a driver's binding) runs within the caller's turn on the bus.
 #pragma once
 
 #include <atomic>
@@ -41,6 +41,7 @@
 #include "TolkCommon/connections/HalvorWinHttp.h"
 #include "TolkRemote/InstrumentInfo.h"
 
+class BusPort;
 class DhcpSocket;
 class SerialPort;
 class Streamable;
@@ -261,21 +262,6 @@ protected:
 private:
     friend class DhcpSocket;
 
-    // Holds the IEEE-488 bus for one exchange of a bus Remote (waiting at
-    // most 10000 ms); the other transports need nothing and are always held.
-    class BusTurn {
-    public:
-        explicit BusTurn(Remote& remote);
-        ~BusTurn();
-        BusTurn(const BusTurn&) = delete;
-        BusTurn& operator=(const BusTurn&) = delete;
-        bool Held() const { return m_held; }
-
-    private:
-        tolk::NamedMutex* m_mutex = nullptr;
-        bool m_held = true;
-    };
-
     void SetDefaults();
     // Starts ScanThread on the process's one bus scan thread.
     static void StartBusScan(Remote* starter);
@@ -328,7 +314,11 @@ private:
     std::optional<std::vector<uint8_t>> ReceiveGPIB();
     int SendGpibASCII(const char* text, int length);
     int ReceiveGpibASCII(char* buffer, int length);
-    tolk::NamedMutex* BusMutex();
+    // Runs `exchange` and answers its result (0 for a failure). For a bus
+    // Remote it is one exchange on the bus port (one try, at most 10000 ms of
+    // waiting for the bus; 0, logged, when the bus was not obtained); the
+    // other transports need nothing.
+    int OnBus(const std::function<int()>& exchange);
 
     CommunicationType m_type = CommunicationType::Ethernet;
     std::string m_address;
@@ -344,7 +334,7 @@ private:
     std::unique_ptr<CHalvorWinHttp::Connection> m_httpConnection;
     std::unique_ptr<SerialPort> m_serialPort;
     bool m_gpibOpened = false;
-    std::unique_ptr<tolk::NamedMutex> m_busMutex;
+    std::unique_ptr<BusPort> m_busPort;  // opened by the first exchange on the bus
     std::string m_ethernetMutexName;
     std::unique_ptr<tolk::NamedMutex> m_ethernetMutex;
 

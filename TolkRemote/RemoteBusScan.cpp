@@ -24,10 +24,10 @@
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/TaskMemory.h"
 #include "Platform/gpib/Gpib.h"
-#include "Platform/ipc/NamedMutex.h"
 #include "Platform/process/ProcessState.h"
 #include "Platform/text/Format.h"
 #include "Platform/text/Utf.h"
+#include "TolkCommon/bus/BusPort.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkRemote/BusIdentity.h"
 #include "TolkRemote/Remote.h"
@@ -38,7 +38,6 @@ namespace {
 constexpr int kBoard = 0;
 constexpr int kFirstAddress = 1;
 constexpr int kLastAddress = 30;
-constexpr uint32_t kBusLockTimeoutMs = 10000;
 constexpr uint32_t kInterfaceClearPauseMs = 2000;
 constexpr int kProbeLockTimeoutMs = 1500;
 constexpr int kReplySize = 256;
@@ -172,17 +171,17 @@ bool Probe(int address, InstrumentInfo& entry, PexinPumps& pumps) {
     return true;
 }
 
-// Runs `action` holding the bus; false, with "LOCK FAILED" in the log, when
-// the bus was not obtained within the bus's time-out.
+// Runs `action` as one exchange on the bus; false, with "LOCK FAILED" in
+// the log, when the bus was not obtained within the bus's time-out.
 template <typename Action>
-bool HoldingBus(tolk::NamedMutex* bus, Action action) {
-    tolk::NamedMutexHold hold(bus, kBusLockTimeoutMs);
-    if (!hold.Held()) {
-        DiagnosticLog(DiagDebug, "ScanThread", "LOCK FAILED");
-        return false;
-    }
-    action();
-    return true;
+bool HoldingBus(BusPort& bus, Action action) {
+    const BusOutcome outcome = bus.Exchange(BusPort::kSingleTry, [&](int) {
+        action();
+        return true;
+    });
+    if (outcome != BusOutcome::NotObtained) return true;
+    DiagnosticLog(DiagDebug, "ScanThread", "LOCK FAILED");
+    return false;
 }
 
 }  // namespace
@@ -200,9 +199,9 @@ bool Remote::BusScanRunning() {
 }
 
 int Remote::ScanThread(void* /*starter*/) {
-    const std::unique_ptr<tolk::NamedMutex> bus = tolk::NamedMutex::Open(IeeeDevice::kBusMutexName);
+    BusPort bus;
     bool cleared = false;
-    if (!HoldingBus(bus.get(), [&cleared] {
+    if (!HoldingBus(bus, [&cleared] {
             tolk::ibtmo(kBoard, tolk::T3s);
             cleared = (tolk::SendIFC(kBoard) & tolk::ERR) == 0;
             if (cleared) tolk::GetClock().SleepMs(kInterfaceClearPauseMs);
@@ -216,8 +215,7 @@ int Remote::ScanThread(void* /*starter*/) {
     }
     for (int address = kFirstAddress; address <= kLastAddress && !Scanner().Stopping(); ++address) {
         short listener = 0;
-        if (!HoldingBus(bus.get(),
-                        [&] { tolk::ibln(kBoard, address, tolk::ALL_SAD, &listener); })) {
+        if (!HoldingBus(bus, [&] { tolk::ibln(kBoard, address, tolk::ALL_SAD, &listener); })) {
             return 0;
         }
         if (listener == 0) continue;

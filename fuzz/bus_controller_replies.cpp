@@ -11,8 +11,8 @@
 #include <string>
 
 #include "Corrin/CorrinReplies.h"
-#include "Tamber/AsciiBusController.h"
 #include "Tamber/TamberReplies.h"
+#include "TolkRemote/gpib/AsciiBusController.h"
 #include "fuzz/FuzzInput.h"
 
 namespace {

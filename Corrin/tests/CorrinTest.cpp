@@ -9,8 +9,8 @@
 #include "Corrin/CorrinInstrument.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Simulators/gpibbus/models/CorrinModel.h"
-#include "Tamber/tests/ModelBench.h"
-#include "TolkRemote/gpib/IeeeDevice.h"
+#include "TolkCommon/bus/BusPort.h"
+#include "TolkRemote/tests/ModelBench.h"
 
 namespace tolk::testing {
 namespace {
@@ -171,7 +171,7 @@ TEST_F(CorrinTest, HeaterWarmsTowardTheSetPoint) {
 TEST_F(CorrinTest, BusMutexHeldElsewhereFailsEachTransaction) {
     Connect();
     const size_t before = Sent().size();
-    ChildProcess holder(PlatformTestChild_PATH, {"mutex", IeeeDevice::kBusMutexName});
+    ChildProcess holder(PlatformTestChild_PATH, {"mutex", BusPort::kMutexName});
     ASSERT_EQ(holder.ReadLine(), "held");
     EXPECT_EQ(WhileTimeMoves([this] { return m_heater->GetStatus(true); }), nullptr);
     EXPECT_FALSE(WhileTimeMoves([this] { return m_heater->SetTemperature(70, 18, 23); }));

@@ -11,9 +11,9 @@
 #include "Platform/testsupport/ChildProcess.h"
 #include "Simulators/gpibbus/models/TamberModel.h"
 #include "Tamber/TamberControllerInterface.h"
-#include "Tamber/tests/ModelBench.h"
+#include "TolkCommon/bus/BusPort.h"
 #include "TolkRemote/Remote.h"
-#include "TolkRemote/gpib/IeeeDevice.h"
+#include "TolkRemote/tests/ModelBench.h"
 
 namespace tolk::testing {
 namespace {
@@ -303,7 +303,7 @@ TEST_F(TamberControllerTest, FailedQueryEndsTheRead) {
 // With the bus mutex held by another process past the 10-s wait a query
 // fails and a command reports false; nothing reaches the bus.
 TEST_F(TamberControllerTest, BusMutexHeldElsewhereFailsEachTransaction) {
-    ChildProcess holder(PlatformTestChild_PATH, {"mutex", IeeeDevice::kBusMutexName});
+    ChildProcess holder(PlatformTestChild_PATH, {"mutex", BusPort::kMutexName});
     ASSERT_EQ(holder.ReadLine(), "held");
     EXPECT_EQ(WhileTimeMoves([this] { return m_controller.GetStatus(true); }), nullptr);
     EXPECT_FALSE(WhileTimeMoves([this] { return m_controller.StopFlow(); }));

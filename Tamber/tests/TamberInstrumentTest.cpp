@@ -10,8 +10,8 @@
 #include "Simulators/gpibbus/models/TamberModel.h"
 #include "Tamber/TamberCommands.h"
 #include "Tamber/TamberInstrument.h"
-#include "Tamber/tests/ModelBench.h"
-#include "TolkRemote/gpib/IeeeDevice.h"
+#include "TolkCommon/bus/BusPort.h"
+#include "TolkRemote/tests/ModelBench.h"
 
 namespace tolk::testing {
 namespace {
@@ -80,7 +80,7 @@ TEST_F(TamberInstrumentTest, BindingWaitsForTheBusMutex) {
     CTamberConnection* connection = m_instrument.GetConnection(kConfiguration);
     ASSERT_EQ(m_instrument.Connect(kConfiguration, CommCustom, 0, connection), 0);
     const int clears = m_model->InterfaceClears();
-    ChildProcess holder(PlatformTestChild_PATH, {"mutex", IeeeDevice::kBusMutexName});
+    ChildProcess holder(PlatformTestChild_PATH, {"mutex", BusPort::kMutexName});
     ASSERT_EQ(holder.ReadLine(), "held");
     EXPECT_FALSE(WhileTimeMoves([this] { return m_instrument.SetAddress(); }));
     EXPECT_TRUE(Sent().empty());

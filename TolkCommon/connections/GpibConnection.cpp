@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr const char* kBusMutexName = "HALVORIEEE488MUTEX";
 constexpr const char* kDefaultBoard = "GPIB0";
 constexpr int kDefaultAddress = 4;
 constexpr size_t kBoardNameBytes = 2048;
@@ -31,13 +30,18 @@ const TransportRegistration kRegistration(
 CGpibConnection::CGpibConnection(InstrumentCommands* commands, const std::string& configuration,
                                  bool custom)
     : CConnection(commands, custom ? CommCustom : CommGpib, configuration),
-      m_pBusMutex(tolk::NamedMutex::Open(kBusMutexName)),
       m_strDeviceName(tolk::Format("DEV%d", 0)) {}
 
 CGpibConnection::~CGpibConnection() = default;
 
-int CGpibConnection::BusLockFailed(const char* text) {
-    DiagnosticLog(DiagError, "Timeout", "%s", text);
+int CGpibConnection::OnBus(const char* lockText, const std::function<int()>& step) {
+    int result = -1;
+    const BusOutcome outcome = m_busPort.Exchange(BusPort::kSingleTry, [&](int) {
+        result = step();
+        return result == 0;
+    });
+    if (outcome != BusOutcome::NotObtained) return result;
+    DiagnosticLog(DiagError, "Timeout", "%s", lockText);
     return -1;
 }
 
@@ -89,19 +93,19 @@ int CGpibConnection::Configure() {
         m_State = Idle;
         return 0;
     }
-    tolk::NamedMutexHold hold(m_pBusMutex.get(), kBusLockMs);
-    if (!hold.Held()) return BusLockFailed("Configure: Failed to get the IEEE lock");
-    m_nBoard = tolk::ibfind(m_strBoardName.c_str());
-    if (Failed(tolk::ibsta())) return tolk::ibsta();
-    m_nDevice = tolk::ibfind(m_strDeviceName.c_str());
-    if (Failed(tolk::ibsta())) return tolk::ibsta();
-    if (Failed(tolk::ibtmo(m_nBoard, tolk::T3s))) return tolk::ibsta();
-    if (Failed(tolk::ibsic(m_nBoard))) return tolk::ibsta();
-    if (IsReady()) {
-        DiagnosticLog(DiagDebug, "DEBUG", "Changing to CConnection::Idle in Connect");
-        m_State = Idle;
-    }
-    return 0;
+    return OnBus("Configure: Failed to get the IEEE lock", [this] {
+        m_nBoard = tolk::ibfind(m_strBoardName.c_str());
+        if (Failed(tolk::ibsta())) return tolk::ibsta();
+        m_nDevice = tolk::ibfind(m_strDeviceName.c_str());
+        if (Failed(tolk::ibsta())) return tolk::ibsta();
+        if (Failed(tolk::ibtmo(m_nBoard, tolk::T3s))) return tolk::ibsta();
+        if (Failed(tolk::ibsic(m_nBoard))) return tolk::ibsta();
+        if (IsReady()) {
+            DiagnosticLog(DiagDebug, "DEBUG", "Changing to CConnection::Idle in Connect");
+            m_State = Idle;
+        }
+        return 0;
+    });
 }
 
 int CGpibConnection::open() {
@@ -109,22 +113,22 @@ int CGpibConnection::open() {
         m_State = Idle;
         return 0;
     }
-    tolk::NamedMutexHold hold(m_pBusMutex.get(), kBusLockMs);
-    if (!hold.Held()) return BusLockFailed("open: Failed to get the IEEE lock");
-    if (Failed(tolk::ibsic(m_nBoard))) return -1;
-    if (IsReady()) {
-        DiagnosticLog(DiagDebug, "DEBUG", "Changing to CConnection::Idle in open");
-        m_State = Idle;
-    }
-    return 0;
+    return OnBus("open: Failed to get the IEEE lock", [this] {
+        if (Failed(tolk::ibsic(m_nBoard))) return -1;
+        if (IsReady()) {
+            DiagnosticLog(DiagDebug, "DEBUG", "Changing to CConnection::Idle in open");
+            m_State = Idle;
+        }
+        return 0;
+    });
 }
 
 int CGpibConnection::Reset() {
     if (!IsPresent()) return -1;
-    tolk::NamedMutexHold hold(m_pBusMutex.get(), kBusLockMs);
-    if (!hold.Held()) return BusLockFailed("Reset: Failed to get the IEEE lock");
-    int status = tolk::ibclr(m_nDevice);
-    return Failed(status) ? status : 0;
+    return OnBus("Reset: Failed to get the IEEE lock", [this] {
+        int status = tolk::ibclr(m_nDevice);
+        return Failed(status) ? status : 0;
+    });
 }
 
 int CGpibConnection::write(int /*unused*/, void* buffer, int size) {
@@ -148,20 +152,22 @@ int CGpibConnection::read(int /*unused*/, void* buffer, int size) {
 
 int CGpibConnection::Transact(CInstrMsg* request, CInstrMsg* reply) {
     try {
-        tolk::NamedMutexHold hold(m_pBusMutex.get(), kBusLockMs);
-        if (!hold.Held()) return BusLockFailed("Transact: Failed to get the IEEE lock");
-        int result = write(0, request->GetBufferPtr(), request->GetBufferByteCount());
-        if (result != 0) {
-            DiagnosticLog(DiagError, "Error", "Transact: write failed, res=%d\n", result);
+        return OnBus("Transact: Failed to get the IEEE lock", [&] {
+            int result = write(0, request->GetBufferPtr(), request->GetBufferByteCount());
+            if (result != 0) {
+                DiagnosticLog(DiagError, "Error", "Transact: write failed, res=%d\n", result);
+                return result;
+            }
+            const HStream& sent = request->GetStream();
+            if (!sent.IsBlockCommand() && !sent.ResponseExpected()) return 0;
+            result = read(0, reply->GetBufferPtr(), CInstrMsg::kBufferBytes);
+            if (result == 0) {
+                reply->GetStream().InterpretPacket(static_cast<unsigned>(m_nBytesRead));
+            }
+            if (result != 0)
+                DiagnosticLog(DiagError, "Error", "Transact: read failed, res=%d\n", result);
             return result;
-        }
-        const HStream& sent = request->GetStream();
-        if (!sent.IsBlockCommand() && !sent.ResponseExpected()) return 0;
-        result = read(0, reply->GetBufferPtr(), CInstrMsg::kBufferBytes);
-        if (result == 0) reply->GetStream().InterpretPacket(static_cast<unsigned>(m_nBytesRead));
-        if (result != 0)
-            DiagnosticLog(DiagError, "Error", "Transact: read failed, res=%d\n", result);
-        return result;
+        });
     } catch (const std::exception&) {
         return -1;
     }
@@ -169,22 +175,22 @@ int CGpibConnection::Transact(CInstrMsg* request, CInstrMsg* reply) {
 
 int CGpibConnection::TransactGrits(const char* command, char* reply, int size) {
     try {
-        tolk::NamedMutexHold hold(m_pBusMutex.get(), kBusLockMs);
-        if (!hold.Held()) return BusLockFailed("TransactGrits: Failed to get the IEEE lock");
-        std::string text(command);
-        int result = write(0, text.data(), static_cast<int>(text.size()));
-        if (result != 0) {
-            DiagnosticLog(DiagError, "Error", "TransactGrits: write failed, res=%d\n", result);
+        return OnBus("TransactGrits: Failed to get the IEEE lock", [&] {
+            std::string text(command);
+            int result = write(0, text.data(), static_cast<int>(text.size()));
+            if (result != 0) {
+                DiagnosticLog(DiagError, "Error", "TransactGrits: write failed, res=%d\n", result);
+                return result;
+            }
+            if (reply == nullptr || size <= 0) return 0;
+            // One byte stays for the NUL that ends the reply.
+            result = read(0, reply, size - 1);
+            reply[std::clamp(m_nBytesRead, 0, size - 1)] = '\0';
+            if (result != 0) {
+                DiagnosticLog(DiagError, "Error", "TransactGrits: read failed, res=%d\n", result);
+            }
             return result;
-        }
-        if (reply == nullptr || size <= 0) return 0;
-        // One byte stays for the NUL that ends the reply.
-        result = read(0, reply, size - 1);
-        reply[std::clamp(m_nBytesRead, 0, size - 1)] = '\0';
-        if (result != 0) {
-            DiagnosticLog(DiagError, "Error", "TransactGrits: read failed, res=%d\n", result);
-        }
-        return result;
+        });
     } catch (const std::exception&) {
         return -1;
     }
@@ -194,7 +200,6 @@ int CGpibConnection::GlobalExecuteTrigger() {
     if (!IsPresent()) return -1;
     m_RunTimer.Restart(0);
     if (IsSimulated()) return 0;
-    tolk::NamedMutexHold hold(m_pBusMutex.get(), kBusLockMs);
-    if (!hold.Held()) return BusLockFailed("GlobalExecuteTrigger");
-    return Failed(tolk::ibtrg(m_nDevice)) ? -1 : 0;
+    return OnBus("GlobalExecuteTrigger",
+                 [this] { return Failed(tolk::ibtrg(m_nDevice)) ? -1 : 0; });
 }

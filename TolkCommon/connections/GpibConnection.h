@@ -2,8 +2,8 @@
 // name and the instrument's primary address from the configuration's
 // registry key, exchanges binary packets through Transact and text commands
 // through TransactGrits, clears the device and triggers it to start a run.
-// Every bus operation of every process holds the machine-wide bus mutex
-// "HALVORIEEE488MUTEX" (at most 10 s per wait). A simulated connection
+// Every bus operation is one exchange of the bus port (TolkCommon/bus), one
+// try with at most 10 s of waiting for the bus. A simulated connection
 // touches no bus and answers the canned replies of SimulatedReplies.h.
 //
 // Results: 0 success; -1 for a failure of this class (no lock, device
@@ -14,7 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "Platform/ipc/NamedMutex.h"
+#include <functional>
+
+#include "TolkCommon/bus/BusPort.h"
 #include "TolkCommon/connections/Connection.h"
 
 class CGpibConnection : public CConnection {
@@ -48,13 +50,13 @@ public:
     virtual int TransactGrits(const char* command, char* reply, int size);
 
 protected:
-    static constexpr uint32_t kBusLockMs = 10000;
+    // Runs `step` as one exchange on the bus (one try; it passes when it
+    // answers 0) and answers its result. When the bus was not obtained,
+    // nothing runs, `lockText` is logged at level 1 under "Timeout" and the
+    // answer is -1.
+    int OnBus(const char* lockText, const std::function<int()>& step);
 
-    // Logs a bus mutex that could not be had in time at level 1 under
-    // "Timeout"; answers -1.
-    static int BusLockFailed(const char* text);
-
-    std::unique_ptr<tolk::NamedMutex> m_pBusMutex;
+    BusPort m_busPort;
     int m_nAddress = 4;
     int m_nDevice = 0;
     std::string m_strDeviceName;
@@ -63,7 +65,7 @@ protected:
 
 private:
     void ReadSettings();
-    // Bus transfers; the callers hold the bus mutex. 0 or -1; a read leaves
+    // Bus transfers; the callers are inside an exchange. 0 or -1; a read leaves
     // the byte count in m_nBytesRead.
     int read(int, void* buffer, int size) override;
     int write(int, void* buffer, int size) override;

@@ -8,7 +8,6 @@
 
 #include "Platform/clock/Clock.h"
 #include "Platform/gpib/Gpib.h"
-#include "Platform/ipc/NamedMutex.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 
 namespace {
@@ -20,6 +19,11 @@ constexpr uint32_t kRetryPauseMs = 1000;
 constexpr uint32_t kInterfaceClearPauseMs = 2000;
 constexpr int kHighestAddress = 30;
 constexpr DiagnosticLevel kLogLevel = DiagDebug;
+
+uint32_t LockTimeout(int lockTimeoutMs) {
+    return static_cast<uint32_t>(lockTimeoutMs > 0 ? lockTimeoutMs
+                                                   : IeeeDevice::kDefaultLockTimeoutMs);
+}
 
 // The command as the retry log prints it.
 std::string CommandText(const void* command, int length) {
@@ -33,8 +37,8 @@ IeeeDevice::IeeeDevice(int address, bool useSecondary, int lockTimeoutMs)
     : m_useSecondary(useSecondary),
       m_address(address),
       m_descriptor(kNotOpen),
-      m_busMutex(tolk::NamedMutex::Open(kBusMutexName)),
-      m_lockTimeoutMs(lockTimeoutMs > 0 ? lockTimeoutMs : kDefaultLockTimeoutMs) {
+      m_transactionPolicy{LockTimeout(lockTimeoutMs), kAttempts, kRetryPauseMs},
+      m_operationPolicy{LockTimeout(lockTimeoutMs)} {
     HoldingBus("IeeeDevice", "constructor", [this] { return EnsureOpen(); });
 }
 
@@ -64,20 +68,13 @@ bool IeeeDevice::WriteCommand(const void* command, int length) {
 }
 
 bool IeeeDevice::Transaction(const void* command, int length, const Attempt& attempt) {
-    tolk::NamedMutexHold bus(m_busMutex.get(), m_lockTimeoutMs);
-    if (!bus.Held()) {
-        LogIeeeEvent(IeeeLockFailed, "", 0, 0, 0, "");
-        return false;
-    }
     const std::string text = CommandText(command, length);
     try {
-        if (!EnsureOpen()) return false;
-        bool passed = false;
-        for (int retries = 0; retries < kAttempts && !passed; ++retries) {
-            if (retries > 0) tolk::GetClock().SleepMs(kRetryPauseMs);
-            passed = attempt(text.c_str(), retries);
-        }
-        return passed;
+        const BusOutcome outcome = m_bus.Exchange(
+            m_transactionPolicy, [&](int retries) { return attempt(text.c_str(), retries); },
+            [this] { return EnsureOpen(); });
+        if (outcome == BusOutcome::NotObtained) LogIeeeEvent(IeeeLockFailed, "", 0, 0, 0, "");
+        return outcome == BusOutcome::Passed;
     } catch (const std::exception&) {
         LogIeeeEvent(IeeeException, text.c_str(), 0, 0, 0, "");
         return false;
@@ -146,12 +143,10 @@ bool IeeeDevice::WriteReadAttempt(const unsigned char* command, int length, unsi
 bool IeeeDevice::HoldingBus(const char* lockCategory, const char* operation,
                             const std::function<bool()>& action) {
     try {
-        tolk::NamedMutexHold bus(m_busMutex.get(), m_lockTimeoutMs);
-        if (!bus.Held()) {
+        const BusOutcome outcome = m_bus.Exchange(m_operationPolicy, [&](int) { return action(); });
+        if (outcome == BusOutcome::NotObtained)
             DiagnosticLog(kLogLevel, lockCategory, "LOCK FAILED");
-            return false;
-        }
-        return action();
+        return outcome == BusOutcome::Passed;
     } catch (const std::exception&) {
         DiagnosticLog(kLogLevel, "IeeeDevice", "Exception thrown in %s", operation);
         return false;

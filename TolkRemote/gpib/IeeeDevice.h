@@ -1,9 +1,10 @@
 // One instrument on the IEEE-488 bus.
 //
-// Every transaction holds the machine-wide bus mutex "HALVORIEEE488MUTEX" for
-// its whole length (retries and the pauses between them included), so that
-// all processes of the suite take turns on the bus. Writes and write-then-read
-// transactions are tried up to six times, one second apart; each failed
+// Every transaction is one exchange of the bus port (TolkCommon/bus), which
+// holds the bus for its whole length (retries and the pauses between them
+// included), so that all processes of the suite take turns on the bus. Its
+// policy: writes and write-then-read transactions are tried up to six times,
+// one second apart, waiting at most the lock time-out for the bus; each failed
 // attempt can be written to the retry log, a text file named by the registry
 // value RetryLogFile under Software\Halvor\Instruments (none when the value is
 // missing or empty).
@@ -15,11 +16,8 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
-namespace tolk {
-class NamedMutex;
-}
+#include "TolkCommon/bus/BusPort.h"
 
 enum IeeeEventType {
     IeeeLockFailed = 0,
@@ -32,14 +30,13 @@ enum IeeeEventType {
 
 class IeeeDevice {
 public:
-    static constexpr const char* kBusMutexName = "HALVORIEEE488MUTEX";
     static constexpr int kDefaultLockTimeoutMs = 10000;
 
-    // Opens the device at primary `address` on board 0 while holding the bus
-    // mutex (waiting at most the lock time-out; 10000 ms when 0 or below).
+    // Opens the device at primary `address` on board 0 in one exchange on
+    // the bus (waiting at most the lock time-out; 10000 ms when 0 or below).
     IeeeDevice(int address, bool useSecondary, int lockTimeoutMs);
     // Takes the device offline (its descriptor goes back to the bus), then
-    // closes the mutex handle.
+    // lets go of the port.
     ~IeeeDevice();
     IeeeDevice(const IeeeDevice&) = delete;
     IeeeDevice& operator=(const IeeeDevice&) = delete;
@@ -73,21 +70,25 @@ public:
     void LogIeeeEvent(IeeeEventType type, const char* command, int retries, int expectedLength,
                       int receivedLength, const char* reply);
 
+protected:
+    // The port of this device's exchanges; a driver opens its polls on it.
+    BusPort& Port() { return m_bus; }
+
 private:
     // One attempt of a transaction: the command as text and the retries so
     // far; true when it passed.
     using Attempt = std::function<bool(const char* commandText, int retries)>;
 
-    // Holds the bus for the whole transaction and makes up to six attempts,
-    // one second apart, until one passes. Fails without an attempt when the
-    // bus is not obtained or the device cannot be opened.
+    // One exchange under the transaction policy: up to six attempts, one
+    // second apart, until one passes. Fails without an attempt when the bus
+    // is not obtained or the device cannot be opened.
     bool Transaction(const void* command, int length, const Attempt& attempt);
-    // Runs `action` holding the bus: "LOCK FAILED" under `lockCategory` when
-    // the bus is not obtained; an exception is logged with `operation`'s
-    // name and not passed on. False in both cases.
+    // Runs `action` as one exchange of one try: "LOCK FAILED" under
+    // `lockCategory` when the bus is not obtained; an exception is logged
+    // with `operation`'s name and not passed on. False in both cases.
     bool HoldingBus(const char* lockCategory, const char* operation,
                     const std::function<bool()>& action);
-    // With the bus held: true when the device is open or opens now.
+    // Inside an exchange: true when the device is open or opens now.
     bool EnsureOpen();
     // One attempt of a write-then-read; true when it passed every check.
     bool WriteReadAttempt(const unsigned char* command, int length, unsigned char* reply,
@@ -100,6 +101,8 @@ private:
     int m_secondary = 0;
     // The driver's descriptor, -1 while the device is not open.
     int m_descriptor;
-    std::unique_ptr<tolk::NamedMutex> m_busMutex;
-    int m_lockTimeoutMs;
+    BusPort m_bus;
+    // A transaction: six attempts, one second apart; an operation: one try.
+    BusPolicy m_transactionPolicy;
+    BusPolicy m_operationPolicy;
 };

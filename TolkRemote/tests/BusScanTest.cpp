@@ -23,12 +23,12 @@
 #include "Simulators/gpibbus/models/DetectorModel.h"
 #include "Simulators/gpibbus/models/PexinModel.h"
 #include "Simulators/gpibbus/models/TamberModel.h"
+#include "TolkCommon/bus/BusPort.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/RegistryAccess.h"
 #include "TolkCommon/tests/FakeScanService.h"
 #include "TolkRemote/BusIdentity.h"
 #include "TolkRemote/Remote.h"
-#include "TolkRemote/gpib/IeeeDevice.h"
 
 namespace {
 
@@ -289,8 +289,7 @@ TEST_F(BusScanTest, TableStaysConsistentWhileTheScanRuns) {
 TEST_F(BusScanTest, InterfaceClearWaitsForTheBus) {
     auto detector = Put<tolk::sim::DetectorModel>(7, "Varrow", "5");
     {
-        tolk::testing::ChildProcess holder(PlatformTestChild_PATH,
-                                           {"mutex", IeeeDevice::kBusMutexName});
+        tolk::testing::ChildProcess holder(PlatformTestChild_PATH, {"mutex", BusPort::kMutexName});
         ASSERT_EQ(holder.ReadLine(), "held");
         m_search.FindInstruments(1, 0);
         Clock().Advance(5000ms);
@@ -303,8 +302,7 @@ TEST_F(BusScanTest, InterfaceClearWaitsForTheBus) {
     EXPECT_EQ(m_search.GetInstrumentCount(), 1);
 
     // Held beyond the bus's time-out, the scan gives up before clearing.
-    tolk::testing::ChildProcess holder(PlatformTestChild_PATH,
-                                       {"mutex", IeeeDevice::kBusMutexName});
+    tolk::testing::ChildProcess holder(PlatformTestChild_PATH, {"mutex", BusPort::kMutexName});
     ASSERT_EQ(holder.ReadLine(), "held");
     Scan();
     EXPECT_TRUE(LogHas("ScanThread", "LOCK FAILED"));

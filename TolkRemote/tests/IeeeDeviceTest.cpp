@@ -10,6 +10,7 @@
 #include "Platform/ipc/NamedMutex.h"
 #include "Platform/testsupport/TolkTest.h"
 #include "Simulators/gpibbus/TestBus.h"
+#include "TolkCommon/bus/BusPort.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/services/RegistryAccess.h"
 #include "TolkRemote/gpib/IeeeDevice.h"
@@ -70,7 +71,7 @@ public:
         std::promise<void> held;
         auto heldFuture = held.get_future();
         m_thread = std::thread([this, &held] {
-            auto mutex = tolk::NamedMutex::Open(IeeeDevice::kBusMutexName);
+            auto mutex = tolk::NamedMutex::Open(BusPort::kMutexName);
             mutex->Wait(tolk::kInfinite);
             held.set_value();
             m_release.get_future().wait();

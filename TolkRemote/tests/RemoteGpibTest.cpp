@@ -7,8 +7,8 @@
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"
 #include "Simulators/gpibbus/TestBus.h"
+#include "TolkCommon/bus/BusPort.h"
 #include "TolkRemote/Remote.h"
-#include "TolkRemote/gpib/IeeeDevice.h"
 #include "TolkRemote/tests/RemoteFixture.h"
 
 namespace {
@@ -110,8 +110,7 @@ TEST_F(RemoteGpibTest, AsciiTextBothWays) {
 // nothing reaches the bus; a caller that holds it already is not held up.
 TEST_F(RemoteGpibTest, ExchangesWaitForTheBusMutex) {
     m_device->On(kCommand21, PacketBytes(0));
-    tolk::testing::ChildProcess holder(PlatformTestChild_PATH,
-                                       {"mutex", IeeeDevice::kBusMutexName});
+    tolk::testing::ChildProcess holder(PlatformTestChild_PATH, {"mutex", BusPort::kMutexName});
     ASSERT_EQ(holder.ReadLine(), "held");
 
     EXPECT_EQ(WhileTimeMoves([this] { return m_remote.SendCommand(21); }), 0);
@@ -131,7 +130,7 @@ TEST_F(RemoteGpibTest, ExchangesWaitForTheBusMutex) {
     EXPECT_EQ(waiting.get(), 6);
     EXPECT_EQ(m_device->Received().size(), 1u);
 
-    auto bus = tolk::NamedMutex::Open(IeeeDevice::kBusMutexName);
+    auto bus = tolk::NamedMutex::Open(BusPort::kMutexName);
     ASSERT_EQ(bus->Wait(0), tolk::WaitResult::Obtained);
     EXPECT_EQ(m_remote.SendCommand(21), 6);
     bus->Release();

@@ -1,6 +1,6 @@
-// The bench of the Tamber and Corrin tests: a test bus of their own with an
-// instrument model at address 9, and the log and a connection table of the
-// test's own.
+// The bench of the tests of the drivers on the ASCII bus controller (Tamber,
+// Corrin): a test bus of their own with an instrument model at address 9, and
+// the log and a connection table of the test's own.
 #pragma once
 
 #include <algorithm>

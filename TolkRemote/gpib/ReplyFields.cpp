@@ -1,4 +1,4 @@
-#include "Tamber/ReplyFields.h"
+#include "TolkRemote/gpib/ReplyFields.h"
 
 #include <cctype>
 #include <climits>

@@ -1,16 +1,12 @@
-#include "Tamber/AsciiBusController.h"
+#include "TolkRemote/gpib/AsciiBusController.h"
 
 #include <exception>
 
-#include "Platform/ipc/NamedMutex.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkRemote/Remote.h"
-#include "TolkRemote/gpib/IeeeDevice.h"
 
 AsciiBusController::AsciiBusController(Remote* remote, const char* logCategory)
-    : m_pRemote(remote),
-      m_pBusMutex(tolk::NamedMutex::Open(IeeeDevice::kBusMutexName)),
-      m_logCategory(logCategory) {}
+    : m_pRemote(remote), m_logCategory(logCategory) {}
 
 AsciiBusController::~AsciiBusController() = default;
 
@@ -20,14 +16,14 @@ bool AsciiBusController::Send(const std::string& command) {
 
 bool AsciiBusController::Transaction(const std::string& command, const char* operation,
                                      const std::function<bool()>& exchange) {
-    tolk::NamedMutexHold bus(m_pBusMutex.get(), kBusLockTimeoutMs);
-    if (!bus.Held()) {
-        DiagnosticLog(DiagError, m_logCategory, "Bus lock not obtained for \"%s\"",
-                      command.c_str());
-        return false;
-    }
     try {
-        return exchange();
+        const BusOutcome outcome =
+            m_bus.Exchange(BusPort::kSingleTry, [&](int) { return exchange(); });
+        if (outcome == BusOutcome::NotObtained) {
+            DiagnosticLog(DiagError, m_logCategory, "Bus lock not obtained for \"%s\"",
+                          command.c_str());
+        }
+        return outcome == BusOutcome::Passed;
     } catch (const std::exception&) {
         DiagnosticLog(DiagDebug, m_logCategory, "Exception thrown in %s", operation);
         return false;

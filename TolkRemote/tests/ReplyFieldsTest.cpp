@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "Tamber/ReplyFields.h"
+#include "TolkRemote/gpib/ReplyFields.h"
 
 namespace {
 

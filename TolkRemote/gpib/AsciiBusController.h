@@ -3,13 +3,14 @@
 // text (the transport marks the last byte with END), a query a write and a
 // read of the reply, up to 600 characters.
 //
-// Each transaction holds the machine-wide bus mutex "HALVORIEEE488MUTEX"
-// (waiting up to 10000 ms) and releases it before the next, so the commands
-// of one operation may interleave with other processes' transactions. The
-// mutex is recursive: a caller that holds it already (a connection binding
-// its address) is not held up, and the Remote's own turn on it nests inside.
+// Each transaction is one exchange of the bus port (TolkCommon/bus; one try,
+// waiting up to 10000 ms for the bus), which lets the bus go before the
+// next, so the commands of one operation may interleave with other
+// processes' transactions. The Remote's transfers run within the
+// transaction's exchange, and a transaction made inside a caller's exchange
+// (a connection binding its address) runs within the caller's.
 //
-// A transaction that fails answers false: the mutex not obtained (nothing is
+// A transaction that fails answers false: the bus not obtained (nothing is
 // sent), a write that reports 0 bytes, a read that brings nothing, or an
 // exception from the transport (logged at level 4 under the controller's
 // category). A query still attempts its read after a failed write. Nothing
@@ -19,18 +20,14 @@
 // outlive the controller.
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
-class Remote;
+#include "TolkCommon/bus/BusPort.h"
 
-namespace tolk {
-class NamedMutex;
-}
+class Remote;
 
 // One step of a controller's read: the text sent and how the reply lands in
 // the record.
@@ -44,9 +41,8 @@ struct ControllerQuery {
 class AsciiBusController {
 public:
     static constexpr int kReplyLength = 600;
-    static constexpr uint32_t kBusLockTimeoutMs = 10000;
 
-    // Opens the bus mutex; sends nothing. `logCategory` must outlive the
+    // Opens the bus port; sends nothing. `logCategory` must outlive the
     // object (a literal).
     AsciiBusController(Remote* remote, const char* logCategory);
     virtual ~AsciiBusController();
@@ -78,11 +74,11 @@ protected:
 
 private:
     bool Send(const std::string& command);
-    // Runs `exchange` holding the bus mutex; false when the mutex was not
+    // Runs `exchange` as one exchange on the bus; false when the bus was not
     // obtained (nothing run) or the exchange failed or threw.
     bool Transaction(const std::string& command, const char* operation,
                      const std::function<bool()>& exchange);
 
-    std::unique_ptr<tolk::NamedMutex> m_pBusMutex;
+    BusPort m_bus;
     const char* m_logCategory;
 };
