@@ -40,6 +40,14 @@ inline size_t CountContaining(const Lines& lines, const std::string& part) {
     }));
 }
 
+// Every one of the host's lines, one to a line, for a failure's trace
+// (GoogleTest prints only the first 32 elements of a container).
+inline std::string Transcript(const Lines& lines) {
+    std::string text = "the host's lines:\n";
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
 // The largest run time, in minutes, of the status details among `lines`.
 inline double LongestRunTime(const Lines& lines) {
     const std::string tag = "<RunTime>";

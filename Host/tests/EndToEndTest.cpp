@@ -16,7 +16,7 @@ namespace {
 TEST_F(EndToEndTest, TheRunReachesEveryModuleAndTheHostSeesItsStates) {
     int code = -1;
     const Lines lines = RunHost(MainJobCommands(), "PrintMethod:", &code);
-    SCOPED_TRACE(::testing::PrintToString(lines));
+    SCOPED_TRACE(Transcript(lines));
     // Every call of the run answered success, and no error entry came.
     const auto printed = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
         return line.rfind("PrintMethod:", 0) == 0;
@@ -83,7 +83,7 @@ TEST_F(EndToEndTest, AnIxtalAlarmReachesTheHostOnceAndStopsFlowOnce) {
     const Lines lines = RunHost({"Identify:Vordel_1", "await:FAILED", "GetErrorInfo", "GetStatus",
                                  "GetStatus", "GetErrorInfo", "GetStatus"},
                                 "GetStatus:", &code);
-    SCOPED_TRACE(::testing::PrintToString(lines));
+    SCOPED_TRACE(Transcript(lines));
     EXPECT_EQ(code, 1) << "error entries were handed out";
     EXPECT_EQ(CountContaining(lines, "Motor stalled (Ixtal-1)"), 1u);
     const auto commands = m_system->IxtalPump().Commands();

@@ -49,7 +49,7 @@ TEST_F(RunLossFaultsTest, TheIxtalPumpKilledDuringARunFailsTheRun) {
     int code = -1;
     const std::string address = m_system->IxtalInstrument().Address();
     const Lines lines = RunAndLose([&] { m_system->IxtalInstrument().Stop(); }, &code);
-    SCOPED_TRACE(::testing::PrintToString(lines));
+    SCOPED_TRACE(Transcript(lines));
     const Lines after = AfterStart(lines);
     ASSERT_FALSE(after.empty()) << "the run never started";
     EXPECT_EQ(CountContaining(after, "IDLE"), 0u);
@@ -67,7 +67,7 @@ TEST_F(RunLossFaultsTest, TheIxtalPumpKilledDuringARunFailsTheRun) {
 TEST_F(RunLossFaultsTest, TheBusKilledDuringARunReportsEveryBusModule) {
     int code = -1;
     const Lines lines = RunAndLose([&] { m_system->StopBus(); }, &code);
-    SCOPED_TRACE(::testing::PrintToString(lines));
+    SCOPED_TRACE(Transcript(lines));
     const Lines after = AfterStart(lines);
     ASSERT_FALSE(after.empty()) << "the run never started";
     EXPECT_GE(Count(after, "GetStatus: 0x00000000 RUNNING errors yes"), 1u);

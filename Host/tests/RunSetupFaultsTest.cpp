@@ -65,7 +65,7 @@ TEST_P(MethodNotTakenTest, EndsTheRunWithItsReason) {
     if (fault.corrinOffTheBus) m_system->Bus().Detach(kCorrin);
     int code = -1;
     const Lines lines = RunHost(MainJobCommands(method), "GetErrorInfo:", &code);
-    SCOPED_TRACE(::testing::PrintToString(lines));
+    SCOPED_TRACE(Transcript(lines));
     EXPECT_EQ(code, 1);
     EXPECT_EQ(Count(lines, "SetupMethod: 0x00000000"), 1u);
     EXPECT_EQ(Count(lines, "GetStatus: 0x00000000 FAILED errors yes"), 1u);
@@ -107,7 +107,7 @@ TEST_F(RunSetupFaultsTest, ASecondSessionsIdentifyLeavesTheRunAlone) {
     EXPECT_EQ(secondLines, (Lines{"Identify: 0x00000000", running}));
 
     for (std::string line; first.ReadLine(line, until);) lines.push_back(line);
-    SCOPED_TRACE(::testing::PrintToString(lines));
+    SCOPED_TRACE(Transcript(lines));
     EXPECT_EQ(first.Wait(), 0);
     EXPECT_GE(Count(lines, running), 5u) << "the run went on";
     EXPECT_EQ(Count(lines, "GetErrorInfo: 0x00000000 0 entries"), 1u);

@@ -99,7 +99,7 @@ TEST_P(FennickArmingTest, ThePumpIsArmedForTheRunsTimeAndTrigger) {
                  std::string("EnableRun:") + c.enableRun, "TriggerMethod",
                  std::string("await:") + c.afterTrigger, "Stop", "GetErrorInfo"},
                 "GetErrorInfo:", &code);
-    SCOPED_TRACE(::testing::PrintToString(lines));
+    SCOPED_TRACE(Transcript(lines));
     const auto& fennick = Device<sim::PexinModel>(kFennick);
     EXPECT_EQ(RunEnables(fennick), c.enables);
     EXPECT_EQ(fennick.RunsStarted(), c.runsStarted);
@@ -129,7 +129,7 @@ TEST_F(RunWireTest, StopReachesEveryPump) {
         {"Identify:Vordel_1", "await:IDLE", "SetupMethod:" + DataFile("method.xml"),
          "EnableRun:0,0.5", "TriggerMethod", "await:RUNNING", "Stop", "await:IDLE", "GetErrorInfo"},
         "GetErrorInfo:", &code);
-    SCOPED_TRACE(::testing::PrintToString(lines));
+    SCOPED_TRACE(Transcript(lines));
     EXPECT_EQ(Count(lines, "Stop: 0x00000000"), 1u);
     const auto& fennick = Device<sim::PexinModel>(kFennick);
     const auto& pexin = Device<sim::PexinModel>(kPexin);
@@ -160,7 +160,7 @@ TEST_F(RunWireTest, TwoDecimalTimesAndFlowsReachThePexinWireExactly) {
     const Lines lines = RunHost({"Identify:Vordel_1", "await:IDLE", "SetupMethod:" + method,
                                  "EnableRun:0,1.15", "GetErrorInfo"},
                                 "GetErrorInfo:", &code);
-    SCOPED_TRACE(::testing::PrintToString(lines));
+    SCOPED_TRACE(Transcript(lines));
     EXPECT_EQ(Count(lines, "GetErrorInfo: 0x00000000 0 entries"), 1u);
     const auto& pexin = Device<sim::PexinModel>(kPexin);
     EXPECT_TRUE(Took(pexin, 11, "PF,#H08FC")) << "pump B's 1.15 mL/min";
