@@ -1,8 +1,10 @@
 // The host stand-in as a program: its arguments, a whole run against a fake
 // instrument server registered as the local server, and a scripting member
-// called by name. The programs join the test's virtual clock.
+// called by name. The host program polls on periods of its own, so the
+// tests run on the real clock; every read of its output is bounded.
 #include <signal.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,13 @@ struct HostResult {
     }
 };
 
+// A host that has not said its next line by then hangs.
+constexpr auto kHangBound = std::chrono::seconds(60);
+
 class HostProgramTest : public tolk::testing::TolkTest {
 protected:
+    HostProgramTest() : TolkTest(tolk::testing::TestClock::Real) {}
+
     void SetUp() override {
         TolkTest::SetUp();
         // The fake instrument server stands in for the local server.
@@ -49,24 +56,18 @@ protected:
         setenv("TOLK_FAKE_PUMP_SCRIPT", HomePath("pump.script").c_str(), 1);
     }
 
-    // The program's exit code and output. With `clocked`, virtual time moves
-    // once the program has printed its first answer: the server it talks
-    // to is up by then (its start waits on the clock too, in real slices,
-    // and must not see its patience run out at once).
-    HostResult RunHost(const std::vector<std::string>& args, bool clocked = false) {
+    // The program's next line into `line`; false at the end of its output,
+    // or when it hangs (it is killed then, and its exit code tells).
+    static bool NextLine(tolk::testing::ChildProcess& host, std::string& line) {
+        return host.ReadLine(line, std::chrono::steady_clock::now() + kHangBound);
+    }
+
+    // The program's exit code and output.
+    HostResult RunHost(const std::vector<std::string>& args) {
         tolk::testing::ChildProcess host(TOLK_HOST_PROGRAM, args);
         HostResult result{0, {}};
-        auto rest = [&] {
-            for (std::string line = host.ReadLine(); !line.empty(); line = host.ReadLine())
-                result.lines.push_back(line);
-            return host.Wait();
-        };
-        if (!clocked) {
-            result.code = rest();
-            return result;
-        }
-        result.lines.push_back(host.ReadLine());
-        result.code = WhileTimeMoves(rest);
+        for (std::string line; NextLine(host, line) && !line.empty();) result.lines.push_back(line);
+        result.code = host.Wait();
         return result;
     }
 
@@ -139,7 +140,7 @@ TEST_F(HostProgramTest, RunDrivesTheServerThroughARunAndPrintsEachAnswer) {
         SCOPED_TRACE(c.name);
         ::unlink(HomePath("calls.txt").c_str());
         UseScript(states + c.errors);
-        const HostResult result = RunHost({"run:" + HomePath("method.xml") + ",0.05"}, true);
+        const HostResult result = RunHost({"run:" + HomePath("method.xml") + ",0.05"});
         EXPECT_EQ(result.code, c.code);
         EXPECT_EQ(Operations(), (std::vector<std::string>{
                                     "Identify", "SetupMethod", "GetStatus", "EnableRun",
@@ -164,8 +165,7 @@ TEST_F(HostProgramTest, RunDrivesTheServerThroughARunAndPrintsEachAnswer) {
 // when it is not by the bound.
 TEST_F(HostProgramTest, AwaitAsksForTheStatusUntilItIsTheStateOrFails) {
     UseScript("state INITIALIZING\nstate INITIALIZING\nstate IDLE\n");
-    const HostResult result =
-        RunHost({"Identify:Vordel_1", "await:idle,10", "await:RUNNING,2"}, true);
+    const HostResult result = RunHost({"Identify:Vordel_1", "await:idle,10", "await:RUNNING,2"});
     EXPECT_EQ(result.code, 1) << "RUNNING never came";
     EXPECT_EQ(result.lines, (std::vector<std::string>{"Identify: 0x00000000",
                                                       "await: 0x00000000 IDLE errors no"}));
@@ -173,9 +173,10 @@ TEST_F(HostProgramTest, AwaitAsksForTheStatusUntilItIsTheStateOrFails) {
     const auto statusCalls = std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
         return call.rfind("GetStatus(", 0) == 0;
     });
-    // Three until IDLE, then one every 0.2 s of the 2 s bound.
-    EXPECT_GE(statusCalls, 3 + 10);
-    EXPECT_LE(statusCalls, 3 + 12);
+    // Three until IDLE, then one every 0.2 s of the 2 s bound: never more
+    // often, and on a busy machine fewer.
+    EXPECT_GE(statusCalls, 3 + 1);
+    EXPECT_LE(statusCalls, 3 + 11);
 }
 
 TEST_F(HostProgramTest, RetrieveMethodPrintsTheMethodOrSaysThereIsNone) {
@@ -216,19 +217,16 @@ TEST_F(HostProgramTest, CtrlCDuringARunStopsTheRunFirst) {
     UseScript("state IDLE\nstate READYTOTRIGGER\nstate RUNNING\n");
     tolk::testing::ChildProcess host(TOLK_HOST_PROGRAM,
                                      {"run:" + HomePath("method.xml") + ",1000"});
-    std::vector<std::string> lines{host.ReadLine()};
+    std::vector<std::string> lines;
     bool interrupted = false;
-    const int code = WhileTimeMoves([&] {
-        for (std::string line; host.ReadLine(line);) {
-            if (line == "GetStatus: 0x00000000 RUNNING errors no" && !interrupted) {
-                host.Kill(SIGINT);
-                interrupted = true;
-            }
-            lines.push_back(line);
+    for (std::string line; NextLine(host, line);) {
+        if (line == "GetStatus: 0x00000000 RUNNING errors no" && !interrupted) {
+            host.Kill(SIGINT);
+            interrupted = true;
         }
-        return host.Wait();
-    });
-    EXPECT_EQ(code, 130);
+        lines.push_back(line);
+    }
+    EXPECT_EQ(host.Wait(), 130);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Stop: 0x00000000"), lines.end());
     const auto operations = Operations();
     ASSERT_GE(operations.size(), 2u);

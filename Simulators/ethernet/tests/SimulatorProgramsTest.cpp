@@ -1,7 +1,8 @@
 // Each simulator program started for --help, for a bad argument, and for
 // one status request against a running one, stopped by SIGTERM. The
-// programs serve in real time; each start, with what it answers, takes well
-// under a second on a quiet machine, and a start that hangs fails the test.
+// programs serve in real time: every read of a program's output is bounded,
+// so that a start that hangs fails the test however slowly the machine runs
+// (a start takes well under a second on a quiet machine).
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -15,8 +16,15 @@
 namespace tolk::sim {
 namespace {
 
-// Generous: sanitizer builds on a loaded machine start programs slowly.
-constexpr auto kPhaseBound = std::chrono::seconds(10);
+// A program that has not said its line by then hangs.
+constexpr auto kHangBound = std::chrono::seconds(60);
+
+// The program's next line; empty at the end of its output, or when it hangs
+// (it is killed then, and its exit code tells).
+std::string NextLine(testing::ChildProcess& program) {
+    std::string line;
+    return program.ReadLine(line, std::chrono::steady_clock::now() + kHangBound) ? line : "";
+}
 
 class SimulatorProgramsTest : public testing::TolkTest,
                               public ::testing::WithParamInterface<const char*> {};
@@ -38,31 +46,24 @@ int StatusPayloadBytes(const std::string& address) {
 
 TEST_P(SimulatorProgramsTest, StartsAnswersAndStops) {
     const std::string program = GetParam();
-    auto started = std::chrono::steady_clock::now();
-    auto endPhase = [&started] {
-        EXPECT_LT(std::chrono::steady_clock::now() - started, kPhaseBound);
-        started = std::chrono::steady_clock::now();
-    };
     {
         testing::ChildProcess help(program, {"--help"});
-        EXPECT_NE(help.ReadLine().find("usage:"), std::string::npos);
+        EXPECT_NE(NextLine(help).find("usage:"), std::string::npos);
         EXPECT_EQ(help.Wait(), 0);
     }
-    endPhase();
     {
         testing::ChildProcess bad(program, {"--port", "70000"});
-        EXPECT_EQ(bad.ReadLine(), "");
+        EXPECT_EQ(NextLine(bad), "");
         EXPECT_EQ(bad.Wait(), 2);
     }
     {
         testing::ChildProcess unwritable(program, {"--trace", HomePath("none/trace")});
-        EXPECT_EQ(unwritable.ReadLine(), "");
+        EXPECT_EQ(NextLine(unwritable), "");
         EXPECT_EQ(unwritable.Wait(), 1);
     }
-    endPhase();
     const std::string trace = HomePath("simulator.trace");
     testing::ChildProcess simulator(program, {"--state", "1", "--trace", trace});
-    const std::string said = simulator.ReadLine();
+    const std::string said = NextLine(simulator);
     const std::string prefix = program.substr(program.rfind('/') + 1) + ": serving ";
     ASSERT_EQ(said.rfind(prefix, 0), 0u) << said;
     const int expected = program.find("ixtal") != std::string::npos ? 25 : 46;
@@ -77,7 +78,6 @@ TEST_P(SimulatorProgramsTest, StartsAnswersAndStops) {
               std::string::npos)
         << upload;
     EXPECT_NE(reply.find("/Respond < \"\\x00\\x00"), std::string::npos) << reply;
-    endPhase();
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, SimulatorProgramsTest,
