@@ -19,8 +19,9 @@ namespace {
 
 using tolk::RegistryValue;
 
-constexpr const char* kConfiguration = "Fennick_3";
-constexpr const char* kKey = "Software\\Halvor\\Instruments\\Zolan\\Configurations\\Fennick_3";
+constexpr const char* kFennickConfiguration = "Fennick_3";
+constexpr const char* kFennickKey =
+    "Software\\Halvor\\Instruments\\Zolan\\Configurations\\Fennick_3";
 
 class ProbedFennickInstrument : public CFennickInstrument {
 public:
@@ -45,9 +46,9 @@ protected:
     // connection object, the "Address" value put first unless it is 0.
     CFennickConnection* Connect(int address = kAddress) {
         if (address != 0)
-            tolk::testing::PutRegistry(kKey, "Address", RegistryValue::FromDword(address));
-        CFennickConnection* connection = m_instrument.GetConnection(kConfiguration);
-        EXPECT_EQ(m_instrument.Connect(kConfiguration, CommCustom, 0, connection), 0);
+            tolk::testing::PutRegistry(kFennickKey, "Address", RegistryValue::FromDword(address));
+        CFennickConnection* connection = m_instrument.GetConnection(kFennickConfiguration);
+        EXPECT_EQ(m_instrument.Connect(kFennickConfiguration, CommCustom, 0, connection), 0);
         EXPECT_EQ(m_instrument.GetConnectionState(), CConnection::Idle);
         return connection;
     }
@@ -90,7 +91,7 @@ TEST_F(FennickInstrumentTest, IdentificationInitialisesOnceAndTheProbeFindsTheMo
     EXPECT_TRUE(LogHas("SetIdentification - Config Name: Fennick_3, Type Name: Zolan"));
     const int clears = m_model->InterfaceClears();
     EXPECT_GT(clears, 0);
-    connection->SetIdentification(kConfiguration, "Zolan", 0);
+    connection->SetIdentification(kFennickConfiguration, "Zolan", 0);
     EXPECT_EQ(m_model->InterfaceClears(), clears);
     EXPECT_TRUE(connection->SetAddress());
     EXPECT_TRUE(LogHas("SetAddress 5"));
@@ -175,7 +176,7 @@ TEST_F(FennickInstrumentTest, TriggerNeedsAPresentPumpAndSimulationSendsNothing)
     connection->SetState(CConnection::Disconnected);
     EXPECT_EQ(connection->GlobalExecuteTrigger(), -1);
     connection->SetState(CConnection::Idle);
-    connection->SetIdentification(kConfiguration, "Zolan", CConnection::kSimulatedFlag);
+    connection->SetIdentification(kFennickConfiguration, "Zolan", CConnection::kSimulatedFlag);
     EXPECT_EQ(connection->GlobalExecuteTrigger(), 0);
     EXPECT_EQ(m_model->Triggers(), triggers);
     EXPECT_TRUE(connection->IsRunning());

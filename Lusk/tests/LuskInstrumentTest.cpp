@@ -13,8 +13,8 @@ namespace {
 
 using tolk::RegistryValue;
 
-constexpr const char* kConfiguration = "Pexin_1";
-constexpr const char* kKey = "Software\\Halvor\\Instruments\\Zolan\\Configurations\\Pexin_1";
+constexpr const char* kPexinConfiguration = "Pexin_1";
+constexpr const char* kPexinKey = "Software\\Halvor\\Instruments\\Zolan\\Configurations\\Pexin_1";
 
 // The instrument, with its remote-mode watchdog in view.
 class ProbedLuskInstrument : public CLuskInstrument {
@@ -27,13 +27,13 @@ class LuskInstrumentTest : public PexinBench<tolk::testing::InstrumentFixture> {
 protected:
     void SetUp() override {
         PexinBench::SetUp();
-        tolk::testing::PutRegistry(kKey, "Address", RegistryValue::FromDword(kAddress));
+        tolk::testing::PutRegistry(kPexinKey, "Address", RegistryValue::FromDword(kAddress));
     }
     // Identification through the framework with the instrument's own
     // connection object.
     CLuskConnection* Connect() {
-        CLuskConnection* connection = m_instrument.GetConnection(kConfiguration);
-        EXPECT_EQ(m_instrument.Connect(kConfiguration, CommCustom, 0, connection), 0);
+        CLuskConnection* connection = m_instrument.GetConnection(kPexinConfiguration);
+        EXPECT_EQ(m_instrument.Connect(kPexinConfiguration, CommCustom, 0, connection), 0);
         EXPECT_EQ(m_instrument.GetConnectionState(), CConnection::Idle);
         return connection;
     }
@@ -68,7 +68,7 @@ TEST_F(LuskInstrumentTest, WithoutConnectionNothingIsReadOrSent) {
 TEST_F(LuskInstrumentTest, ConnectionIsTheTablesAndBindsToTheRegistryAddress) {
     CLuskConnection* connection = Connect();
     EXPECT_EQ(m_instrument.GetConnection(), connection);
-    EXPECT_EQ(m_instrument.GetConnection(kConfiguration), connection);
+    EXPECT_EQ(m_instrument.GetConnection(kPexinConfiguration), connection);
     EXPECT_EQ(m_instrument.pLusk(), connection->pLusk());
     EXPECT_EQ(connection->GetAddress(), 0);
     EXPECT_EQ(connection->Address(), kAddress);
@@ -77,7 +77,7 @@ TEST_F(LuskInstrumentTest, ConnectionIsTheTablesAndBindsToTheRegistryAddress) {
 }
 
 TEST_F(LuskInstrumentTest, ProbeOfAnEmptyAddressFailsWithTheFrontEndBound) {
-    tolk::testing::PutRegistry(kKey, "Address", RegistryValue::FromDword(9));
+    tolk::testing::PutRegistry(kPexinKey, "Address", RegistryValue::FromDword(9));
     CLuskConnection* connection = Connect();
     EXPECT_FALSE(connection->SetAddress());
     EXPECT_EQ(connection->GetAddress(), 9);

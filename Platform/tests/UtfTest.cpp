@@ -34,7 +34,7 @@ TEST(Utf, Utf8DecodesValidTextAndReplacesEachIllFormedSequence) {
         {"\xFF\xFE", u"\uFFFD\uFFFD"},  // bytes never valid
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << testing::PrintToString(c.utf8);
+        EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << ::testing::PrintToString(c.utf8);
     }
 }
 
@@ -54,7 +54,7 @@ TEST(Utf, Utf16EncodesValidTextAndReplacesLoneSurrogates) {
         {std::u16string{0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},  // reversed pair
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8) << testing::PrintToString(c.utf8);
+        EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8) << ::testing::PrintToString(c.utf8);
     }
 }
 

@@ -91,7 +91,7 @@ TEST(Variant, ChangeTypeFollowsTheConversionRules) {
         {"x", VT_ARRAY, DISP_E_BADVARTYPE, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "from " << Describe(c.source) << " to vt " << c.type);
+        SCOPED_TRACE(::testing::Message() << "from " << Describe(c.source) << " to vt " << c.type);
         CComVariant result(u"untouched");
         EXPECT_EQ(VariantChangeType(&result, &c.source, 0, c.type), c.hr);
         if (FAILED(c.hr))

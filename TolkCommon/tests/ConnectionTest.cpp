@@ -8,6 +8,7 @@
 #include "Platform/testsupport/TolkTest.h"
 #include "TolkCommon/services/Folders.h"
 #include "TolkCommon/services/RegistryAccess.h"
+#include "TolkCommon/tests/BaseCommands.h"
 #include "TolkCommon/tests/Eventually.h"
 #include "TolkCommon/tests/ScriptedConnection.h"
 
@@ -16,11 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using ConnectionTest = TolkTest;
-
-class TestCommands : public InstrumentCommands {
-public:
-    TestCommands() : InstrumentCommands(nullptr, nullptr, nullptr, nullptr, nullptr) {}
-};
 
 TEST_F(ConnectionTest, StatesTheirTextsAndReadiness) {
     struct Case {
@@ -48,7 +44,7 @@ TEST_F(ConnectionTest, StatesTheirTextsAndReadiness) {
 }
 
 TEST_F(ConnectionTest, BaseOperationsAndFlags) {
-    TestCommands commands;
+    BaseCommands commands;
     ScriptedConnection connection("Drevin_1", nullptr, &commands);
     EXPECT_EQ(connection.GetState(), CConnection::Initial);
     EXPECT_TRUE(connection.GetStopCollectionEventPtr()->IsSet());

@@ -8,6 +8,7 @@
 #include "Platform/testsupport/ChildProcess.h"
 #include "Simulators/gpibbus/TestBus.h"
 #include "TolkCommon/connections/TransportFactory.h"
+#include "TolkCommon/tests/BaseCommands.h"
 #include "TolkCommon/tests/PacketBytes.h"
 #include "TolkCommon/tests/RegistryFixture.h"
 
@@ -15,14 +16,6 @@ namespace tolk::testing {
 namespace {
 
 using sim::ScriptedDevice;
-
-constexpr const char* kKey = "Software\\Halvor\\Instruments\\Ixtal\\Configurations\\Drevin_1";
-
-// The base's numbers: status 21, success 0.
-class Commands : public InstrumentCommands {
-public:
-    Commands() : InstrumentCommands(nullptr, nullptr, nullptr, nullptr, nullptr) {}
-};
 
 std::string Text(const Bytes& bytes) {
     return {bytes.begin(), bytes.end()};
@@ -32,7 +25,8 @@ class GpibConnectionTest : public RegistryFixture {
 protected:
     // A connection to the device at `address`, configured on the test bus.
     std::unique_ptr<CGpibConnection> Connected(int address = 4, int flags = 0) {
-        PutRegistry(kKey, "Address", RegistryValue::FromDword(static_cast<uint32_t>(address)));
+        PutRegistry(kDrevinConfigurationKey, "Address",
+                    RegistryValue::FromDword(static_cast<uint32_t>(address)));
         auto connection = std::make_unique<CGpibConnection>(&m_commands, "Drevin_1");
         connection->SetIdentification("Drevin_1", "Ixtal", flags);
         EXPECT_EQ(connection->Configure(), 0);
@@ -45,7 +39,7 @@ protected:
         return request;
     }
 
-    Commands m_commands;
+    BaseCommands m_commands;
 };
 
 TEST_F(GpibConnectionTest, SettingsComeFromTheRegistryWithDefaultsWrittenBack) {
@@ -65,22 +59,23 @@ TEST_F(GpibConnectionTest, SettingsComeFromTheRegistryWithDefaultsWrittenBack) {
     };
     for (const Case& c : cases) {
         RegistryKey key;
-        if (RegistryKey::Open(kKey, key) == RegistryStatus::Ok) {
+        if (RegistryKey::Open(kDrevinConfigurationKey, key) == RegistryStatus::Ok) {
             key.DeleteValue("Address");
             key.DeleteValue("deviceAddress");
         }
-        if (c.address) PutRegistry(kKey, "Address", *c.address);
-        if (c.deviceAddress) PutRegistry(kKey, "deviceAddress", *c.deviceAddress);
+        if (c.address) PutRegistry(kDrevinConfigurationKey, "Address", *c.address);
+        if (c.deviceAddress)
+            PutRegistry(kDrevinConfigurationKey, "deviceAddress", *c.deviceAddress);
         CGpibConnection connection(&m_commands, "Drevin_1");
         EXPECT_EQ(connection.DeviceName(), "DEV0") << c.what;
         connection.SetIdentification("Drevin_1", "Ixtal", 0);
         EXPECT_EQ(connection.Address(), c.expected) << c.what;
         EXPECT_EQ(connection.DeviceName(), "DEV" + std::to_string(c.expected)) << c.what;
         EXPECT_EQ(connection.BoardName(), "GPIB0") << c.what;
-        EXPECT_EQ(Stored(kKey, "Address"), c.addressAfter) << c.what;
+        EXPECT_EQ(Stored(kDrevinConfigurationKey, "Address"), c.addressAfter) << c.what;
     }
-    EXPECT_EQ(Stored(kKey, "boardName"), RegistryValue::FromString("GPIB0"));
-    PutRegistry(kKey, "boardName", RegistryValue::FromString("GPIB1"));
+    EXPECT_EQ(Stored(kDrevinConfigurationKey, "boardName"), RegistryValue::FromString("GPIB0"));
+    PutRegistry(kDrevinConfigurationKey, "boardName", RegistryValue::FromString("GPIB1"));
     CGpibConnection other(&m_commands, "Drevin_1");
     other.SetIdentification("Drevin_1", "Ixtal", 0);
     EXPECT_EQ(other.BoardName(), "GPIB1");
@@ -90,11 +85,11 @@ TEST_F(GpibConnectionTest, SettingsComeFromTheRegistryWithDefaultsWrittenBack) {
     const RegistryValue unusable[] = {RegistryValue::FromDword(1),
                                       RegistryValue::FromString(std::string(3000, 'G'))};
     for (const RegistryValue& stored : unusable) {
-        PutRegistry(kKey, "boardName", stored);
+        PutRegistry(kDrevinConfigurationKey, "boardName", stored);
         CGpibConnection connection(&m_commands, "Drevin_1");
         connection.SetIdentification("Drevin_1", "Ixtal", 0);
         EXPECT_EQ(connection.BoardName(), "GPIB0");
-        EXPECT_EQ(Stored(kKey, "boardName"), stored);
+        EXPECT_EQ(Stored(kDrevinConfigurationKey, "boardName"), stored);
     }
 }
 
@@ -169,7 +164,7 @@ TEST_F(GpibConnectionTest, FailedBusCallsAnswerTheStatusWordOrMinusOne) {
     EXPECT_EQ(device->Triggers(), 0);
 
     // Another board than the bus has.
-    PutRegistry(kKey, "boardName", RegistryValue::FromString("GPIB1"));
+    PutRegistry(kDrevinConfigurationKey, "boardName", RegistryValue::FromString("GPIB1"));
     CGpibConnection otherBoard(&m_commands, "Drevin_1");
     otherBoard.SetIdentification("Drevin_1", "Ixtal", 0);
     EXPECT_NE(otherBoard.Configure() & tolk::ERR, 0);

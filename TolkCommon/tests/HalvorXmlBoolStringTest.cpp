@@ -75,9 +75,9 @@ TEST_F(BoolTest, TheSchemaLeavesTheTwoChoices) {
     EXPECT_EQ(copy.GetChoices(0)->size(), 2u);
 }
 
-class StepTable : public HalvorXmlTable {
+class HoldAndNoteTable : public HalvorXmlTable {
 public:
-    explicit StepTable(HalvorXmlDocument* document)
+    explicit HoldAndNoteTable(HalvorXmlDocument* document)
         : HalvorXmlTable(document, "Pump", "StepRow", "StepTable"),
           hold(document, "Pump", "Hold", this),
           note(document, "Pump", "Note", this) {}
@@ -86,7 +86,7 @@ public:
 };
 
 TEST_F(XmlVariableTest, BooleanCellsOnlyFalseIsFalse) {
-    StepTable table(&m_document);
+    HoldAndNoteTable table(&m_document);
     Load();
     EXPECT_TRUE(static_cast<bool>(HalvorXmlBoolRef(&table.hold, 0)));  // "no"
     // Indexing reads the cell through the column, which rewrites "no".
@@ -145,7 +145,7 @@ TEST_F(StringTest, MaxLengthCutsBytesWithoutSplittingCharacters) {
 }
 
 TEST_F(XmlVariableTest, TextCellsAreWrittenUncut) {
-    StepTable table(&m_document);
+    HoldAndNoteTable table(&m_document);
     Load();
     EXPECT_EQ(table.note.MaxLength(), 5u);
     EXPECT_EQ(std::string(static_cast<const char*>(table.note[1])), "b");

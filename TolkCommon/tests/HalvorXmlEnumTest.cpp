@@ -344,16 +344,16 @@ TEST_F(EnumTest, TheComboBoxSelectionIsWrittenAndFoundAgain) {
 }
 
 // A table whose choice column offers list 0 or list 1 depending on the row.
-class StepTable : public HalvorXmlTable {
+class CurveTable : public HalvorXmlTable {
 public:
-    explicit StepTable(HalvorXmlDocument* document)
+    explicit CurveTable(HalvorXmlDocument* document)
         : HalvorXmlTable(document, "Pump", "StepRow", "StepTable"),
           curve(document, "Pump", "Curve", this) {}
     HalvorXmlEnum curve;
 };
 
 TEST_F(XmlVariableTest, ChoiceCellsReadAndWriteTheirOwnRow) {
-    StepTable table(&m_document);
+    CurveTable table(&m_document);
     Load();
     EXPECT_EQ(static_cast<int>(table.curve[0]), 6);
     EXPECT_EQ(static_cast<int>(table.curve[1]), 2);  // all lists are active: found in list 1

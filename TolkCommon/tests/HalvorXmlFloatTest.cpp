@@ -260,16 +260,16 @@ TEST_F(FloatTest, CompareAtThePrecision) {
 }
 
 // A table column addresses the cells of its rows through its handle.
-class GradientTable : public HalvorXmlTable {
+class FlowColumnTable : public HalvorXmlTable {
 public:
-    explicit GradientTable(HalvorXmlDocument* document)
+    explicit FlowColumnTable(HalvorXmlDocument* document)
         : HalvorXmlTable(document, "Pump", "GradientRow", "GradientTable"),
           flow(document, "Pump", "Flow", this) {}
     HalvorXmlFloat flow;
 };
 
 TEST_F(XmlVariableTest, FloatCellsOfValidAndInvalidRows) {
-    GradientTable table(&m_document);
+    FlowColumnTable table(&m_document);
     HalvorXmlFloat single(&m_document, "Pump", "Plain", nullptr);
     Load();
     EXPECT_TRUE(table.flow[1] == 2);

@@ -187,16 +187,16 @@ TEST_F(IntTest, CompareReadsTheValueNow) {
     EXPECT_EQ(Text("//Pump/Count"), "10");
 }
 
-class GradientTable : public HalvorXmlTable {
+class StepsColumnTable : public HalvorXmlTable {
 public:
-    explicit GradientTable(HalvorXmlDocument* document)
+    explicit StepsColumnTable(HalvorXmlDocument* document)
         : HalvorXmlTable(document, "Pump", "GradientRow", "GradientTable"),
           steps(document, "Pump", "Steps", this) {}
     HalvorXmlInt steps;
 };
 
 TEST_F(XmlVariableTest, IntCellsOfValidAndInvalidRows) {
-    GradientTable table(&m_document);
+    StepsColumnTable table(&m_document);
     Load();
     table.steps.Localize(3.0f);
     EXPECT_EQ(static_cast<int>(table.steps[1]), 2);

@@ -11,7 +11,7 @@ using tolk::RegistryStatus;
 using tolk::RegistryType;
 using tolk::RegistryValue;
 
-const char* const kKey = "Software\\Halvor\\Instruments\\Test";
+const char* const kTestInstrumentKey = "Software\\Halvor\\Instruments\\Test";
 
 using RegistryAccessTest = RegistryFixture;
 
@@ -28,13 +28,14 @@ TEST_F(RegistryAccessTest, IntReadsOnlyDwordsAndWriteBackRepairsTheRest) {
         {"Long binary", RegistryValue::FromBinary(std::vector<uint8_t>(200, 1)), 42},
     };
     for (const auto& c : cases) {
-        if (c.stored) PutRegistry(kKey, c.name, *c.stored);
-        EXPECT_EQ(GetRegistryInt(kKey, c.name, 42), c.expected) << c.name;
-        EXPECT_EQ(Stored(kKey, c.name), c.stored) << c.name << ": read alone writes nothing";
-        EXPECT_EQ(GetRegistryInt(kKey, c.name, 42, 1), c.expected) << c.name;
+        if (c.stored) PutRegistry(kTestInstrumentKey, c.name, *c.stored);
+        EXPECT_EQ(GetRegistryInt(kTestInstrumentKey, c.name, 42), c.expected) << c.name;
+        EXPECT_EQ(Stored(kTestInstrumentKey, c.name), c.stored)
+            << c.name << ": read alone writes nothing";
+        EXPECT_EQ(GetRegistryInt(kTestInstrumentKey, c.name, 42, 1), c.expected) << c.name;
         RegistryValue repaired =
             c.stored && c.stored->Dword() ? *c.stored : RegistryValue::FromDword(42);
-        EXPECT_EQ(Stored(kKey, c.name), repaired) << c.name;
+        EXPECT_EQ(Stored(kTestInstrumentKey, c.name), repaired) << c.name;
     }
 }
 
@@ -45,19 +46,19 @@ TEST_F(RegistryAccessTest, IntWriteBackCreatesAMissingKey) {
 }
 
 TEST_F(RegistryAccessTest, StringReadsSingleAndMultiStrings) {
-    PutRegistry(kKey, "", RegistryValue::FromString("default value"));
-    PutRegistry(kKey, "Multi", RegistryValue::FromMultiString({"first", "second"}));
-    PutRegistry(kKey, "Empty", RegistryValue::FromString(""));
-    PutRegistry(kKey, "99", RegistryValue::FromString(std::string(99, 'x')));
+    PutRegistry(kTestInstrumentKey, "", RegistryValue::FromString("default value"));
+    PutRegistry(kTestInstrumentKey, "Multi", RegistryValue::FromMultiString({"first", "second"}));
+    PutRegistry(kTestInstrumentKey, "Empty", RegistryValue::FromString(""));
+    PutRegistry(kTestInstrumentKey, "99", RegistryValue::FromString(std::string(99, 'x')));
     // 100 bytes and no terminating zero: read, but ended inside the buffer.
-    PutRegistry(kKey, "Unterminated",
+    PutRegistry(kTestInstrumentKey, "Unterminated",
                 RegistryValue{RegistryType::String, std::vector<uint8_t>(100, 'y')});
 
-    EXPECT_EQ(GetRegistryString(kKey, "", "dflt"), "default value");
-    EXPECT_EQ(GetRegistryString(kKey, "multi", "dflt"), "first");
-    EXPECT_EQ(GetRegistryString(kKey, "Empty", "dflt"), "");
-    EXPECT_EQ(GetRegistryString(kKey, "99", "dflt"), std::string(99, 'x'));
-    EXPECT_EQ(GetRegistryString(kKey, "Unterminated", "dflt"), std::string(99, 'y'));
+    EXPECT_EQ(GetRegistryString(kTestInstrumentKey, "", "dflt"), "default value");
+    EXPECT_EQ(GetRegistryString(kTestInstrumentKey, "multi", "dflt"), "first");
+    EXPECT_EQ(GetRegistryString(kTestInstrumentKey, "Empty", "dflt"), "");
+    EXPECT_EQ(GetRegistryString(kTestInstrumentKey, "99", "dflt"), std::string(99, 'x'));
+    EXPECT_EQ(GetRegistryString(kTestInstrumentKey, "Unterminated", "dflt"), std::string(99, 'y'));
     EXPECT_EQ(GetRegistryString("Software\\Missing", "x", ""), "");
 }
 
@@ -67,22 +68,23 @@ TEST_F(RegistryAccessTest, StringWriteBackLeavesATooLongValueAlone) {
     const RegistryValue longText = RegistryValue::FromString(std::string(100, 'x'));
     const RegistryValue longMulti =
         RegistryValue::FromMultiString({std::string(60, 'a'), std::string(60, 'b')});
-    PutRegistry(kKey, "Long", longText);
-    PutRegistry(kKey, "LongMulti", longMulti);
-    EXPECT_EQ(GetRegistryString(kKey, "Long", "dflt", 1), "dflt");
-    EXPECT_EQ(GetRegistryString(kKey, "LongMulti", "dflt", 1), "dflt");
-    EXPECT_EQ(Stored(kKey, "Long"), longText);
-    EXPECT_EQ(Stored(kKey, "LongMulti"), longMulti);
+    PutRegistry(kTestInstrumentKey, "Long", longText);
+    PutRegistry(kTestInstrumentKey, "LongMulti", longMulti);
+    EXPECT_EQ(GetRegistryString(kTestInstrumentKey, "Long", "dflt", 1), "dflt");
+    EXPECT_EQ(GetRegistryString(kTestInstrumentKey, "LongMulti", "dflt", 1), "dflt");
+    EXPECT_EQ(Stored(kTestInstrumentKey, "Long"), longText);
+    EXPECT_EQ(Stored(kTestInstrumentKey, "LongMulti"), longMulti);
 }
 
 TEST_F(RegistryAccessTest, StringWriteBackFillsMissingValuesAndRepairsOtherTypes) {
-    PutRegistry(kKey, "Number", RegistryValue::FromDword(3));
-    PutRegistry(kKey, "Expand", RegistryValue::FromString("$HOME", RegistryType::ExpandString));
+    PutRegistry(kTestInstrumentKey, "Number", RegistryValue::FromDword(3));
+    PutRegistry(kTestInstrumentKey, "Expand",
+                RegistryValue::FromString("$HOME", RegistryType::ExpandString));
     for (const char* name : {"Missing", "Number", "Expand"}) {
-        EXPECT_EQ(GetRegistryString(kKey, name, "dflt", 0), "dflt") << name;
-        EXPECT_NE(Stored(kKey, name), RegistryValue::FromString("dflt")) << name;
-        EXPECT_EQ(GetRegistryString(kKey, name, "dflt", 1), "dflt") << name;
-        EXPECT_EQ(Stored(kKey, name), RegistryValue::FromString("dflt")) << name;
+        EXPECT_EQ(GetRegistryString(kTestInstrumentKey, name, "dflt", 0), "dflt") << name;
+        EXPECT_NE(Stored(kTestInstrumentKey, name), RegistryValue::FromString("dflt")) << name;
+        EXPECT_EQ(GetRegistryString(kTestInstrumentKey, name, "dflt", 1), "dflt") << name;
+        EXPECT_EQ(Stored(kTestInstrumentKey, name), RegistryValue::FromString("dflt")) << name;
     }
 }
 
@@ -102,19 +104,19 @@ TEST_F(RegistryAccessTest, SettersCreateTheKeyAndStoreTypedValues) {
 
 TEST_F(RegistryAccessTest, SubKeyNamesFillTheCallersArrayInOrder) {
     for (const char* name : {"Vordel_2", "rivok_1", "Drevin_1"}) {
-        CreateRegistryKey(std::string(kKey) + "\\" + name);
+        CreateRegistryKey(std::string(kTestInstrumentKey) + "\\" + name);
     }
     std::vector<std::string> names(20);
-    EXPECT_EQ(GetRegistrySubKeyNames(kKey, names), 3);
+    EXPECT_EQ(GetRegistrySubKeyNames(kTestInstrumentKey, names), 3);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
               (std::vector<std::string>{"Drevin_1", "rivok_1", "Vordel_2", ""}));
     EXPECT_EQ(GetRegistrySubKeyNames("Software\\Missing", names), 0);
     std::vector<std::string> none;
-    EXPECT_EQ(GetRegistrySubKeyNames(std::string(kKey) + "\\Drevin_1", none), 0);
+    EXPECT_EQ(GetRegistrySubKeyNames(std::string(kTestInstrumentKey) + "\\Drevin_1", none), 0);
 
     // An array too small takes what fits, then the caller hears of it.
     std::vector<std::string> small(2);
-    EXPECT_THROW(GetRegistrySubKeyNames(kKey, small), CInvalidArgException);
+    EXPECT_THROW(GetRegistrySubKeyNames(kTestInstrumentKey, small), CInvalidArgException);
     EXPECT_EQ(small, (std::vector<std::string>{"Drevin_1", "rivok_1"}));
 }
 
@@ -124,10 +126,10 @@ TEST_F(RegistryAccessTest, ADamagedRegistryGivesDefaultsAndIsNotWrittenBack) {
     const std::string damaged =
         "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\n";
     WriteFile(tolk::RegistryFilePath(), damaged);
-    EXPECT_EQ(GetRegistryInt(kKey, "Log", 3, 1), 3);
-    EXPECT_EQ(GetRegistryString(kKey, "Name", "dflt", 1), "dflt");
-    SetRegistryInt(kKey, "Log", 4);
-    EXPECT_EQ(CreateRegistryKey(kKey), 0);
+    EXPECT_EQ(GetRegistryInt(kTestInstrumentKey, "Log", 3, 1), 3);
+    EXPECT_EQ(GetRegistryString(kTestInstrumentKey, "Name", "dflt", 1), "dflt");
+    SetRegistryInt(kTestInstrumentKey, "Log", 4);
+    EXPECT_EQ(CreateRegistryKey(kTestInstrumentKey), 0);
     EXPECT_EQ(ReadFile(tolk::RegistryFilePath()), damaged);
     EXPECT_EQ(reports.size(), 1u);
     tolk::SetRegistryReporter(nullptr);

@@ -11,6 +11,10 @@
 
 using tolk::testing::PutRegistry;
 
+// The configuration "Drevin_1" of "Ixtal", which the connection tests open.
+inline constexpr const char* kDrevinConfigurationKey =
+    "Software\\Halvor\\Instruments\\Ixtal\\Configurations\\Drevin_1";
+
 class RegistryFixture : public tolk::testing::TolkTest {
 protected:
     static std::optional<tolk::RegistryValue> Stored(const std::string& subKey,

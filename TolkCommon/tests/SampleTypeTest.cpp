@@ -11,7 +11,7 @@ using SampleTypeTest = TolkTest;
 
 enum Setting { Unset, Off, On };
 
-struct Case {
+struct SampleTypeCase {
     Setting runEvents;
     Setting wireTrigger;
     unsigned int runTime;
@@ -21,7 +21,7 @@ struct Case {
     bool dataRun;
 };
 
-SampleType Make(const Case& c) {
+SampleType Make(const SampleTypeCase& c) {
     SampleType sample;
     if (c.runEvents != Unset) sample.SetRunEvents(c.runEvents == On);
     if (c.wireTrigger != Unset) sample.SetWireTrigger(c.wireTrigger == On);
@@ -32,7 +32,7 @@ SampleType Make(const Case& c) {
 
 TEST_F(SampleTypeTest, RunSettingsDecideBeforeTheStoredFunction) {
     using F = SampleType::Function;
-    const Case cases[] = {
+    const SampleTypeCase cases[] = {
         {Unset, Unset, 0, F::None, F::None, "Undefined", false},
         {On, On, 0, F::None, F::None, "Undefined", false},
         {Off, Off, 36000, F::None, F::BaselineMonitor, "Baseline Monitor", true},
@@ -47,7 +47,7 @@ TEST_F(SampleTypeTest, RunSettingsDecideBeforeTheStoredFunction) {
         {Unset, Unset, 0, F::WashNeedle, F::WashNeedle, "Wash Needle", false},
         {Off, On, 900, F::None, F::None, "Undefined", false},
     };
-    for (const Case& c : cases) {
+    for (const SampleTypeCase& c : cases) {
         SampleType sample = Make(c);
         std::string label = std::string(c.text) + " / " + std::to_string(c.runTime);
         EXPECT_EQ(sample.GetFunction(), c.expected) << label;

@@ -10,8 +10,6 @@
 namespace tolk::testing {
 namespace {
 
-constexpr const char* kKey = "Software\\Halvor\\Instruments\\Ixtal\\Configurations\\Drevin_1";
-
 class SerialTest : public LogFixture {
 protected:
     void SetUp() override {
@@ -36,7 +34,7 @@ TEST_F(SerialTest, FirstSettingsAreWrittenBackAndTheConstructionValuesUsed) {
     const std::pair<const char*, uint32_t> written[] = {
         {"ComPort", 1}, {"BaudRate", 38400}, {"DataBits", 8}, {"Parity", 0}, {"StopBits", 0}};
     for (const auto& [name, value] : written) {
-        EXPECT_EQ(Stored(kKey, name), RegistryValue::FromDword(value)) << name;
+        EXPECT_EQ(Stored(kDrevinConfigurationKey, name), RegistryValue::FromDword(value)) << name;
     }
     EXPECT_EQ(serial->GetState(), CConnection::Idle);
     EXPECT_EQ(serial->LineSettings().baudRate, 19200u);
@@ -53,10 +51,10 @@ TEST_F(SerialTest, FirstSettingsAreWrittenBackAndTheConstructionValuesUsed) {
     EXPECT_EQ(log.find(note, log.find(note) + 1), std::string::npos);  // once
 
     // The port as text or as a number.
-    PutRegistry(kKey, "ComPort", RegistryValue::FromString("3"));
+    PutRegistry(kDrevinConfigurationKey, "ComPort", RegistryValue::FromString("3"));
     serial->SetIdentification("Drevin_1", "Ixtal", 0);
     EXPECT_EQ(serial->Port(), 3);
-    PutRegistry(kKey, "ComPort", RegistryValue::FromDword(5));
+    PutRegistry(kDrevinConfigurationKey, "ComPort", RegistryValue::FromDword(5));
     serial->SetIdentification("Drevin_1", "Ixtal", 0);
     EXPECT_EQ(serial->Port(), 5);
 

@@ -1,19 +1,13 @@
 #include "TolkCommon/connections/SimulatedReplies.h"
 
 #include "Platform/testsupport/TolkTest.h"
-#include "TolkCommon/packets/InstrumentCommands.h"
+#include "TolkCommon/tests/BaseCommands.h"
 #include "TolkCommon/tests/PacketBytes.h"
 
 namespace tolk::testing {
 namespace {
 
 using SimulatedRepliesTest = TolkTest;
-
-// The base's numbers: status 21, alarm 18, data 17, configuration 20, success 0.
-class Commands : public InstrumentCommands {
-public:
-    Commands() : InstrumentCommands(nullptr, nullptr, nullptr, nullptr, nullptr) {}
-};
 
 Bytes Reply(const InstrumentCommands* commands, uint32_t command, int size = 8192) {
     Bytes buffer(8192, 0xEE);
@@ -31,7 +25,7 @@ Bytes Field(const std::string& text) {
 }
 
 TEST_F(SimulatedRepliesTest, EachKnownCommandGetsItsCannedBytes) {
-    Commands commands;
+    BaseCommands commands;
     EXPECT_EQ(Reply(&commands, 21),
               (Bytes{0x00, 0x00, 0x1D, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x3F, 0x00,
                      0x00, 0xB4, 0x42, 0x00, 0x00, 0x20, 0x41, 0x00, 0x00, 0x00, 0x00,
@@ -50,7 +44,7 @@ TEST_F(SimulatedRepliesTest, EachKnownCommandGetsItsCannedBytes) {
 }
 
 TEST_F(SimulatedRepliesTest, DataReplyComesAfterHalfASecond) {
-    Commands commands;
+    BaseCommands commands;
     Bytes data = Reply(&commands, 17);
     ASSERT_EQ(data.size(), 813u);
     EXPECT_EQ(Bytes(data.begin(), data.begin() + 12),
@@ -60,7 +54,7 @@ TEST_F(SimulatedRepliesTest, DataReplyComesAfterHalfASecond) {
 }
 
 TEST_F(SimulatedRepliesTest, UnsupportedAlarmAndDataGetTheShortReplyAndBufferBounds) {
-    Commands commands;
+    BaseCommands commands;
     commands.m_nGetAlarm = commands.m_nNotSupported;
     commands.m_nGetData = commands.m_nNotSupported;
     EXPECT_EQ(Reply(&commands, 255), (Bytes{0x00, 0x00, 0x04, 0x00, 0x00, 0x00}));

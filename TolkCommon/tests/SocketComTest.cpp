@@ -15,8 +15,6 @@
 namespace tolk::testing {
 namespace {
 
-constexpr const char* kKey = "Software\\Halvor\\Instruments\\Ixtal\\Configurations\\Drevin_1";
-
 // A listening socket on loopback; accepts one peer on request.
 class LoopbackServer {
 public:
@@ -48,8 +46,10 @@ protected:
         SetInstrumentModelID("Zolan");
     }
     std::unique_ptr<CSocketCom> Identified(const char* url, std::optional<int> port) {
-        if (url) PutRegistry(kKey, "URL", RegistryValue::FromString(url));
-        if (port) PutRegistry(kKey, "Port", RegistryValue::FromDword(static_cast<uint32_t>(*port)));
+        if (url) PutRegistry(kDrevinConfigurationKey, "URL", RegistryValue::FromString(url));
+        if (port)
+            PutRegistry(kDrevinConfigurationKey, "Port",
+                        RegistryValue::FromDword(static_cast<uint32_t>(*port)));
         auto socket = std::make_unique<CSocketCom>("Drevin_1");
         socket->SetIdentification("Drevin_1", "Ixtal", 0);
         return socket;
@@ -74,7 +74,7 @@ TEST_F(SocketComTest, SettingsPortDefaultAndInvalidAddress) {
 
     // The first address stays with the object.
     auto first = Identified("127.0.0.1", 9000);
-    PutRegistry(kKey, "URL", RegistryValue::FromString("10.0.0.9"));
+    PutRegistry(kDrevinConfigurationKey, "URL", RegistryValue::FromString("10.0.0.9"));
     first->SetIdentification("Drevin_1", "Ixtal", 0);
     EXPECT_EQ(first->Address(), "127.0.0.1");
     EXPECT_EQ(first->Port(), 9000);

@@ -3,7 +3,7 @@
 
 namespace {
 
-const char* const kMethod =
+const char* const kUtf16Method =
     "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n"
     "<ZolanMethod><Title>Gradient run</Title><Flow>1.50</Flow></ZolanMethod>";
 
@@ -20,7 +20,7 @@ protected:
         return hr;
     }
 
-    CComBSTR m_method{kMethod};
+    CComBSTR m_method{kUtf16Method};
 };
 
 TEST_F(XmlTransformTest, PrintTypesChooseTheLayoutAndTheSecondPass) {
@@ -68,10 +68,10 @@ TEST_F(XmlTransformTest, FailuresGiveEFailAndNoText) {
         std::string styleSheet;
         const char* xml;
     } cases[] = {
-        {XmlPath("missing.xsl"), kMethod},
+        {XmlPath("missing.xsl"), kUtf16Method},
         {PrintStyleSheet(), "<ZolanMethod>"},
         {PrintStyleSheet(), "no markup at all"},
-        {XmlPath("stop.xsl"), kMethod},
+        {XmlPath("stop.xsl"), kUtf16Method},
     };
     for (const Case& c : cases) {
         BSTR result = nullptr;

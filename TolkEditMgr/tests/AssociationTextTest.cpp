@@ -6,10 +6,11 @@
 
 #include "TolkCommon/tests/FakeDialogControls.h"
 #include "TolkEditMgr/config/AssociationText.h"
+#include "TolkEditMgr/tests/ConfigFixture.h"
 
 namespace {
 
-const std::string kGap(100, ' ');
+using config_testing::kGap;
 
 TEST(AssociationTextTest, TheKeyIsTheTailAfterTheFirstRunOfBlanks) {
     const std::pair<std::string, std::string> cases[] = {

@@ -59,7 +59,7 @@ TEST_F(ColumnHeaterPageTest, CompletingChecksTheLimitsAndTheSetPoint) {
         {30, 40, 40, nullptr, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.low << " " << c.high << " " << c.setPoint);
+        SCOPED_TRACE(::testing::Message() << c.low << " " << c.high << " " << c.setPoint);
         RemakeMethod();
         boxes.clear();
         window.focused = 0;

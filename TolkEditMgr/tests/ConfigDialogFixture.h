@@ -13,6 +13,9 @@
 
 namespace config_testing {
 
+// The editor's client options with bit 1 set: no search dialog on Scan.
+inline constexpr int kNoSearchDialog = 2;
+
 class ConfigDialogFixture : public ConfigFixture {
 protected:
     void SetUp() override {

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "TolkEditMgr/config/ConfigurationChecks.h"
+#include "TolkEditMgr/tests/ConfigFixture.h"
 
 namespace {
 
-const std::string kGap(100, ' ');
+using config_testing::kGap;
 
 ModuleSlot Slot(const std::string& association, const std::string& name) {
     return {1, association, name, "", ""};

@@ -28,6 +28,9 @@ namespace editor_testing {
 using tolk::testing::FillSlot;
 using tolk::testing::PutRegistry;
 
+// The key of the system type "Prep", whose settings override the editor's.
+inline const std::string kPrepTypeKey = std::string(kEditorSystemKey) + "\\Types\\Prep";
+
 inline const std::string kCfg = kZolanConfigurationsKey;
 
 inline std::string InstrumentKey(const std::string& name) {

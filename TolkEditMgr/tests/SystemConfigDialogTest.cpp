@@ -22,10 +22,9 @@
 namespace {
 
 using config_testing::Cfg;
+using config_testing::kNoSearchDialog;
 using Model = SystemConfigModel;
 using Texts = std::vector<std::string>;
-
-constexpr int kNoSearchDialog = 2;
 
 Texts Entries(const QComboBox* list) {
     Texts entries;

@@ -23,11 +23,11 @@ namespace {
 using config_testing::Cfg;
 using config_testing::FoundList;
 using config_testing::kGap;
+using config_testing::kNoSearchDialog;
 using config_testing::OnBus;
 using tolk::RegistryValue;
 using Model = SystemConfigModel;
 
-constexpr int kNoSearchDialog = 2;
 const std::string kResetMessage = "Please RESET COMMUNICATIONS for changes to take effect.";
 const std::string kT1 = "Tamber SN T-1" + kGap + "Tamber_1";
 const std::string kT2 = "Tamber SN T-2" + kGap + "Tamber_2";

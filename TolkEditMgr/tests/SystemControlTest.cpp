@@ -10,8 +10,6 @@
 namespace editor_testing {
 namespace {
 
-const std::string kTypeKey = std::string(kEditorSystemKey) + "\\Types\\Prep";
-
 class SystemControlTest : public EditorFixture {};
 
 TEST(SystemControlPairs, APairIsReadOnlyWithACommaInsideIt) {
@@ -148,7 +146,7 @@ TEST(SystemControlChoice, AValueSelectsByItsStoredItemFirst) {
 
 TEST_F(SystemControlTest, DescriptionsAreReadForTheSystemTypeWithoutWritingAnything) {
     PutText(kEditorSystemKey, "", "Prep");
-    PutDword(kTypeKey, "Header", 40);
+    PutDword(kPrepTypeKey, "Header", 40);
     DescribeSystemControl("Prep", 1,
                           {{"Name", "Flow"},
                            {"Type", "Edit"},
@@ -187,8 +185,8 @@ TEST_F(SystemControlTest, DescriptionsAreReadForTheSystemTypeWithoutWritingAnyth
 
     EXPECT_FALSE(LoadControl("Prep", 1).MakesWindow());
     EXPECT_FALSE(LoadControl("", 0).MakesWindow());
-    EXPECT_FALSE(StoredText(kTypeKey + "\\Control1", "Precision"));
-    EXPECT_FALSE(StoredText(kTypeKey + "\\Control2", "Name"));
+    EXPECT_FALSE(StoredText(kPrepTypeKey + "\\Control1", "Precision"));
+    EXPECT_FALSE(StoredText(kPrepTypeKey + "\\Control2", "Name"));
 
     // A system type that is no single key name describes nothing.
     PutText(kEditorSystemKey, "", "..\\Prep");

@@ -18,8 +18,6 @@
 namespace editor_testing {
 namespace {
 
-const std::string kTypeKey = std::string(kEditorSystemKey) + "\\Types\\Prep";
-
 class SystemControlsWindowTest : public EditorFixture {
 protected:
     void SetUp() override {
@@ -27,7 +25,7 @@ protected:
         // A generic pump of a type that names the system type "Prep".
         PutGenericType("Acme", 1, "Prep");
         FillSlot("Vordel1", "Acme_1");
-        PutDword(kTypeKey, "Header", 60);
+        PutDword(kPrepTypeKey, "Header", 60);
         DescribeSystemControl("Prep", 1,
                               {{"Name", "Volume"},
                                {"Type", "Edit"},
@@ -157,7 +155,7 @@ TEST_F(SystemControlsWindowTest, AVisibilityRuleFollowsTheChoiceAndAChoiceStores
 }
 
 TEST_F(SystemControlsWindowTest, FalseHidesOnlyTheFieldAndASecondCreateOnlyShows) {
-    PutText(kTypeKey + "\\Control1", "Visibility", "false");
+    PutText(kPrepTypeKey + "\\Control1", "Visibility", "false");
     Open();
     EXPECT_FALSE(Control(517)->isVisible());
     EXPECT_TRUE(Label("Volume")->isVisible());

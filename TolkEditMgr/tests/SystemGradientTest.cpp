@@ -7,7 +7,7 @@
 
 namespace {
 
-struct Case {
+struct GradientCheckCase {
     const char* what;
     float pexinA;
     float pexinB;
@@ -17,7 +17,7 @@ struct Case {
 };
 
 TEST(SystemGradientTest, RowsPassOrFailWithTheirMessage) {
-    const Case cases[] = {
+    const GradientCheckCase cases[] = {
         {"2 into A, 3 into B: %B 30.0 to 80.0", 2, 3, {{0, 10, 50, 0}}, "", 0},
         {"the system flow below what Pexin adds",
          2,
@@ -55,7 +55,7 @@ TEST(SystemGradientTest, RowsPassOrFailWithTheirMessage) {
          "",
          0},
     };
-    for (const Case& c : cases) {
+    for (const GradientCheckCase& c : cases) {
         SCOPED_TRACE(c.what);
         const SystemGradientCheck check = CheckSystemGradient(c.rows, c.pexinA, c.pexinB);
         EXPECT_EQ(check.passed, std::string(c.message).empty());

@@ -21,7 +21,6 @@ using Strings = std::vector<std::string>;
 
 constexpr CLSID CLSID_AcmePump = {0x3A1F0C52, 0x7E11, 0x4C0B, {0x9D, 0, 0, 0, 0, 0, 0, 0x01}};
 constexpr CLSID CLSID_AcmeEditor = {0x3A1F0C52, 0x7E11, 0x4C0B, {0x9D, 0, 0, 0, 0, 0, 0, 0x02}};
-constexpr const char* kAcmeKey = "Software\\Halvor\\Instruments\\Acme";
 constexpr const char* kMethod =
     "<Method><GenericPump-1><Other/><PumpMethod><Flow>1.5</Flow></PumpMethod></GenericPump-1>"
     "<GenericPump-2><PumpMethod><Flow>2</Flow></PumpMethod></GenericPump-2></Method>";

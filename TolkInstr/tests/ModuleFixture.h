@@ -16,6 +16,10 @@
 
 namespace tolk::testing {
 
+// The maker key of the generic pump "Acme" that the generic-pump tests
+// register.
+inline constexpr const char* kAcmeKey = "Software\\Halvor\\Instruments\\Acme";
+
 // The system object as its adapters see it.
 class TestSystem : public CModuleSystem {
 public:

@@ -13,9 +13,10 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-constexpr CLSID CLSID_AcmePump = {0x3A1F0C52, 0x7E11, 0x4C0B, {0x9D, 0, 0, 0, 0, 0, 0, 0x11}};
-constexpr CLSID CLSID_AcmeEditor = {0x3A1F0C52, 0x7E11, 0x4C0B, {0x9D, 0, 0, 0, 0, 0, 0, 0x12}};
-constexpr const char* kAcmeKey = "Software\\Halvor\\Instruments\\Acme";
+constexpr CLSID CLSID_PassThroughPump = {
+    0x3A1F0C52, 0x7E11, 0x4C0B, {0x9D, 0, 0, 0, 0, 0, 0, 0x11}};
+constexpr CLSID CLSID_PassThroughEditor = {
+    0x3A1F0C52, 0x7E11, 0x4C0B, {0x9D, 0, 0, 0, 0, 0, 0, 0x12}};
 
 class VordelPassThroughTest : public VordelInstrTest {
 protected:
@@ -27,20 +28,20 @@ protected:
                     RegistryValue::FromString("Acme_1"));
         PutRegistry(ZolanModuleKey("Acme_1"), "SN", RegistryValue::FromString("7"));
         PutRegistry(kAcmeKey, "ProxyCLSID",
-                    RegistryValue::FromString(GuidToString(CLSID_AcmePump)));
+                    RegistryValue::FromString(GuidToString(CLSID_PassThroughPump)));
         ClassRegistration editor;
-        editor.clsid = CLSID_AcmeEditor;
+        editor.clsid = CLSID_PassThroughEditor;
         editor.progId = "Maker.PumpEditMgrCtrl.1";
         ASSERT_EQ(RegisterClassServer(editor), S_OK);
         PutRegistry(kAcmeKey, "EditorActiveX",
-                    RegistryValue::FromString(GuidToString(CLSID_AcmeEditor)));
+                    RegistryValue::FromString(GuidToString(CLSID_PassThroughEditor)));
         sim::GenericPumpScript script;
         std::string error;
         ASSERT_TRUE(sim::ParseGenericPumpScript(
             "method <PumpMethod/>\nprinted Acme text\nchannel 1 2 3 4 5 6 7 8 9 10 11 12 13 14\n",
             script, error))
             << error;
-        m_fake = std::make_unique<sim::FakeGenericPumpRegistration>(CLSID_AcmePump, script);
+        m_fake = std::make_unique<sim::FakeGenericPumpRegistration>(CLSID_PassThroughPump, script);
         ASSERT_EQ(m_fake->Result(), S_OK);
     }
     void TearDown() override {

@@ -35,7 +35,7 @@ namespace {
 using namespace std::chrono_literals;
 using tolk::sim::ScriptedDevice;
 
-class Search : public Remote {
+class ScanningRemote : public Remote {
 public:
     using Remote::BusScanRunning;
 };
@@ -192,7 +192,7 @@ protected:
     }
 
     std::unique_ptr<tolk::sim::TestBus> m_bus;
-    Search m_search;
+    ScanningRemote m_search;
 };
 
 TEST_F(BusScanTest, ListsWhatEachAddressIdentifies) {

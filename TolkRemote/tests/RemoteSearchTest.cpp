@@ -11,7 +11,7 @@
 
 namespace {
 
-class Search : public Remote {
+class SearchingRemote : public Remote {
 public:
     using Remote::AddInstrument;
     using Remote::BusScanRunning;
@@ -35,7 +35,7 @@ protected:
         AdvanceUntil([this] { return !m_search.BusScanRunning(); });
     }
 
-    Search m_search;
+    SearchingRemote m_search;
 };
 
 TEST_F(RemoteSearchTest, SettingsStartAsDocumented) {

@@ -9,6 +9,11 @@
 
 namespace tolk::testing {
 
+// The key of the pump system's configurations, as the tests write and read
+// it past the code under test.
+inline const std::string kConfigurationsKey =
+    "Software\\Halvor\\Instruments\\Zolan\\Configurations";
+
 class DocumentTest : public LogFixture {
 protected:
     void SetUp() override {

@@ -8,8 +8,7 @@
 namespace {
 
 using tolk::RegistryValue;
-
-const std::string kZ = "Software\\Halvor\\Instruments\\Zolan\\Configurations";
+using tolk::testing::kConfigurationsKey;
 
 struct Module {
     std::string element;
@@ -50,7 +49,8 @@ class RegistryConfigurationTest : public tolk::testing::DocumentTest {
 protected:
     static void Slot(const std::string& configuration, const std::string& slot,
                      const std::string& value) {
-        PutRegistry(kZ + "\\" + configuration + "\\" + slot, "", RegistryValue::FromString(value));
+        PutRegistry(kConfigurationsKey + "\\" + configuration + "\\" + slot, "",
+                    RegistryValue::FromString(value));
     }
     static void Name(const std::string& key, const std::string& name) {
         PutRegistry(key, "Name", RegistryValue::FromString(name));
@@ -80,16 +80,16 @@ TEST_F(RegistryConfigurationTest, NoRegistryGivesTheDefaultConfiguration) {
 
 TEST_F(RegistryConfigurationTest, SystemConfigurationNamesItsModules) {
     Slot("Sys", "Vordel1", "Tamber_1");
-    Name(kZ + "\\Tamber_1", "Left Pump");
+    Name(kConfigurationsKey + "\\Tamber_1", "Left Pump");
     Slot("Sys", "Vordel2", "Fennick_2");  // no Name: the default
     Slot("Sys", "Vordel4", "Pallin#Right");
     Name("Software\\Halvor\\Instruments\\Pallin\\Configurations\\Pallin#Right", "Outside");
     Slot("Sys", "Rivok", "Rivok_1");
-    Name(kZ + "\\Rivok_1", "Organizer");
+    Name(kConfigurationsKey + "\\Rivok_1", "Organizer");
     Slot("Sys", "Pexin", "Pexin_1");
-    PutRegistry(kZ + "\\Pexin_1\\B", "Enable", RegistryValue::FromDword(1));
-    PutRegistry(kZ + "\\Pexin_1\\C", "Enable", RegistryValue::FromDword(0));
-    Name(kZ + "\\Pexin_1\\C", "Spare");
+    PutRegistry(kConfigurationsKey + "\\Pexin_1\\B", "Enable", RegistryValue::FromDword(1));
+    PutRegistry(kConfigurationsKey + "\\Pexin_1\\C", "Enable", RegistryValue::FromDword(0));
+    Name(kConfigurationsKey + "\\Pexin_1\\C", "Spare");
     Slot("Sys", "Keldon", "Corrin_1");
 
     EXPECT_EQ(RegistryConfigurationXml("Sys"),
@@ -107,7 +107,7 @@ TEST_F(RegistryConfigurationTest, SystemConfigurationNamesItsModules) {
 
 TEST_F(RegistryConfigurationTest, LeadingHashIsNoTypeSeparator) {
     Slot("Sys", "Vordel1", "#Odd_1");
-    Name(kZ + "\\#Odd_1", "Hash Pump");
+    Name(kConfigurationsKey + "\\#Odd_1", "Hash Pump");
     EXPECT_NE(RegistryConfigurationXml("Sys").find("<Vordel1>\r\n<Enable>true</Enable>\r\n"
                                                    "<Name>Hash Pump</Name>\r\n<Type>#Odd</Type>"),
               std::string::npos);
@@ -116,11 +116,11 @@ TEST_F(RegistryConfigurationTest, LeadingHashIsNoTypeSeparator) {
 TEST_F(RegistryConfigurationTest, MultiPumpsReadsEachSlotFromItsOwnSystem) {
     MultiPumps(3);
     Slot("Vordel_1", "Vordel1", "Drevin_1");
-    Name(kZ + "\\Drevin_1", "Pump One");
+    Name(kConfigurationsKey + "\\Drevin_1", "Pump One");
     Slot("Vordel_2", "Vordel1", "Tamber_2");
     Slot("Vordel_3", "Vordel1", "Fennick_3");  // slot 1 is read from Vordel_1
     Slot("Vordel_3", "Vordel3", "Fennick_3");
-    Name(kZ + "\\Fennick_3", "Third");
+    Name(kConfigurationsKey + "\\Fennick_3", "Third");
 
     // Slot 3 is named by Vordel_3; its type comes from slot Vordel3 of
     // Vordel_1, which is missing. Disabled slots repeat the name before them.
@@ -164,9 +164,9 @@ TEST_F(RegistryConfigurationTest, SampleManagerIsOnForTheTwoKnownManagers) {
 
 TEST_F(RegistryConfigurationTest, NamesAreEscapedAndUnsafeNamesReadNothing) {
     Slot("Sys", "Vordel1", "Drevin_1");
-    Name(kZ + "\\Drevin_1", "A & B <1> \xC3\xA9");
+    Name(kConfigurationsKey + "\\Drevin_1", "A & B <1> \xC3\xA9");
     Slot("Sys", "Rivok", "..");
-    Name(kZ, "must not be read");
+    Name(kConfigurationsKey, "must not be read");
     std::string text = RegistryConfigurationXml("Sys");
     EXPECT_NE(text.find("<Name>A &amp; B &lt;1&gt; \xC3\xA9</Name>"), std::string::npos);
     EXPECT_NE(text.find("<Rivok>\r\n<Enable>true</Enable>\r\n<Name>Column/Rivok</Name>"),

@@ -20,7 +20,7 @@ struct Member {
 };
 using Members = std::vector<Member>;
 
-struct Module {
+struct SchemaModule {
     const char* element;
     const char* type;
     Members members;
@@ -38,8 +38,8 @@ Members Join(std::initializer_list<Members> parts) {
     return all;
 }
 
-const std::vector<Module>& MethodModules() {
-    static const std::vector<Module> modules = {
+const std::vector<SchemaModule>& MethodModules() {
+    static const std::vector<SchemaModule> modules = {
         {"Vordel1", "tVordel",
          Join({{{"FlowSourceA", I},
                 {"FlowSourceB", I},
@@ -113,8 +113,8 @@ const std::vector<Module>& MethodModules() {
     return modules;
 }
 
-const std::vector<Module>& StatusModules() {
-    static const std::vector<Module> modules = {
+const std::vector<SchemaModule>& StatusModules() {
+    static const std::vector<SchemaModule> modules = {
         {"Vordel3",
          "tVordel",
          {{"State", E},
@@ -176,8 +176,8 @@ const std::vector<Module>& StatusModules() {
     return modules;
 }
 
-const std::vector<Module>& ConfigModules() {
-    static const std::vector<Module> modules = {
+const std::vector<SchemaModule>& ConfigModules() {
+    static const std::vector<SchemaModule> modules = {
         {"Vordel1", "tVordelConfig", {{"Enable", B}, {"Name", S}, {"Type", E}}},
         {"Vordel4", "tVordelConfig", {{"Enable", B}, {"Name", S}, {"Type", E}}},
         {"Rivok", "tModuleConfig", {{"Enable", B}, {"Name", S}}},
@@ -254,8 +254,8 @@ protected:
         EXPECT_EQ(schema.ColumnDeclarations(tableType).size(), columns.size());
     }
 
-    static void ExpectModules(const SchemaFile& schema, const std::vector<Module>& modules) {
-        for (const Module& module : modules) {
+    static void ExpectModules(const SchemaFile& schema, const std::vector<SchemaModule>& modules) {
+        for (const SchemaModule& module : modules) {
             EXPECT_EQ(schema.ModuleType(module.element), module.type) << module.element;
             for (const Member& member : module.members) {
                 std::string where = std::string(module.element) + "/" + member.element;
@@ -474,7 +474,7 @@ TEST_F(SchemaContractTest, EveryMethodValueHasAPrompt) {
         }
     };
     expectPrompts(method.Document().SelectNodes("//xsd:all/xsd:element[@default]"), "root/");
-    for (const Module& module : MethodModules()) {
+    for (const SchemaModule& module : MethodModules()) {
         expectPrompts(method.ChildDeclarations(module.type), std::string(module.type) + "/");
         for (const char* table : {"GradientTable", "EventTable"}) {
             std::string tableType = method.ChildType(module.type, table);

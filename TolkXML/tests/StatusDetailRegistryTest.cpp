@@ -10,11 +10,10 @@ using tolk::RegistryKey;
 using tolk::RegistryStatus;
 using tolk::RegistryType;
 using tolk::RegistryValue;
+using tolk::testing::kConfigurationsKey;
 
 using StatusDetailRegistryTest = tolk::testing::DocumentTest;
 using Detail = ZolanXmlStatusDetail;
-
-const char* const kZ = "Software\\Halvor\\Instruments\\Zolan\\Configurations";
 
 bool KeyExists(const std::string& path) {
     RegistryKey key;
@@ -22,21 +21,25 @@ bool KeyExists(const std::string& path) {
 }
 
 TEST_F(StatusDetailRegistryTest, NumberReaderStoresAMissingValueAndReadsItLater) {
-    EXPECT_EQ(Detail::GetValueFromRegistry(kZ, "Pexin_1\\A", "Enable", 1u), 1u);
-    std::string pump = std::string(kZ) + "\\Pexin_1\\A";
+    EXPECT_EQ(Detail::GetValueFromRegistry(kConfigurationsKey, "Pexin_1\\A", "Enable", 1u), 1u);
+    std::string pump = kConfigurationsKey + "\\Pexin_1\\A";
     EXPECT_EQ(Stored(pump, "Enable"), RegistryValue::FromDword(1));
 
     PutRegistry(pump, "Enable", RegistryValue::FromDword(0));
-    EXPECT_EQ(Detail::GetValueFromRegistry(kZ, "Pexin_1\\A", "Enable", 1u), 0u);
+    EXPECT_EQ(Detail::GetValueFromRegistry(kConfigurationsKey, "Pexin_1\\A", "Enable", 1u), 0u);
 }
 
 TEST_F(StatusDetailRegistryTest, TextReaderWithDefaultStoresAMissingValueWithItsZero) {
-    EXPECT_EQ(Detail::GetValueFromRegistry(kZ, "Pexin_1\\B", "Contributor", "None"), "None");
-    std::optional<RegistryValue> stored = Stored(std::string(kZ) + "\\Pexin_1\\B", "Contributor");
+    EXPECT_EQ(Detail::GetValueFromRegistry(kConfigurationsKey, "Pexin_1\\B", "Contributor", "None"),
+              "None");
+    std::optional<RegistryValue> stored =
+        Stored(kConfigurationsKey + "\\Pexin_1\\B", "Contributor");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->type, RegistryType::String);
     EXPECT_EQ(stored->data.size(), sizeof("None"));
-    EXPECT_EQ(Detail::GetValueFromRegistry(kZ, "Pexin_1\\B", "Contributor", "Other"), "None");
+    EXPECT_EQ(
+        Detail::GetValueFromRegistry(kConfigurationsKey, "Pexin_1\\B", "Contributor", "Other"),
+        "None");
 }
 
 TEST_F(StatusDetailRegistryTest, ReadersKeepAPresentValueTheyCannotUse) {
@@ -60,13 +63,17 @@ TEST_F(StatusDetailRegistryTest, ReadersKeepAPresentValueTheyCannotUse) {
         {"Binary4", RegistryValue::FromBinary({1, 0, 0, 0}), 7, "dflt", true, true},
         {"ShortDword", RegistryValue{RegistryType::Dword, {5, 0}}, 7, "dflt", true, true},
     };
-    const std::string path = std::string(kZ) + "\\Values";
+    const std::string path = kConfigurationsKey + "\\Values";
     for (const Case& c : cases) {
         PutRegistry(path, c.name, c.stored);
-        EXPECT_EQ(Detail::GetValueFromRegistry(kZ, "Values", c.name, 7u), c.number) << c.name;
-        EXPECT_EQ(Detail::GetValueFromRegistry(kZ, "Values", c.name, "dflt"), c.text) << c.name;
+        EXPECT_EQ(Detail::GetValueFromRegistry(kConfigurationsKey, "Values", c.name, 7u), c.number)
+            << c.name;
+        EXPECT_EQ(Detail::GetValueFromRegistry(kConfigurationsKey, "Values", c.name, "dflt"),
+                  c.text)
+            << c.name;
         std::string plain = c.textLogged ? "" : c.text;
-        EXPECT_EQ(Detail::GetValueFromRegistry(kZ, "Values", c.name), plain) << c.name;
+        EXPECT_EQ(Detail::GetValueFromRegistry(kConfigurationsKey, "Values", c.name), plain)
+            << c.name;
         EXPECT_EQ(Stored(path, c.name), c.stored) << c.name;
         EXPECT_EQ(Logged("Registry", std::string("Values\\") + c.name + "' is"),
                   c.numberLogged || c.textLogged)
@@ -78,63 +85,63 @@ TEST_F(StatusDetailRegistryTest, ReadersKeepAPresentValueTheyCannotUse) {
 }
 
 TEST_F(StatusDetailRegistryTest, TextReaderWithoutDefaultCreatesNothing) {
-    EXPECT_EQ(Detail::GetValueFromRegistry(kZ, "Missing", "Name"), "");
-    EXPECT_FALSE(KeyExists(std::string(kZ) + "\\Missing"));
+    EXPECT_EQ(Detail::GetValueFromRegistry(kConfigurationsKey, "Missing", "Name"), "");
+    EXPECT_FALSE(KeyExists(kConfigurationsKey + "\\Missing"));
 
-    PutRegistry(std::string(kZ) + "\\Present", "Other", RegistryValue::FromString("x"));
-    EXPECT_EQ(Detail::GetValueFromRegistry(kZ, "Present", "Name"), "");
-    EXPECT_FALSE(Stored(std::string(kZ) + "\\Present", "Name"));
+    PutRegistry(kConfigurationsKey + "\\Present", "Other", RegistryValue::FromString("x"));
+    EXPECT_EQ(Detail::GetValueFromRegistry(kConfigurationsKey, "Present", "Name"), "");
+    EXPECT_FALSE(Stored(kConfigurationsKey + "\\Present", "Name"));
 }
 
 TEST_F(StatusDetailRegistryTest, FindKeyTakesTheKeysDefaultValue) {
-    PutRegistry(std::string(kZ) + "\\Vordel_1\\Pexin", "", RegistryValue::FromString("Pexin_2"));
-    PutRegistry(std::string(kZ) + "\\Direct", "", RegistryValue::FromDword(1));
+    PutRegistry(kConfigurationsKey + "\\Vordel_1\\Pexin", "", RegistryValue::FromString("Pexin_2"));
+    PutRegistry(kConfigurationsKey + "\\Direct", "", RegistryValue::FromDword(1));
 
     std::string name = "Pexin_1";
-    EXPECT_TRUE(Detail::FindKeyInRegistry(kZ, "Vordel_1", "Pexin", &name));
+    EXPECT_TRUE(Detail::FindKeyInRegistry(kConfigurationsKey, "Vordel_1", "Pexin", &name));
     EXPECT_EQ(name, "Pexin_2");
-    EXPECT_TRUE(Detail::FindKeyInRegistry(kZ, "Vordel_1", "Pexin"));
+    EXPECT_TRUE(Detail::FindKeyInRegistry(kConfigurationsKey, "Vordel_1", "Pexin"));
 
     // An empty sub looks for key\name; a default value that is no text
     // leaves the caller's text alone.
     name = "kept";
-    EXPECT_TRUE(Detail::FindKeyInRegistry(kZ, "", "Direct", &name));
+    EXPECT_TRUE(Detail::FindKeyInRegistry(kConfigurationsKey, "", "Direct", &name));
     EXPECT_EQ(name, "kept");
 
-    EXPECT_FALSE(Detail::FindKeyInRegistry(kZ, "Vordel_2", "Pexin", &name));
+    EXPECT_FALSE(Detail::FindKeyInRegistry(kConfigurationsKey, "Vordel_2", "Pexin", &name));
     EXPECT_EQ(name, "kept");
-    EXPECT_FALSE(KeyExists(std::string(kZ) + "\\Vordel_2"));
+    EXPECT_FALSE(KeyExists(kConfigurationsKey + "\\Vordel_2"));
 }
 
 TEST_F(StatusDetailRegistryTest, PutKeyCreatesOrDeletesALeafKey) {
-    const std::string config = std::string(kZ) + "\\Vordel_1";
-    Detail::PutKeyInRegistry(true, kZ, "Vordel_1", "Rivok", "Rivok_1");
+    const std::string config = kConfigurationsKey + "\\Vordel_1";
+    Detail::PutKeyInRegistry(true, kConfigurationsKey, "Vordel_1", "Rivok", "Rivok_1");
     EXPECT_EQ(Stored(config + "\\Rivok", ""), RegistryValue::FromString("Rivok_1"));
 
-    Detail::PutKeyInRegistry(false, kZ, "Vordel_1", "Rivok", "");
+    Detail::PutKeyInRegistry(false, kConfigurationsKey, "Vordel_1", "Rivok", "");
     EXPECT_FALSE(KeyExists(config + "\\Rivok"));
     EXPECT_TRUE(KeyExists(config));
 
     // A key with subkeys stays; a key that does not exist changes nothing.
     PutRegistry(config + "\\Pexin\\A", "Enable", RegistryValue::FromDword(1));
-    Detail::PutKeyInRegistry(false, kZ, "Vordel_1", "Pexin", "");
+    Detail::PutKeyInRegistry(false, kConfigurationsKey, "Vordel_1", "Pexin", "");
     EXPECT_TRUE(KeyExists(config + "\\Pexin\\A"));
-    Detail::PutKeyInRegistry(false, kZ, "Vordel_9", "Pexin", "");
-    EXPECT_FALSE(KeyExists(std::string(kZ) + "\\Vordel_9"));
+    Detail::PutKeyInRegistry(false, kConfigurationsKey, "Vordel_9", "Pexin", "");
+    EXPECT_FALSE(KeyExists(kConfigurationsKey + "\\Vordel_9"));
 }
 
 TEST_F(StatusDetailRegistryTest, SettersMakeTheKeyAndDeleteRemovesTheValue) {
-    const std::string pump = std::string(kZ) + "\\Pexin_1\\C";
-    Detail::SetRegistryValue(kZ, "Pexin_1\\C", "Enable", 0u);
-    Detail::SetRegistryValue(kZ, "Pexin_1\\C", "Contributor", "Pump C");
+    const std::string pump = kConfigurationsKey + "\\Pexin_1\\C";
+    Detail::SetRegistryValue(kConfigurationsKey, "Pexin_1\\C", "Enable", 0u);
+    Detail::SetRegistryValue(kConfigurationsKey, "Pexin_1\\C", "Contributor", "Pump C");
     EXPECT_EQ(Stored(pump, "Enable"), RegistryValue::FromDword(0));
     EXPECT_EQ(Stored(pump, "Contributor"), RegistryValue::FromString("Pump C"));
 
-    Detail::DeleteRegistryValue(kZ, "Pexin_1\\C", "Contributor");
+    Detail::DeleteRegistryValue(kConfigurationsKey, "Pexin_1\\C", "Contributor");
     EXPECT_FALSE(Stored(pump, "Contributor"));
     EXPECT_TRUE(Stored(pump, "Enable"));
-    Detail::DeleteRegistryValue(kZ, "Pexin_9", "Enable");
-    EXPECT_FALSE(KeyExists(std::string(kZ) + "\\Pexin_9"));
+    Detail::DeleteRegistryValue(kConfigurationsKey, "Pexin_9", "Enable");
+    EXPECT_FALSE(KeyExists(kConfigurationsKey + "\\Pexin_9"));
 }
 
 }  // namespace

@@ -10,8 +10,7 @@
 namespace {
 
 using tolk::RegistryValue;
-
-const std::string kZ = "Software\\Halvor\\Instruments\\Zolan\\Configurations";
+using tolk::testing::kConfigurationsKey;
 
 class ZolanConfigTest : public tolk::testing::DocumentTest {
 protected:
@@ -76,10 +75,11 @@ TEST_F(ZolanConfigTest, SchemaBindsEveryVariable) {
 }
 
 TEST_F(ZolanConfigTest, InitializeFromRegistryLoadsAndSavesTheRegistryConfiguration) {
-    PutRegistry(kZ + "\\Sys\\Vordel1", "", RegistryValue::FromString("Tamber_1"));
-    PutRegistry(kZ + "\\Tamber_1", "Name", RegistryValue::FromString("Pump & <Co>"));
-    PutRegistry(kZ + "\\Sys\\Pexin", "", RegistryValue::FromString("Pexin_1"));
-    PutRegistry(kZ + "\\Pexin_1\\B", "Enable", RegistryValue::FromDword(1));
+    PutRegistry(kConfigurationsKey + "\\Sys\\Vordel1", "", RegistryValue::FromString("Tamber_1"));
+    PutRegistry(kConfigurationsKey + "\\Tamber_1", "Name",
+                RegistryValue::FromString("Pump & <Co>"));
+    PutRegistry(kConfigurationsKey + "\\Sys\\Pexin", "", RegistryValue::FromString("Pexin_1"));
+    PutRegistry(kConfigurationsKey + "\\Pexin_1\\B", "Enable", RegistryValue::FromDword(1));
     PutRegistry("Software\\Dunmere\\Vozodo\\Hollin\\Instruments", "AUTOSAMPLER",
                 RegistryValue::FromString("HalvorSelvan"));
 
@@ -103,7 +103,7 @@ TEST_F(ZolanConfigTest, InitializeFromRegistryLoadsAndSavesTheRegistryConfigurat
     EXPECT_NE(saved.find("<Name>Pump &amp; &lt;Co&gt;</Name>"), std::string::npos) << saved;
 
     // Each call renews the whole content.
-    PutRegistry(kZ + "\\Pexin_1\\B", "Enable", RegistryValue::FromDword(0));
+    PutRegistry(kConfigurationsKey + "\\Pexin_1\\B", "Enable", RegistryValue::FromDword(0));
     config.InitializeFromRegistry("Other");
     EXPECT_FALSE(On(config.PexinB.Enable));
     EXPECT_EQ(Text(config.PumpSlot[0].Type), "Drevin");

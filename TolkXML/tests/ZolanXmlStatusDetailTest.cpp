@@ -16,8 +16,8 @@
 namespace {
 
 using tolk::RegistryValue;
+using tolk::testing::kConfigurationsKey;
 
-const std::string kZ = "Software\\Halvor\\Instruments\\Zolan\\Configurations";
 const std::string kRoot =
     R"(<?xml version="1.0"?>
 <ZolanStatusDetail version="1" xmlns:xsi="http://www.w3.org/2000/10/XMLSchema-instance" xsi:noNamespaceSchemaLocation="Zolan-StatusDetail-r101.xsd">)";
@@ -49,7 +49,8 @@ protected:
     }
     static void SetSlot(const std::string& configuration, const std::string& slot,
                         const std::string& value) {
-        PutRegistry(kZ + "\\" + configuration + "\\" + slot, "", RegistryValue::FromString(value));
+        PutRegistry(kConfigurationsKey + "\\" + configuration + "\\" + slot, "",
+                    RegistryValue::FromString(value));
     }
     static std::vector<std::string> ModuleNames(const ZolanXmlStatusDetail& detail) {
         std::vector<std::string> names;
@@ -90,7 +91,8 @@ TEST_F(ZolanXmlStatusDetailTest, RegistryConfigurationMakesThePresentModulesInOr
              SetSlot("Full", "Vordel3", "Fennick#Fennick_1");
              SetSlot("Full", "Rivok", "Rivok_1");
              SetSlot("Full", "Pexin", "Pexin_1");
-             PutRegistry(kZ + "\\Pexin_1\\B", "Enable", RegistryValue::FromDword(1));
+             PutRegistry(kConfigurationsKey + "\\Pexin_1\\B", "Enable",
+                         RegistryValue::FromDword(1));
              PutRegistry("Software\\Dunmere\\Vozodo\\Hollin\\Instruments", "AUTOSAMPLER",
                          RegistryValue::FromString("HalvorBrannock"));
              SetSlot("Full", "Keldon", "Keldon_1");
@@ -207,7 +209,7 @@ TEST_F(ZolanXmlStatusDetailTest, InitializeOfATextThatDoesNotLoadAddsNothing) {
 TEST_F(ZolanXmlStatusDetailTest, ModuleVariablesReadTheirElements) {
     SetSlot("Vordel_1", "Rivok", "Rivok_1");
     SetSlot("Vordel_1", "Pexin", "Pexin_1");
-    PutRegistry(kZ + "\\Pexin_1\\A", "Enable", RegistryValue::FromDword(1));
+    PutRegistry(kConfigurationsKey + "\\Pexin_1\\A", "Enable", RegistryValue::FromDword(1));
     ZolanXmlStatusDetail detail("Vordel_1");
     ASSERT_TRUE(
         detail.Initialize(tolk::testing::FixturePath("AllModulesStatusDetail.xml").c_str()));
@@ -246,7 +248,7 @@ TEST_F(ZolanXmlStatusDetailTest, RivokValvesTakeTheirChoicesFromTheRegistry) {
     detail.AdaptToRegistry("Other");
     EXPECT_EQ(rivok->Valve[0].GetChoices(0)->size(), schemaChoices);
 
-    std::string valve1 = kZ + "\\Rivok_1\\V1";
+    std::string valve1 = kConfigurationsKey + "\\Rivok_1\\V1";
     PutRegistry(valve1, "", RegistryValue::FromString("Column Select"));
     PutRegistry(valve1, "Type", RegistryValue::FromString("2-Position Valve"));
     PutRegistry(valve1, "Position 2", RegistryValue::FromString("Prep"));
@@ -293,8 +295,9 @@ TEST_F(ZolanXmlStatusDetailTest, RivokValvesTakeTheirChoicesFromTheRegistry) {
 TEST_F(ZolanXmlStatusDetailTest, IsContributorReadsAndWritesThePumpsDefaults) {
     // No Pexin slot and no pump key: the pump's defaults are written.
     EXPECT_FALSE(PexinXmlStatusDetail::IsContributor(1, "Vordel_1"));
-    EXPECT_EQ(Stored(kZ + "\\Pexin_1\\B", "Enable"), RegistryValue::FromDword(1));
-    EXPECT_EQ(Stored(kZ + "\\Pexin_1\\B", "Contributor"), RegistryValue::FromString("None"));
+    EXPECT_EQ(Stored(kConfigurationsKey + "\\Pexin_1\\B", "Enable"), RegistryValue::FromDword(1));
+    EXPECT_EQ(Stored(kConfigurationsKey + "\\Pexin_1\\B", "Contributor"),
+              RegistryValue::FromString("None"));
 
     SetSlot("Vordel_1", "Pexin", "Pexin_7");
     struct Case {
@@ -309,7 +312,7 @@ TEST_F(ZolanXmlStatusDetailTest, IsContributorReadsAndWritesThePumpsDefaults) {
         {2, 1, "none", true},
     };
     for (const Case& c : cases) {
-        std::string key = kZ + "\\Pexin_7\\" + std::string(1, char('A' + c.pump));
+        std::string key = kConfigurationsKey + "\\Pexin_7\\" + std::string(1, char('A' + c.pump));
         if (c.enable) PutRegistry(key, "Enable", RegistryValue::FromDword(*c.enable));
         PutRegistry(key, "Contributor", RegistryValue::FromString(c.contributor));
         EXPECT_EQ(PexinXmlStatusDetail::IsContributor(c.pump, "Vordel_1"), c.contributes)
@@ -317,7 +320,7 @@ TEST_F(ZolanXmlStatusDetailTest, IsContributorReadsAndWritesThePumpsDefaults) {
         EXPECT_TRUE(Stored(key, "Enable"));
     }
     EXPECT_FALSE(PexinXmlStatusDetail::IsContributor(3, "Vordel_1"));
-    EXPECT_FALSE(Stored(kZ + "\\Pexin_7\\D", "Enable"));
+    EXPECT_FALSE(Stored(kConfigurationsKey + "\\Pexin_7\\D", "Enable"));
 }
 
 TEST_F(ZolanXmlStatusDetailTest, StatusFileFillsInWhatTheTextLacksUnlessItIsHalfWritten) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr CLSID CLSID_TestPump = {
+constexpr CLSID CLSID_ServedPump = {
     0x091758DB, 0x519B, 0x45A2, {0xB5, 0x26, 0xF2, 0x25, 0xCD, 0x12, 0x6D, 0x75}};
 
 using tolk::testing::ProcessRunning;
@@ -32,10 +32,10 @@ protected:
     void SetUp() override {
         TolkTest::SetUp();
         tolk::ClassRegistration registration;
-        registration.clsid = CLSID_TestPump;
+        registration.clsid = CLSID_ServedPump;
         registration.localServer = TOLK_FAKE_GENERIC_PUMP_PROGRAM;
         ASSERT_EQ(tolk::RegisterClassServer(registration), S_OK);
-        setenv("TOLK_FAKE_PUMP_CLSID", tolk::GuidToString(CLSID_TestPump).c_str(), 1);
+        setenv("TOLK_FAKE_PUMP_CLSID", tolk::GuidToString(CLSID_ServedPump).c_str(), 1);
         setenv("TOLK_FAKE_PUMP_RECORD", RecordPath().c_str(), 1);
     }
     void TearDown() override {
@@ -53,7 +53,7 @@ protected:
     template <class Interface>
     HRESULT Create(CComPtr<Interface>& object) {
         const auto before = std::chrono::steady_clock::now();
-        HRESULT hr = CoCreateInstance(CLSID_TestPump, nullptr, CLSCTX_LOCAL_SERVER,
+        HRESULT hr = CoCreateInstance(CLSID_ServedPump, nullptr, CLSCTX_LOCAL_SERVER,
                                       tolk::IidOf<Interface>(), reinterpret_cast<void**>(&object));
         EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
         return hr;

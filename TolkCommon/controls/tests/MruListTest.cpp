@@ -16,7 +16,7 @@ namespace {
 
 using Entries = std::vector<std::string>;
 
-const std::string kSolventsKey = "Software\\Halvor\\Instruments\\Zolan\\Solvents";
+const std::string kMruListKey = "Software\\Halvor\\Instruments\\Zolan\\Solvents";
 
 // Two solvent combos of one page sharing the list "Solvents" of "Zolan",
 // which holds Water, Methanol and Hexane.
@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         QtWidgetTest::SetUp();
         tolk::RegistryKey key;
-        ASSERT_EQ(tolk::RegistryKey::Create(kSolventsKey, key), tolk::RegistryStatus::Ok);
+        ASSERT_EQ(tolk::RegistryKey::Create(kMruListKey, key), tolk::RegistryStatus::Ok);
         const Entries names{"Water", "Methanol", "Hexane"};
         for (size_t i = 0; i < names.size(); ++i)
             key.SetValue(std::to_string(i + 1), tolk::RegistryValue::FromString(names[i]));

@@ -8,14 +8,14 @@
 
 namespace {
 
-const std::string kSolventsKey = "Software\\Halvor\\Instruments\\Zolan\\Solvents";
+const std::string kRegistryListKey = "Software\\Halvor\\Instruments\\Zolan\\Solvents";
 
 // A list of "Solvents" of "Zolan" against the test's own registry.
 class RegistryListTest : public tolk::testing::QtWidgetTest {
 protected:
     static void Put(const std::string& name, const tolk::RegistryValue& value) {
         tolk::RegistryKey key;
-        ASSERT_EQ(tolk::RegistryKey::Create(kSolventsKey, key), tolk::RegistryStatus::Ok);
+        ASSERT_EQ(tolk::RegistryKey::Create(kRegistryListKey, key), tolk::RegistryStatus::Ok);
         ASSERT_EQ(key.SetValue(name, value), tolk::RegistryStatus::Ok);
     }
     static void Put(const std::string& name, const std::string& text) {
@@ -25,7 +25,7 @@ protected:
     // without the key.
     static std::vector<std::string> Stored() {
         tolk::RegistryKey key;
-        if (tolk::RegistryKey::Open(kSolventsKey, key) != tolk::RegistryStatus::Ok)
+        if (tolk::RegistryKey::Open(kRegistryListKey, key) != tolk::RegistryStatus::Ok)
             return {"missing"};
         std::vector<std::string> names;
         key.ValueNames(names);
@@ -51,7 +51,7 @@ TEST_F(RegistryListTest, LoadStopsAtTheFirstGapAndSkipsEmptyValues) {
     EXPECT_EQ(list.Entries(), (Entries{"Water", "Methanol"}));
 
     tolk::RegistryKey key;
-    ASSERT_EQ(tolk::RegistryKey::Open(kSolventsKey, key), tolk::RegistryStatus::Ok);
+    ASSERT_EQ(tolk::RegistryKey::Open(kRegistryListKey, key), tolk::RegistryStatus::Ok);
     key.DeleteValue("4");
     Put("2", "");
     Put("3", "Acetonitrile");
