@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A document over a DOM of its own that records what it was asked to load.
-class TestDocument : public InstrumentDocument {
+class RecordingDocument : public InstrumentDocument {
 public:
     using InstrumentDocument::LoadFromXML;
     tolk::XmlDocument GetDomPtr() override { return m_dom; }
@@ -57,7 +57,7 @@ struct OwnedBstr {
 };
 
 TEST_F(InstrumentDocumentTest, GeneratedXmlIsTheRootElementWithoutDeclaration) {
-    TestDocument document;
+    RecordingDocument document;
     OwnedBstr xml;
     xml.text =
         tolk::BstrFromUtf8("<?xml version=\"1.0\"?><Status a=\"1\"><Flow>2.5</Flow></Status>");
@@ -237,7 +237,7 @@ TEST_F(InstrumentDocumentTest, LockedWriteGivesUpWhenTheMutexStaysHeld) {
 }
 
 TEST_F(InstrumentDocumentTest, LoadsADocumentFileOfTheXmlFolder) {
-    TestDocument document;
+    RecordingDocument document;
     EXPECT_FALSE(document.LoadFromXML("Missing.xml"));
     EXPECT_EQ(document.loaded, "");
     WriteFile(XmlFolder() + "/Method.xml", "<Method><RunTime>3</RunTime></Method>");
