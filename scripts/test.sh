@@ -38,6 +38,29 @@ esac
 # the waiting ones overlap the rest. TOLK_JOBS=N sets the number.
 test_jobs=${TOLK_JOBS:-$((2 * $(nproc)))}
 
+# After a failed run: why each failed case failed (its failed tests and each
+# failure's first lines, the sanitizers' and the harness's verdicts),
+# taken from CTest's full log so that it stands at the end of the output,
+# where a reader of the tail finds it.
+print_failure_digest() {
+  local dir=$1
+  local failed=$dir/Testing/Temporary/LastTestsFailed.log log=$dir/Testing/Temporary/LastTest.log
+  [[ -f $failed && -f $log ]] || return 0
+  echo "why the failed cases failed:"
+  cut -d: -f2- "$failed" | while read -r name; do
+    echo "== $name"
+    awk -v name="$name" '
+      $0 ~ "^[0-9]+/[0-9]+ Test: " && $3 == name { inside = 1; next }
+      !inside { next }
+      /^<end of output>/ { exit }
+      /: Failure$|^(Direct|Indirect) leak of / { after = 6 }
+      after > 0 || /\[  FAILED  \]|ERROR: |SUMMARY: |runtime error|CMake Error|failed \(|ran [0-9]+ of its/ {
+        if (after > 0) after--
+        if (++shown <= 60) print "   " $0
+      }' "$log"
+  done
+}
+
 if [[ ${1:-} == --stress ]]; then
   repetitions=$2
   scripts/install-packages.sh stress-ng
@@ -82,8 +105,10 @@ build_dir=build
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 if [[ ${1:-} != --thread ]]; then
-  ctest --test-dir "$build_dir" --output-on-failure -j "$test_jobs"
-  exit
+  status=0
+  ctest --test-dir "$build_dir" --output-on-failure -j "$test_jobs" || status=$?
+  ((status == 0)) || print_failure_digest "$build_dir"
+  exit "$status"
 fi
 
 # Every process writes its reports into one folder, and its exit status stays
@@ -97,6 +122,7 @@ export TSAN_OPTIONS="log_path=$reports/report exitcode=0 atexit_sleep_ms=0 die_a
  second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-suppressions.txt ${TSAN_OPTIONS:-}"
 status=0
 ctest --test-dir build-tsan --output-on-failure -j "$test_jobs" || status=$?
+((status == 0)) || print_failure_digest build-tsan
 if compgen -G "$reports/report.*" >/dev/null; then
   cat "$reports"/report.*
   echo "ThreadSanitizer reported in $(ls "$reports" | wc -l) processes: $reports" >&2
