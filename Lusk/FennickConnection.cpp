@@ -12,12 +12,6 @@
 
 namespace {
 
-constexpr int kProbeTimeoutMs = 10000;
-
-bool IsHeadSize(int size) {
-    return size == 50 || size == 100 || size == 225;
-}
-
 // The module's address below the configuration's key; 0 when it is missing
 // or a name would not stay one key name.
 int RegistryAddress(const std::string& configuration, const std::string& typeName) {
@@ -50,7 +44,7 @@ CFennickConnection::~CFennickConnection() {
 
 void CFennickConnection::SetHeadSize(int size) {
     DiagnosticLog(DiagDebug, "Fennick", "SetHeadSize %d", size);
-    if (IsHeadSize(size)) m_nHeadSize = size;
+    if (PumpLusk::IsHeadSize(size)) m_nHeadSize = size;
 }
 
 void CFennickConnection::SetIdentification(const std::string& configuration,
@@ -67,7 +61,7 @@ void CFennickConnection::SetIdentification(const std::string& configuration,
 
 bool CFennickConnection::SetAddress() {
     DiagnosticLog(DiagDebug, "Fennick", "SetAddress %d", m_nAddress);
-    if (!PumpLusk::IsaPexin(m_nAddress, kProbeTimeoutMs)) {
+    if (!PumpLusk::IsaPexin(m_nAddress, PumpLusk::kProbeTimeoutMs)) {
         m_nAddress = 0;
         DiagnosticLog(DiagDebug, "Fennick", "IsaPexin() returned FALSE");
     } else if (m_pServer) {

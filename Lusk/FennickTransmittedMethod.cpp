@@ -1,6 +1,8 @@
 #include "Lusk/FennickTransmittedMethod.h"
 
 #include "Lusk/MethodEventRows.h"
+#include "Lusk/PexinRecords.h"
+#include "Lusk/PumpLusk.h"
 #include "Platform/com/TaskMemory.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/xml/NumberText.h"
@@ -9,20 +11,14 @@
 
 namespace {
 
-constexpr int kOutputs = 4;
-
-bool IsHeadSize(int size) {
-    return size == 50 || size == 100 || size == 225;
-}
-
 template <class Row>
 Row* NewRows(int count) {
     return static_cast<Row*>(CoTaskMemAlloc(sizeof(Row) * static_cast<size_t>(count)));
 }
 
 PumpLuskSwitchType* Output(PumpLuskInstrumentMethod& method, int output) {
-    PumpLuskSwitchType* outputs[kOutputs] = {&method.event1, &method.event2, &method.event3,
-                                             &method.event4};
+    PumpLuskSwitchType* outputs[kPexinOutputs] = {&method.event1, &method.event2, &method.event3,
+                                                  &method.event4};
     return outputs[output];
 }
 
@@ -56,7 +52,7 @@ const CFennickTransmittedMethod& CFennickTransmittedMethod::operator=(FennickPar
         static_cast<float>(static_cast<int>(module.HighPressureLimit));
     method.minimumSystemPressureLimitPsi =
         static_cast<float>(static_cast<int>(module.LowPressureLimit));
-    for (int output = 0; output < kOutputs; ++output) {
+    for (int output = 0; output < kPexinOutputs; ++output) {
         // A text without a choice reads -1: on.
         *Output(method, output) = static_cast<int>(module.InitialSwitch[output]) != 0
                                       ? PumpLuskSwitchOn
@@ -117,9 +113,9 @@ void CFennickTransmittedMethod::operator^=(FennickParameters& module) const {
     const PumpLuskInstrumentMethod& method = m_Method;
     module.HighPressureLimit = tolk::TruncateToInt(method.maximumSystemPressureLimitPsi);
     module.LowPressureLimit = tolk::TruncateToInt(method.minimumSystemPressureLimitPsi);
-    const PumpLuskSwitchType outputs[kOutputs] = {method.event1, method.event2, method.event3,
-                                                  method.event4};
-    for (int output = 0; output < kOutputs; ++output) {
+    const PumpLuskSwitchType outputs[kPexinOutputs] = {method.event1, method.event2, method.event3,
+                                                       method.event4};
+    for (int output = 0; output < kPexinOutputs; ++output) {
         module.InitialSwitch[output] = static_cast<int>(outputs[output]);
     }
 
@@ -147,7 +143,7 @@ void CFennickTransmittedMethod::operator^=(FennickParameters& module) const {
 }
 
 void CFennickTransmittedMethod::SetHeadSize(int size) {
-    if (!IsHeadSize(size) || size == m_nHeadSize) return;
+    if (!PumpLusk::IsHeadSize(size) || size == m_nHeadSize) return;
     const int old = m_nHeadSize;
     m_nHeadSize = size;
     if (m_Method.numGradientLines <= 0 || m_Method.gradientLine == nullptr) return;

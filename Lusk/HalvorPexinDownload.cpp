@@ -18,7 +18,6 @@ constexpr int kFirstOutput = 3;
 constexpr int kLastOutput = 6;
 constexpr int kFlowOfA = 7;
 constexpr int kFlowOfC = 9;
-constexpr int kOutputs = 4;
 constexpr int kHoldStep = 11;  // the curve that holds, then steps at the end
 constexpr float kShortestMinutes = 0.1f;
 
@@ -58,8 +57,8 @@ bool HoldsRows(int count) {
     return count >= 0 && count <= Fennick_Method::kMaxRows;
 }
 
-void SetInitialOutputs(PumpLusk& device, const uint8_t (&outputs)[kOutputs]) {
-    for (int output = 0; output < kOutputs; ++output) {
+void SetInitialOutputs(PumpLusk& device, const uint8_t (&outputs)[kPexinOutputs]) {
+    for (int output = 0; output < kPexinOutputs; ++output) {
         device.SetImmediateEvent(kFirstOutput + output, outputs[output]);
     }
 }

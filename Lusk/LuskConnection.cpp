@@ -1,11 +1,5 @@
 #include "Lusk/LuskConnection.h"
 
-namespace {
-
-constexpr int kProbeTimeoutMs = 10000;
-
-}  // namespace
-
 CLuskConnection::CLuskConnection(InstrumentCommands* commands, const std::string& configuration)
     : CGpibConnection(commands, configuration, true) {}
 
@@ -13,7 +7,7 @@ CLuskConnection::~CLuskConnection() = default;
 
 bool CLuskConnection::SetAddress() {
     m_Pexin.SetAddress(Address());
-    return PumpLusk::IsaPexin(Address(), kProbeTimeoutMs);
+    return PumpLusk::IsaPexin(Address(), PumpLusk::kProbeTimeoutMs);
 }
 
 void CLuskConnection::SetHeadSize(int pump, int size) {

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kPumps = 3;
-constexpr int kOutputs = 4;
 
 // The members of one pump of the module, in the order A, B, C.
 struct PumpMembers {
@@ -47,7 +46,7 @@ const CLuskTransmittedMethod& CLuskTransmittedMethod::operator=(PexinParameters&
             static_cast<float>(static_cast<int>(*members.lowPressureLimit));
         method.flowContribution[pump] = static_cast<const char*>(*members.flowContribution);
     }
-    for (int output = 0; output < kOutputs; ++output) {
+    for (int output = 0; output < kPexinOutputs; ++output) {
         // A text without a choice reads -1, which is 255: unchanged.
         method.initialOutputs[output] =
             static_cast<uint8_t>(static_cast<int>(module.InitialSwitch[output]));
@@ -75,7 +74,7 @@ void CLuskTransmittedMethod::operator^=(PexinParameters& module) const {
         *members.lowPressureLimit = tolk::TruncateToInt(method.lowPressureLimit[pump]);
         *members.flowContribution = method.flowContribution[pump].c_str();
     }
-    for (int output = 0; output < kOutputs; ++output) {
+    for (int output = 0; output < kPexinOutputs; ++output) {
         module.InitialSwitch[output] = static_cast<int>(method.initialOutputs[output]);
     }
     module.RunEvents = method.eventsEnabled;

@@ -22,6 +22,9 @@
 // A pump of the module.
 enum PumpLocation : int { PumpA = 0, PumpB = 1, PumpC = 2 };
 
+// The module's event outputs, "T1" to "T4".
+constexpr int kPexinOutputs = 4;
+
 // Output state "unchanged" of the initial outputs.
 constexpr uint8_t kOutputUnchanged = 255;
 

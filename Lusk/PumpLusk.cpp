@@ -71,6 +71,10 @@ bool PumpLusk::Query(int secondary, std::string_view command, std::string* reply
     return passed;
 }
 
+bool PumpLusk::IsHeadSize(int size) {
+    return size == 50 || size == 100 || size == 225;
+}
+
 bool PumpLusk::IsaPexin(int address, int timeout) {
     IeeeDevice probe(address, true, timeout);
     return TrovIdentify(&probe);

@@ -56,6 +56,11 @@ class PumpLusk : public IeeeDevice, private pexin::TrovBus, public pexin::TrovPr
 public:
     static constexpr int kLockTimeoutMs = 10000;
     static constexpr int kDefaultHeadSize = 100;
+    // How long `IsaPexin` waits when a connection probes its module.
+    static constexpr int kProbeTimeoutMs = 10000;
+
+    // True for the head sizes a pump of the module takes (50, 100, 225).
+    static bool IsHeadSize(int size);
 
     explicit PumpLusk(int address);
     // Frees every queued alarm.

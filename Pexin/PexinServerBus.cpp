@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kBoard = 0;
 constexpr int kHighestTriggered = 30;
 constexpr const char* kCategory = "PexinCONTROL";
 
@@ -20,7 +19,7 @@ bool Failed() {
 
 PexinServerBus::PexinServerBus(int address)
     : m_address(address),
-      m_descriptor(tolk::ibdev(kBoard, address, tolk::NO_SAD, tolk::T3s, 1, 0)) {
+      m_descriptor(tolk::ibdev(tolk::kGpibBoard, address, tolk::NO_SAD, tolk::T3s, 1, 0)) {
     if (m_descriptor < 0) {
         DiagnosticLog(DiagError, kCategory, "Device %02d cannot be opened (iberr %d)", address,
                       tolk::iberr());
@@ -69,7 +68,7 @@ bool PexinServerBus::Query(int secondary, std::string_view command, std::string*
 
 bool PexinServerBus::InterfaceClear() {
     const BusOutcome outcome = m_bus.Exchange(BusPort::kSingleTry, [](int) {
-        tolk::ibsic(kBoard);
+        tolk::ibsic(tolk::kGpibBoard);
         const bool cleared = (tolk::ibsta() & (tolk::ERR | tolk::TIMO)) == 0;
         tolk::GetClock().SleepMs(kInterfaceClearMs);
         return cleared;
@@ -87,7 +86,7 @@ bool PexinServerBus::Trigger(bool all) {
                 addresses.push_back(tolk::MakeAddr(address, tolk::NO_SAD));
             }
             addresses.push_back(tolk::NOADDR);
-            tolk::TriggerList(kBoard, addresses.data());
+            tolk::TriggerList(tolk::kGpibBoard, addresses.data());
             triggered = triggered && !Failed();
         }
         return triggered;

@@ -30,7 +30,7 @@ void ReconcileDialogMethod(MethodEditorDialog& dialog) {
     ReconcileMethod(dialog.GetMethod(), model.Slots(), model.IsNewMethod());
 }
 
-const bool registered = [] {
+const bool editorSettingsHooksRegistered = [] {
     MethodEditorHooks& hooks = EditorHooks();
     hooks.applySettings = ApplySettings;
     hooks.buildSystemMenu = BuildSystemMenu;

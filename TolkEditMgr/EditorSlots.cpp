@@ -92,8 +92,8 @@ bool PexinPumpEnabled(const std::string& system) {
     return false;
 }
 
-std::string FindSystemType(const EditorSlots& slots) {
-    for (const EditorSlot& slot : slots) {
+std::string FindSystemType(const EditorSlots& records) {
+    for (const EditorSlot& slot : records) {
         if (!slot.present || slot.kind != kGenericPump) continue;
         std::string type = GetRegistryString(InstrumentKey(slot.typeName), "SystemType", "", 0);
         if (!type.empty()) return type;
@@ -119,13 +119,13 @@ std::string PumpCaptionRoot(const std::string& configuration) {
 }  // namespace
 
 EditorSlots MakeEditorSlots() {
-    EditorSlots slots;
+    EditorSlots records;
     for (int i = 0; i < kPumpButtonPositionCount; ++i)
-        slots[i].defaultCaption = kDefaultPumpCaptions[i];
-    slots[kRivokButtonPosition].kind = kRivokOrganizer;
-    slots[kHeaterButtonPosition].kind = kColumnHeater;
-    slots[kPexinButtonPosition].kind = kPexinModule;
-    return slots;
+        records[i].defaultCaption = kDefaultPumpCaptions[i];
+    records[kRivokButtonPosition].kind = kRivokOrganizer;
+    records[kHeaterButtonPosition].kind = kColumnHeater;
+    records[kPexinButtonPosition].kind = kPexinModule;
+    return records;
 }
 
 std::string GenericTypeName(const std::string& configurationName) {
@@ -136,31 +136,31 @@ std::string GenericTypeName(const std::string& configurationName) {
     return configurationName;
 }
 
-std::string ReadSlotConfiguration(int profile, EditorSlots& slots) {
+std::string ReadSlotConfiguration(int profile, EditorSlots& records) {
     const std::string system = SystemConfigurationName(profile);
     std::string root;
     GetRootXMLPath(root);
-    for (int i = 0; i < kPumpButtonPositionCount; ++i) ReadPumpSlot(i, system, root, slots[i]);
+    for (int i = 0; i < kPumpButtonPositionCount; ++i) ReadPumpSlot(i, system, root, records[i]);
     for (const ModuleSlotKey& module : kModuleSlots) {
-        EditorSlot& record = slots[module.slot];
+        EditorSlot& record = records[module.slot];
         std::string name;
         record.present = ConfigKeyExists(kZolanConfigurationsKey, system, module.key, &name);
         if (record.present && module.slot == kPexinButtonPosition)
             record.present = PexinPumpEnabled(system);
         if (record.present) record.typeName = record.configurationName = name;
     }
-    const std::string systemType = FindSystemType(slots);
+    const std::string systemType = FindSystemType(records);
     SetRegistryString(kEditorSystemKey, "", systemType);
     return systemType;
 }
 
-std::vector<SlotToolTip> SlotToolTips(const EditorSlots& slots) {
+std::vector<SlotToolTip> SlotToolTips(const EditorSlots& records) {
     std::vector<SlotToolTip> tips;
     const std::string* previous = nullptr;
     for (int i = 0; i < kButtonPositionCount; ++i) {
         // Button 510 stands in the column whether or not slot 0 is present.
-        if (!slots[i].present && i != 0) continue;
-        const std::string& name = slots[i].typeName;
+        if (!records[i].present && i != 0) continue;
+        const std::string& name = records[i].typeName;
         std::string text = name;
         if (previous && !name.empty() && name == *previous) {
             text += std::to_string(tips.size() + 1);
@@ -171,8 +171,8 @@ std::vector<SlotToolTip> SlotToolTips(const EditorSlots& slots) {
     return tips;
 }
 
-std::string SlotCaption(const EditorSlots& slots, int slot) {
-    const EditorSlot& record = slots[slot];
+std::string SlotCaption(const EditorSlots& records, int slot) {
+    const EditorSlot& record = records[slot];
     if (slot < kPumpButtonPositionCount) {
         const std::string root = PumpCaptionRoot(record.configurationName);
         if (root.empty() || !tolk::IsSafeName(record.configurationName)) {

@@ -81,7 +81,7 @@ EditorSlots MakeEditorSlots();
 // first "#" likewise, else the whole name.
 std::string GenericTypeName(const std::string& configurationName);
 
-// Reads the slots of the system `profile` selects into `slots` (kind,
+// Reads the slots of the system `profile` selects into `records` (kind,
 // present, names, image; visited flags and active pages are kept), writes
 // the system type and returns it. Ixtal, Tamber and Fennick pumps keep the
 // names an earlier read stored for their slot.

@@ -11,7 +11,7 @@
 
 namespace {
 
-const bool registered = (EditorHooks().modify = Modify, true);
+const bool modifyCommandRegistered = (EditorHooks().modify = Modify, true);
 
 bool IsUnvisitedGenericPump(const EditorSlot& slot) {
     return slot.present && slot.kind == kGenericPump && !slot.visited;

@@ -28,7 +28,7 @@ QLabel* MakeLabel(const std::string& text, Qt::Alignment alignment, QWidget* par
 }
 
 // Installs the system controls of every editor dialog.
-[[maybe_unused]] const bool registered = (
+[[maybe_unused]] const bool systemControlsRegistered = (
     EditorHooks().makeSystemControls =
         [](MethodEditorDialog& dialog) { return std::make_unique<CSystemControls>(dialog); },
     true);

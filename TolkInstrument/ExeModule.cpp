@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kCategory = "VordelLocalServer";
+constexpr const char* kLocalServerCategory = "VordelLocalServer";
 
 }  // namespace
 
@@ -34,14 +34,15 @@ void CExeModule::Init() {
 
 LONG CExeModule::Lock() {
     const LONG count = ++m_lockCount;
-    DiagnosticLog(DiagDebug, kCategory, "CExeModule::Lock() returns %ld", static_cast<long>(count));
+    DiagnosticLog(DiagDebug, kLocalServerCategory, "CExeModule::Lock() returns %ld",
+                  static_cast<long>(count));
     if (count == 1 && !m_firstLock.exchange(true) && m_shutdownEvent) m_shutdownEvent->Set();
     return count;
 }
 
 LONG CExeModule::Unlock() {
     const LONG count = --m_lockCount;
-    DiagnosticLog(DiagDebug, kCategory, "CComModule::Unlock() returns %ld",
+    DiagnosticLog(DiagDebug, kLocalServerCategory, "CComModule::Unlock() returns %ld",
                   static_cast<long>(count));
     if (count == 0 && m_shutdownEvent) m_shutdownEvent->Set();
     return count;
@@ -65,7 +66,7 @@ void CExeModule::RunShutdownMonitor() {
     m_shutdownEvent->Wait(tolk::kInfinite);
     while (!m_ending && m_lockCount != 0) m_shutdownEvent->Wait(tolk::kInfinite);
     if (m_ending) return;
-    DiagnosticLog(DiagDebug, kCategory, "Shutting down: No remaining locks");
+    DiagnosticLog(DiagDebug, kLocalServerCategory, "Shutting down: No remaining locks");
     ReleaseStatics();
     tolk::PostThreadMessage(m_mainThreadId, tolk::WM_QUIT);
 }

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr const char* kCategory = "CVordelServer";
-
 std::unique_ptr<ServerStatics> g_statics = std::make_unique<ServerStatics>();
 
 // A test meets a process whose statics were never used: nothing may run on
@@ -46,7 +44,7 @@ InstanceEntry* InstanceAt(int instance) {
 void InitializeStatics() {
     ServerStatics& statics = Statics();
     if (statics.initialized.exchange(true)) return;
-    DiagnosticLog(DiagDebug, kCategory, "InitializeStatics");
+    DiagnosticLog(DiagDebug, kVordelServerCategory, "InitializeStatics");
     const int total = std::clamp(ReadMultiPumps(), 0, kInstanceSlots);
     statics.pollIntervalMs = static_cast<uint32_t>(
         GetRegistryInt(std::string(kInstrumentsRegistryKey) + "\\Zolan", "PollDelayMsec", 1600));
@@ -82,7 +80,7 @@ void ReleaseStatics() {
     if (const uint32_t loop = statics.loopThread) tolk::PostThreadMessage(loop, tolk::WM_NULL);
     if (!statics.initialized.exchange(false)) return;
     const int total = statics.instanceTotal.exchange(0);
-    DiagnosticLog(DiagDebug, kCategory, "ReleaseStatics");
+    DiagnosticLog(DiagDebug, kVordelServerCategory, "ReleaseStatics");
     if (statics.statusThread) {
         statics.statusThread->Join(tolk::kInfinite);
         statics.statusThread.reset();

@@ -29,6 +29,9 @@
 #include "TolkCommon/instrument/InstrStatus.h"
 #include "TolkXML/ZolanXmlStatusDetail.h"
 
+// The diagnostic log's category of the server object and its statics.
+inline constexpr const char* kVordelServerCategory = "CVordelServer";
+
 inline constexpr int kInstanceSlots = 4;
 // How long the status-detail file's mutex "ZOLANSTATUSFILELOCK" is awaited.
 inline constexpr uint32_t kStatusFileLockMs = 3000;

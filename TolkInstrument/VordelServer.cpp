@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kCategory = "CVordelServer";
 constexpr uint32_t kStatusLockLimitMs = 10000;
 constexpr uint32_t kStatusLockStepMs = 300;
 
@@ -40,7 +39,8 @@ CVordelServer::CVordelServer() : m_statusFileMutex(tolk::NamedMutex::Open(kStatu
     ExeModule().Lock();
     ServerStatics& statics = Statics();
     m_creationNumber = static_cast<uint32_t>(++statics.objectCount);
-    DiagnosticLog(DiagDebug, kCategory, "CVordelServer constructed, instance %u", m_creationNumber);
+    DiagnosticLog(DiagDebug, kVordelServerCategory, "CVordelServer constructed, instance %u",
+                  m_creationNumber);
     if (statics.objectCount == 1) InitializeStatics();
 }
 
@@ -53,7 +53,7 @@ CVordelServer::~CVordelServer() {
 }
 
 HRESULT CVordelServer::FinalConstruct() {
-    DiagnosticLog(DiagDebug, kCategory, "FinalConstruct");
+    DiagnosticLog(DiagDebug, kVordelServerCategory, "FinalConstruct");
     m_instance = -1;
     CoCreateInstance(CLSID_Zolan, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                      reinterpret_cast<void**>(&m_pumpSystem));
@@ -62,7 +62,7 @@ HRESULT CVordelServer::FinalConstruct() {
 
 void CVordelServer::FinalRelease() {
     MethodTimer timer(TimerName("FinalRelease").c_str(), m_lock, m_instance);
-    DiagnosticLog(DiagDebug, kCategory, "FinalRelease(%d)", m_instance);
+    DiagnosticLog(DiagDebug, kVordelServerCategory, "FinalRelease(%d)", m_instance);
     InstanceEntry* entry = InstanceAt(m_usedInstance);
     if (!entry) return;
     ServerStatics& statics = Statics();
@@ -80,7 +80,7 @@ void CVordelServer::FinalRelease() {
                 m_instance = -1;
                 CComPtr<IInstrument> held = GitInterfaceHolder<IInstrument>::Get(entry->cookie);
                 if (held)
-                    DiagnosticLog(DiagDebug, kCategory,
+                    DiagnosticLog(DiagDebug, kVordelServerCategory,
                                   "In FinalRelease(%d), remaining references = %d", instance,
                                   static_cast<int>(held.Detach()->Release()));
             }
@@ -90,7 +90,7 @@ void CVordelServer::FinalRelease() {
                     table->RevokeInterfaceFromGlobal(entry->cookie);
                 entry->cookie = 0;
                 statics.resetComms = true;
-                DiagnosticLog(DiagDebug, kCategory, "SETTING flag Reset Comms");
+                DiagnosticLog(DiagDebug, kVordelServerCategory, "SETTING flag Reset Comms");
             }
         } catch (...) {
             // The lock is left all the same.
@@ -138,7 +138,8 @@ void CVordelServer::UseInstance(int instance, Attach how) {
 HRESULT CVordelServer::ForwardIdentify(BSTR configurationName, LONG options) {
     if (m_instance == -1) return E_FAIL;
     if (!m_pumpSystem) {
-        DiagnosticLog(DiagError, kCategory, "The Vordel server failed to load its inproc server.");
+        DiagnosticLog(DiagError, kVordelServerCategory,
+                      "The Vordel server failed to load its inproc server.");
         return E_FAIL;
     }
     if (CComPtr<IInstrument> pointer = InstancePointer<IInstrument>(m_instance)) {

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr const char* kCategory = "CVordelServer";
 constexpr int64_t kDebounceSeconds = 7;
 
 int64_t SecondsSince1970() {
@@ -38,7 +37,7 @@ HRESULT CVordelServer::Identify(BSTR configurationName, LONG options) {
     options |= 1;
     const std::string name = tolk::BstrToUtf8(configurationName);
     if (name != "Vordel_1") return S_OK;
-    DiagnosticLog(DiagDebug, kCategory, "Identify(%s) - non script", name.c_str());
+    DiagnosticLog(DiagDebug, kVordelServerCategory, "Identify(%s) - non script", name.c_str());
     m_instance = InstanceNumberOf(name);
     ServerStatics& statics = Statics();
     if (WithinDebounce(statics)) {
@@ -63,11 +62,11 @@ HRESULT CVordelServer::Identify(BSTR configurationName, LONG options) {
                 AttachInstance(m_instance, Attach::Host,
                                "In Identify, capturing pUnknown=%p, initial refcount=%d");
             if (borrowing && attached == Attached::Borrowed) {
-                DiagnosticLog(DiagDebug, kCategory, "Identify called on previously identified %s",
-                              name.c_str());
+                DiagnosticLog(DiagDebug, kVordelServerCategory,
+                              "Identify called on previously identified %s", name.c_str());
                 m_borrowed = true;
             } else if (attached == Attached::Registered && statics.resetComms.exchange(false)) {
-                DiagnosticLog(DiagDebug, kCategory, "CLEARING flag Reset Comms");
+                DiagnosticLog(DiagDebug, kVordelServerCategory, "CLEARING flag Reset Comms");
             }
         } catch (...) {
             // The lock is left all the same.

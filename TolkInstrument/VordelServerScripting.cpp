@@ -10,12 +10,6 @@
 #include "TolkInstrument/DefaultStatusDetail.h"
 #include "TolkInstrument/VordelServer.h"
 
-namespace {
-
-constexpr const char* kCategory = "CVordelServer";
-
-}  // namespace
-
 HRESULT CVordelServer::get_statusDetail(BSTR* statusDetail) {
     MethodTimer timer(TimerName("get_statusDetail").c_str(), m_lock, m_instance);
     if (!statusDetail) return E_POINTER;
@@ -23,7 +17,7 @@ HRESULT CVordelServer::get_statusDetail(BSTR* statusDetail) {
     if (hold.Held()) {
         *statusDetail = GetBSTRFromFile(kStatusFileName);
     } else {
-        DiagnosticLog(DiagDebug, kCategory,
+        DiagnosticLog(DiagDebug, kVordelServerCategory,
                       "Failed to obtain status file lock: returning default status");
         *statusDetail = tolk::BstrFromUtf8(FixedDefaultStatusDetail());
     }
@@ -74,7 +68,7 @@ HRESULT CVordelServer::identify(BSTR configurationName, LONG desiredOptions) {
     MethodTimer timer(TimerName("identify").c_str(), m_lock, m_instance);
     m_borrowed = true;
     const std::string name = tolk::BstrToUtf8(configurationName);
-    DiagnosticLog(DiagDebug, kCategory, "Identify(%s) - script", name.c_str());
+    DiagnosticLog(DiagDebug, kVordelServerCategory, "Identify(%s) - script", name.c_str());
     const int instance = InstanceNumberOf(name);
     ServerStatics& statics = Statics();
     if (!TryEnterCriticalSectionTimed(statics.statusLock, timer.Label(), 10000, 300)) return E_FAIL;

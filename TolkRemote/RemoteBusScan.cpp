@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr int kBoard = 0;
 constexpr int kFirstAddress = 1;
 constexpr int kLastAddress = 30;
 constexpr uint32_t kInterfaceClearPauseMs = 2000;
@@ -202,8 +201,8 @@ int Remote::ScanThread(void* /*starter*/) {
     BusPort bus;
     bool cleared = false;
     if (!HoldingBus(bus, [&cleared] {
-            tolk::ibtmo(kBoard, tolk::T3s);
-            cleared = (tolk::SendIFC(kBoard) & tolk::ERR) == 0;
+            tolk::ibtmo(tolk::kGpibBoard, tolk::T3s);
+            cleared = (tolk::SendIFC(tolk::kGpibBoard) & tolk::ERR) == 0;
             if (cleared) tolk::GetClock().SleepMs(kInterfaceClearPauseMs);
         })) {
         return 0;
@@ -215,7 +214,8 @@ int Remote::ScanThread(void* /*starter*/) {
     }
     for (int address = kFirstAddress; address <= kLastAddress && !Scanner().Stopping(); ++address) {
         short listener = 0;
-        if (!HoldingBus(bus, [&] { tolk::ibln(kBoard, address, tolk::ALL_SAD, &listener); })) {
+        if (!HoldingBus(bus,
+                        [&] { tolk::ibln(tolk::kGpibBoard, address, tolk::ALL_SAD, &listener); })) {
             return 0;
         }
         if (listener == 0) continue;

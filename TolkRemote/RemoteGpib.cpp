@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kBoard = 0;
 constexpr uint32_t kAddressPauseMs = 2000;
 
 bool Failed() {
@@ -40,12 +39,12 @@ int Remote::OpenGpib(int primary) {
         return 1;
     }
     return OnBus([&] {
-        if (tolk::ibdev(kBoard, primary, tolk::NO_SAD, tolk::T3s, 1, 0) < 0) {
+        if (tolk::ibdev(tolk::kGpibBoard, primary, tolk::NO_SAD, tolk::T3s, 1, 0) < 0) {
             DiagnosticLog(DiagError, "Remote", "Device %d cannot be opened (iberr %d)", primary,
                           tolk::iberr());
         }
-        tolk::SendIFC(kBoard);
-        tolk::ibtmo(kBoard, tolk::T3s);
+        tolk::SendIFC(tolk::kGpibBoard);
+        tolk::ibtmo(tolk::kGpibBoard, tolk::T3s);
         m_gpibOpened = true;
         // The devices settle after the interface clear while the bus stays held.
         tolk::GetClock().SleepMs(kAddressPauseMs);
@@ -54,14 +53,14 @@ int Remote::OpenGpib(int primary) {
 }
 
 bool Remote::SendGPIB(std::span<const uint8_t> packet) {
-    tolk::Send(kBoard, tolk::MakeAddr(m_gpibAddress, tolk::NO_SAD), packet.data(),
+    tolk::Send(tolk::kGpibBoard, tolk::MakeAddr(m_gpibAddress, tolk::NO_SAD), packet.data(),
                static_cast<long>(packet.size()), tolk::DABend);
     return !Failed();
 }
 
 std::optional<std::vector<uint8_t>> Remote::ReceiveGPIB() {
     std::vector<uint8_t> reply(kReplyBufferSize);
-    tolk::Receive(kBoard, tolk::MakeAddr(m_gpibAddress, tolk::NO_SAD), reply.data(),
+    tolk::Receive(tolk::kGpibBoard, tolk::MakeAddr(m_gpibAddress, tolk::NO_SAD), reply.data(),
                   kReplyBufferSize, tolk::STOPend);
     if (Failed()) {
         DiagnosticLog(DiagError, "Remote", "Read from address %d failed (iberr %d)", m_gpibAddress,
@@ -74,7 +73,8 @@ std::optional<std::vector<uint8_t>> Remote::ReceiveGPIB() {
 
 int Remote::SendGpibASCII(const char* text, int length) {
     return OnBus([&] {
-        tolk::Send(kBoard, tolk::MakeAddr(m_gpibAddress, tolk::NO_SAD), text, length, tolk::DABend);
+        tolk::Send(tolk::kGpibBoard, tolk::MakeAddr(m_gpibAddress, tolk::NO_SAD), text, length,
+                   tolk::DABend);
         return Failed() ? 0 : 1;
     });
 }
@@ -82,7 +82,7 @@ int Remote::SendGpibASCII(const char* text, int length) {
 int Remote::ReceiveGpibASCII(char* buffer, int length) {
     if (length > kReplyBufferSize) return 0;
     return OnBus([&] {
-        tolk::Receive(kBoard, tolk::MakeAddr(m_gpibAddress, tolk::NO_SAD), buffer, length,
+        tolk::Receive(tolk::kGpibBoard, tolk::MakeAddr(m_gpibAddress, tolk::NO_SAD), buffer, length,
                       tolk::STOPend);
         const long received = Failed() ? 0 : std::clamp<long>(tolk::ibcntl(), 0, length);
         buffer[received] = '\0';

@@ -23,6 +23,9 @@ namespace tolk {
 class RegistryKey;
 }
 
+// The key of every instrument type's settings (below the local-machine hive).
+inline constexpr const char* kInstrumentsKey = "Software\\Halvor\\Instruments";
+
 // The key of the pump system's configurations (below the local-machine hive).
 inline constexpr const char* kZolanConfigurationsKey =
     "Software\\Halvor\\Instruments\\Zolan\\Configurations";

@@ -68,13 +68,6 @@ function(tolk_add_test_program name dir main)
   list(FILTER sources EXCLUDE REGEX "/helpers/")
   add_executable(${name} ${sources})
   tolk_keep_in_build_folder(${name})
-  # The test files of a program compile in batches of eight to one unit,
-  # which parses the headers they share (GoogleTest, Qt, the suite's) once
-  # per batch: a third of the compile time of one unit a file. Names that a
-  # test file keeps to itself (in an unnamed namespace, `static`, `using`)
-  # must therefore differ between the files of one program, and GoogleTest's
-  # namespace is written ::testing where tolk::testing is in reach.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} TolkTestSupport GTest::gtest
                                         ${main})
   set(properties TIMEOUT 120)

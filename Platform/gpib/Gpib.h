@@ -67,6 +67,9 @@ enum : int {
     T1000s = 17,
 };
 
+// The board the suite drives, the machine's first GPIB board.
+constexpr int kGpibBoard = 0;
+
 // Secondary addresses (ibdev, ibsad, ibln): none, any, or 0x60 + n for n 0..30.
 enum : int {
     NO_SAD = 0,

@@ -60,19 +60,19 @@ private:
 };
 
 EnvironmentLocaleProvider g_environmentProvider;
-std::atomic<const LocaleProvider*> g_provider{&g_environmentProvider};
+std::atomic<const LocaleProvider*> g_localeProvider{&g_environmentProvider};
 
 }  // namespace
 
 const LocaleProvider& GetLocaleProvider() {
-    return *g_provider.load();
+    return *g_localeProvider.load();
 }
 
 ScopedLocaleProvider::ScopedLocaleProvider(const LocaleProvider& provider)
-    : m_previous(g_provider.exchange(&provider)) {}
+    : m_previous(g_localeProvider.exchange(&provider)) {}
 
 ScopedLocaleProvider::~ScopedLocaleProvider() {
-    g_provider.store(m_previous);
+    g_localeProvider.store(m_previous);
 }
 
 }  // namespace tolk

@@ -7,19 +7,19 @@ namespace tolk {
 namespace {
 
 const FixedOsVersionProvider g_currentSystem{OsVersion{}};
-std::atomic<const OsVersionProvider*> g_provider{&g_currentSystem};
+std::atomic<const OsVersionProvider*> g_osVersionProvider{&g_currentSystem};
 
 }  // namespace
 
 const OsVersionProvider& GetOsVersionProvider() {
-    return *g_provider.load();
+    return *g_osVersionProvider.load();
 }
 
 ScopedOsVersionProvider::ScopedOsVersionProvider(const OsVersionProvider& provider)
-    : m_previous(g_provider.exchange(&provider)) {}
+    : m_previous(g_osVersionProvider.exchange(&provider)) {}
 
 ScopedOsVersionProvider::~ScopedOsVersionProvider() {
-    g_provider.store(m_previous);
+    g_osVersionProvider.store(m_previous);
 }
 
 }  // namespace tolk

@@ -32,6 +32,10 @@ public:
     static constexpr uint16_t kUnknownCommand = 1011;
     // The commands both models answer.
     static constexpr int kStatus = 21, kAlarm = 18, kLoadMethod = 22, kStart = 15, kStop = 16;
+    // The service commands both models answer.
+    static constexpr int kSetSerialNumber = 2, kIdentifyOn = 40, kIdentifyOff = 41;
+    // The states both models report.
+    static constexpr uint8_t kIdle = 1, kRunning = 2;
 
     enum class Fault { None, Stall, Drop };
 

@@ -6,8 +6,6 @@
 namespace tolk::sim {
 
 namespace {
-constexpr uint8_t kIdle = 1;
-constexpr uint8_t kRunning = 2;
 constexpr int kPumpOn = 1005, kPumpOff = 1006;
 }  // namespace
 

@@ -11,11 +11,10 @@ namespace tolk::sim {
 
 namespace {
 
-constexpr int kSetSerialNumber = 2, kResetPump = 3, kSystemInfo = 6, kPrimeParameters = 20,
-              kIdentifyOn = 40, kIdentifyOff = 41, kManualControl = 1000, kPumpDetail = 1001,
-              kLeakTestProgress = 1002, kLeakTestResult = 1003, kLifeCounters = 1004,
-              kPressureOffsets = 1007;
-constexpr uint8_t kIdle = 1, kPriming = 6;
+constexpr int kResetPump = 3, kSystemInfo = 6, kPrimeParameters = 20, kManualControl = 1000,
+              kPumpDetail = 1001, kLeakTestProgress = 1002, kLeakTestResult = 1003,
+              kLifeCounters = 1004, kPressureOffsets = 1007;
+constexpr uint8_t kPriming = 6;
 // The manual-control selectors that change the pump.
 constexpr int32_t kVentValve = 2, kSolventValve = 3, kPrimeFlowTime = 10, kPrimeStartStop = 11;
 // The leak-test texts are fixed fields of this many bytes.

@@ -6,8 +6,6 @@
 namespace tolk::sim {
 
 namespace {
-constexpr uint32_t kIdle = 1;
-constexpr uint32_t kRunning = 2;
 constexpr uint32_t kLastPosition = 11;
 constexpr uint32_t kLastSwitchState = 1;
 constexpr int kLastSwitchEvent = 6, kLastValveEvent = 9;

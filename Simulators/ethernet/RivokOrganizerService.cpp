@@ -8,10 +8,9 @@ namespace tolk::sim {
 
 namespace {
 
-constexpr int kSetSerialNumber = 2, kResetMethod = 12, kInstrumentInfo = 20, kIdentifyOn = 40,
-              kIdentifyOff = 41, kToggleAnalyticalPrep = 1000, kNextColumn = 1001, kToggle1 = 1002,
-              kToggle2 = 1003, kToggle7 = 1008, kInfo2 = 1009, kValveStatistics = 1010;
-constexpr uint32_t kIdle = 1;
+constexpr int kResetMethod = 12, kInstrumentInfo = 20, kToggleAnalyticalPrep = 1000,
+              kNextColumn = 1001, kToggle1 = 1002, kToggle2 = 1003, kToggle7 = 1008, kInfo2 = 1009,
+              kValveStatistics = 1010;
 constexpr uint32_t kRegeneration = 11;
 constexpr int kAnalyticalPrep = 0, kColumnSelector = 1, kColumnSelection = 2;
 

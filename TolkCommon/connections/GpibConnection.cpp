@@ -20,7 +20,7 @@ bool Failed(int status) {
     return (status & tolk::ERR) != 0;
 }
 
-const TransportRegistration kRegistration(
+const TransportRegistration kGpibRegistration(
     TransportKind::Gpib, [](InstrumentCommands* commands, const std::string& configuration) {
         return std::make_unique<CGpibConnection>(commands, configuration);
     });

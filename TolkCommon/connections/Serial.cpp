@@ -24,11 +24,11 @@ constexpr uint32_t kPlainReadTimeoutMs = 100;
 constexpr uint32_t kOverlappedWriteMs = 10000;
 constexpr size_t kValueBytes = 20;
 
-const TransportRegistration kRegistration(TransportKind::Serial,
-                                          [](InstrumentCommands*,
-                                             const std::string& configuration) {
-                                              return std::make_unique<CSerial>(configuration);
-                                          });
+const TransportRegistration kSerialRegistration(TransportKind::Serial,
+                                                [](InstrumentCommands*,
+                                                   const std::string& configuration) {
+                                                    return std::make_unique<CSerial>(configuration);
+                                                });
 
 // The value as a number, read from a DWORD or a decimal text; false when it
 // is missing or of another kind. A missing one is written back as `fallback`.

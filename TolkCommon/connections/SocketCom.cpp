@@ -25,11 +25,10 @@ constexpr int kDrainChunk = 500;
 // being destroyed.
 constexpr uint32_t kMutexPollMs = 100;
 
-const TransportRegistration kRegistration(TransportKind::Socket,
-                                          [](InstrumentCommands*,
-                                             const std::string& configuration) {
-                                              return std::make_unique<CSocketCom>(configuration);
-                                          });
+const TransportRegistration kSocketRegistration(
+    TransportKind::Socket, [](InstrumentCommands*, const std::string& configuration) {
+        return std::make_unique<CSocketCom>(configuration);
+    });
 
 }  // namespace
 

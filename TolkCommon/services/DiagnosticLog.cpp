@@ -126,9 +126,9 @@ LogMutexes& KeptLogMutexes() {
 
 const tolk::ProcessStateReset g_forgetLogMutexes([] { KeptLogMutexes().Clear(); });
 
-struct LetGoAtEnd {
-    ~LetGoAtEnd() { KeptLogMutexes().LetGo(); }
-} const g_letGoAtEnd;
+struct LetGoOfTheMutexesAtEnd {
+    ~LetGoOfTheMutexesAtEnd() { KeptLogMutexes().LetGo(); }
+} const g_letGoOfTheMutexesAtEnd;
 
 std::shared_ptr<tolk::NamedMutex> OpenLogMutex(const char* name) {
     return KeptLogMutexes().Get(name);

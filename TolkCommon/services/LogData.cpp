@@ -27,12 +27,12 @@ const tolk::ProcessStateReset g_forgetBlock([] {
 
 // A process that ends lets go of the block, so that the last one to end
 // removes it; threads that still log keep using it.
-struct LetGoAtEnd {
-    ~LetGoAtEnd() {
+struct LetGoOfTheBlockAtEnd {
+    ~LetGoOfTheBlockAtEnd() {
         std::lock_guard lock(g_prepareLock);
         if (LogData::m_pLogData) LogData::m_pLogData->LetGo();
     }
-} const g_letGoAtEnd;
+} const g_letGoOfTheBlockAtEnd;
 
 }  // namespace
 

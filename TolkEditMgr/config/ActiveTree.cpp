@@ -12,7 +12,6 @@ using tolk::RegistryValue;
 
 namespace {
 
-constexpr const char* kInstrumentsKey = "Software\\Halvor\\Instruments";
 constexpr const char* kActiveName = "Active";
 constexpr int kSkipDialogOption = 2;
 

@@ -19,7 +19,6 @@ using tolk::RegistryValue;
 
 namespace {
 
-constexpr const char* kInstrumentsKey = "Software\\Halvor\\Instruments";
 // The buffers of the list's registry reads: subkey names of 98 characters,
 // the type of 58, value names and data of the bus entries of 38.
 constexpr size_t kSubKeyNameLength = 98;

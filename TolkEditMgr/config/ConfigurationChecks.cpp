@@ -29,14 +29,14 @@ struct LabelledSlot {
     std::string label;
 };
 std::vector<LabelledSlot> AssociatedSlots(const SystemConfigRecord& record) {
-    std::vector<LabelledSlot> slots;
+    std::vector<LabelledSlot> labelled;
     for (size_t i = 0; i < record.pumps.size(); ++i) {
-        slots.push_back({&record.pumps[i], tolk::Format("Pump %zu", i + 1)});
+        labelled.push_back({&record.pumps[i], tolk::Format("Pump %zu", i + 1)});
     }
-    slots.push_back({&record.organizer, "Column/Rivok"});
-    slots.push_back({&record.heater, "Corrin Column Heater"});
-    slots.push_back({&record.lusk[0], "Pexin"});
-    return slots;
+    labelled.push_back({&record.organizer, "Column/Rivok"});
+    labelled.push_back({&record.heater, "Corrin Column Heater"});
+    labelled.push_back({&record.lusk[0], "Pexin"});
+    return labelled;
 }
 
 }  // namespace

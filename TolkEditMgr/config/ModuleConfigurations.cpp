@@ -12,7 +12,6 @@ using tolk::RegistryValue;
 
 namespace {
 
-const std::string kCfg = kZolanConfigurationsKey;
 // Numbers 1 to 8 are looked for; 9 is the last resort.
 constexpr int kLookedForNumbers = 8;
 
@@ -24,14 +23,14 @@ std::string ConfigName(const std::string& type, int number) {
 // one; `Model` always, `SN` when asked.
 void WriteInstrument(const std::string& name, const std::string& type, const std::string* serial,
                      const std::optional<std::string>& url, int address) {
-    SetConfigString(kCfg, name, "Model", type);
-    if (serial) SetConfigString(kCfg, name, "SN", *serial);
+    SetConfigString(kZolanConfigurationsKey, name, "Model", type);
+    if (serial) SetConfigString(kZolanConfigurationsKey, name, "SN", *serial);
     if (url) {
-        SetConfigString(kCfg, name, "URL", *url);
-        DeleteConfigValue(kCfg, name, "Address");
+        SetConfigString(kZolanConfigurationsKey, name, "URL", *url);
+        DeleteConfigValue(kZolanConfigurationsKey, name, "Address");
     } else {
-        SetConfigInt(kCfg, name, "Address", address);
-        DeleteConfigValue(kCfg, name, "URL");
+        SetConfigInt(kZolanConfigurationsKey, name, "Address", address);
+        DeleteConfigValue(kZolanConfigurationsKey, name, "URL");
     }
 }
 
@@ -49,7 +48,8 @@ std::optional<RegistryValue> ReadValue(const RegistryKey& key, const std::string
 std::string FindConfigBySerial(const std::string& type, const std::string& serial) {
     for (int n = 1; n <= kLookedForNumbers; ++n) {
         const std::string name = ConfigName(type, n);
-        if (ConfigKeyExists(kCfg, "", name) && GetConfigString(kCfg, name, "SN", "") == serial) {
+        if (ConfigKeyExists(kZolanConfigurationsKey, "", name) &&
+            GetConfigString(kZolanConfigurationsKey, name, "SN", "") == serial) {
             return name;
         }
     }
@@ -59,8 +59,10 @@ std::string FindConfigBySerial(const std::string& type, const std::string& seria
 std::string FindConfigByAddress(const std::string& type, int address) {
     for (int n = 1; n <= kLookedForNumbers; ++n) {
         const std::string name = ConfigName(type, n);
-        if (!ConfigKeyExists(kCfg, "", name)) continue;
-        if (GetRegistryInt(kCfg + "\\" + name, "Address", -1) == address) return name;
+        if (!ConfigKeyExists(kZolanConfigurationsKey, "", name)) continue;
+        if (GetRegistryInt(std::string(kZolanConfigurationsKey) + "\\" + name, "Address", -1) ==
+            address)
+            return name;
     }
     return "";
 }
@@ -77,11 +79,11 @@ void StoreModuleConfiguration(const std::string& type, const std::string& serial
     int number = kLookedForNumbers + 1;
     for (int n = 1; n <= kLookedForNumbers; ++n) {
         const std::string name = ConfigName(type, n);
-        if (!ConfigKeyExists(kCfg, "", name)) {
+        if (!ConfigKeyExists(kZolanConfigurationsKey, "", name)) {
             number = n;
             break;
         }
-        if (GetConfigString(kCfg, name, "SN", "").empty()) {
+        if (GetConfigString(kZolanConfigurationsKey, name, "SN", "").empty()) {
             number = n;
             break;
         }

@@ -3,10 +3,10 @@
 #include "Platform/paths/Paths.h"
 #include "Platform/xml/XmlDom.h"
 #include "TolkCommon/services/RegistryAccess.h"
+#include "TolkXML/ZolanRegistry.h"
 
 namespace {
 
-constexpr const char* kInstrumentsKey = "Software\\Halvor\\Instruments";
 constexpr const char* kSystemForm = "//Settings/Forms/System_none";
 
 }  // namespace

@@ -50,7 +50,7 @@ constexpr int kRowsWithLists = AssociationLists::kListCount;
 bool RunForEditor(QWidget& /*editor*/, int clientOptions, int pumpCount) {
     return RunSystemConfigDialog(clientOptions, pumpCount);
 }
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool systemConfigDialogRegistered =
     (EditorHooks().runSystemConfiguration = RunForEditor, true);
 
 // The style draws a group's frame below its title, where the template

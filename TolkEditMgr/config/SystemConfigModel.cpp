@@ -17,7 +17,6 @@ using tolk::ComboBoxControl;
 
 namespace {
 
-const std::string kCfg = kZolanConfigurationsKey;
 constexpr const char* kResetMessage = "Please RESET COMMUNICATIONS for changes to take effect.";
 // The pump families whose model and head size the user states.
 constexpr const char* kModelTypes[] = {"Tamber", "Fennick"};
@@ -231,7 +230,7 @@ void SystemConfigModel::LoadOrSaveRecords(bool load) {
     if (m_changed) {
         for (const SystemConfigRecord& record : m_records) SaveSystemRecord(record);
     }
-    SetConfigInt(kCfg, "", "ActiveSystem", m_currentSystem);
+    SetConfigInt(kZolanConfigurationsKey, "", "ActiveSystem", m_currentSystem);
 }
 
 void SystemConfigModel::OnSystemSelected() {
@@ -259,8 +258,9 @@ void SystemConfigModel::ResolveDuplicatePumpSelections() {
     if (!duplicate) return;
     std::map<std::string, std::string> moduleNames;  // configuration -> its Name
     for (const std::string& configuration : m_lists.NetworkConfigurationNames()) {
-        if (ConfigKeyExists(kCfg, "", configuration)) {
-            moduleNames[configuration] = GetConfigString(kCfg, configuration, "Name");
+        if (ConfigKeyExists(kZolanConfigurationsKey, "", configuration)) {
+            moduleNames[configuration] =
+                GetConfigString(kZolanConfigurationsKey, configuration, "Name");
         }
     }
     for (int row = Pump1; row < kPumpRows; ++row) {
@@ -328,14 +328,14 @@ std::optional<SystemConfigModel::PumpModelRequest> SystemConfigModel::PumpModelR
     std::string serial;
     std::string address;
     ParseAssociation(SelectedText(list), serial, address, &request.type);
-    request.headSize = GetConfigInt(kCfg, request.key, "HeadSize", 0);
+    request.headSize = GetConfigInt(kZolanConfigurationsKey, request.key, "HeadSize", 0);
     return request;
 }
 
 void SystemConfigModel::StorePumpModel(const PumpModelRequest& request, int headSize,
                                        const std::string& modelName) {
-    SetConfigInt(kCfg, request.key, "HeadSize", headSize);
-    SetConfigString(kCfg, request.key, "ModelName", modelName);
+    SetConfigInt(kZolanConfigurationsKey, request.key, "HeadSize", headSize);
+    SetConfigString(kZolanConfigurationsKey, request.key, "ModelName", modelName);
 }
 
 std::optional<SystemConfigModel::PexinValues> SystemConfigModel::ReadPexinValues() {
@@ -345,8 +345,9 @@ std::optional<SystemConfigModel::PexinValues> SystemConfigModel::ReadPexinValues
     for (int pump = 0; pump < 3; ++pump) {
         const std::string sub = LuskKey(values.key, pump);
         const auto at = static_cast<size_t>(pump);
-        values.headSizes[at] = GetConfigInt(kCfg, sub, "HeadSize", 100);
-        values.contributions[at] = GetConfigString(kCfg, sub, "Contributor", "None");
+        values.headSizes[at] = GetConfigInt(kZolanConfigurationsKey, sub, "HeadSize", 100);
+        values.contributions[at] =
+            GetConfigString(kZolanConfigurationsKey, sub, "Contributor", "None");
         values.enabled[at] = Row(LuskA + pump).checked;
     }
     return values;
@@ -355,7 +356,7 @@ std::optional<SystemConfigModel::PexinValues> SystemConfigModel::ReadPexinValues
 void SystemConfigModel::StorePexinValues(const std::string& key, const PexinModuleForm& form) {
     for (int pump = 0; pump < PexinModuleForm::kPumpCount; ++pump) {
         const std::string sub = LuskKey(key, pump);
-        SetConfigInt(kCfg, sub, "HeadSize", form.GetHeadSize(pump));
-        SetConfigString(kCfg, sub, "Contributor", form.Contribution(pump));
+        SetConfigInt(kZolanConfigurationsKey, sub, "HeadSize", form.GetHeadSize(pump));
+        SetConfigString(kZolanConfigurationsKey, sub, "Contributor", form.Contribution(pump));
     }
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-const std::string kCfg = kZolanConfigurationsKey;
-
 constexpr std::array<const char*, 3> kPumpSlots{"Vordel1", "Vordel2", "Vordel3"};
 // The default configurations of pump slots 2 and 3 (not 2 and 3).
 constexpr std::array<const char*, 3> kPumpKeyDefaults{"Drevin_1", "Drevin_3", "Drevin_4"};
@@ -55,7 +53,7 @@ bool IsModuleKey(const std::string& key) {
 // value is missing. A name that would not stay one key name gives the
 // default.
 std::string ReadSlotKey(const std::string& system, const char* slot, const std::string& fallback) {
-    std::string key = GetConfigString(kCfg, Below(system, slot), "", fallback);
+    std::string key = GetConfigString(kZolanConfigurationsKey, Below(system, slot), "", fallback);
     if (key.empty() || tolk::IsSafeName(key)) return key;
     DiagnosticLog(DiagEvent, "Registry", "Slot '%s\\%s' names no single key; '%s' is used",
                   system.c_str(), slot, fallback.c_str());
@@ -65,25 +63,26 @@ std::string ReadSlotKey(const std::string& system, const char* slot, const std::
 void CompleteValves(const std::string& organizerKey) {
     for (const ValveDefaults& valve : kValveDefaults) {
         const std::string key = Below(organizerKey, valve.valve);
-        GetConfigString(kCfg, key, "", valve.name);
+        GetConfigString(kZolanConfigurationsKey, key, "", valve.name);
         for (size_t i = 0; i < valve.positions.size(); ++i) {
             if (valve.positions[i] == nullptr) continue;
-            GetConfigString(kCfg, key, tolk::Format("Position %zu", i + 1), valve.positions[i]);
+            GetConfigString(kZolanConfigurationsKey, key, tolk::Format("Position %zu", i + 1),
+                            valve.positions[i]);
         }
-        GetConfigString(kCfg, key, "Type", valve.type);
+        GetConfigString(kZolanConfigurationsKey, key, "Type", valve.type);
     }
 }
 
 // "%s @ %d" with the model and the stored address (written as 0 when missing).
 std::string AddressAssociation(const std::string& model, const std::string& key) {
-    const int address = GetConfigInt(kCfg, key, "Address", 0);
+    const int address = GetConfigInt(kZolanConfigurationsKey, key, "Address", 0);
     return model.empty() ? tolk::Format("@ %d", address)
                          : tolk::Format("%s @ %d", model.c_str(), address);
 }
 
 std::string PumpAssociation(const std::string& key) {
-    const std::string serial = GetConfigString(kCfg, key, "SN", "");
-    const std::string model = GetConfigString(kCfg, key, "Model", "");
+    const std::string serial = GetConfigString(kZolanConfigurationsKey, key, "SN", "");
+    const std::string model = GetConfigString(kZolanConfigurationsKey, key, "Model", "");
     if (serial == "?" || serial.empty()) return AddressAssociation(model, key);
     return model.empty() ? tolk::Format("SN %s", serial.c_str())
                          : tolk::Format("%s SN %s", model.c_str(), serial.c_str());
@@ -92,16 +91,17 @@ std::string PumpAssociation(const std::string& key) {
 // Fills a slot of an optional module: enabled when its slot key exists.
 void LoadOptionalSlot(ModuleSlot& slot, const std::string& system, const char* slotName,
                       const char* keyDefault, const char* roleName) {
-    slot.enabled = ConfigKeyExists(kCfg, system, slotName) ? 1 : 0;
+    slot.enabled = ConfigKeyExists(kZolanConfigurationsKey, system, slotName) ? 1 : 0;
     slot.key = slot.enabled ? ReadSlotKey(system, slotName, keyDefault) : std::string();
     slot.type = ModuleTypeOf(slot.key);
-    slot.name = IsModuleKey(slot.key) ? GetConfigString(kCfg, slot.key, "Name", roleName)
-                                      : std::string(roleName);
+    slot.name = IsModuleKey(slot.key)
+                    ? GetConfigString(kZolanConfigurationsKey, slot.key, "Name", roleName)
+                    : std::string(roleName);
 }
 
 void LoadPexin(SystemConfigRecord& record, const std::string& system) {
     std::string pexin;
-    if (ConfigKeyExists(kCfg, system, "Pexin")) {
+    if (ConfigKeyExists(kZolanConfigurationsKey, system, "Pexin")) {
         pexin = ReadSlotKey(system, "Pexin", kDefaultPexin);
         if (pexin.empty()) pexin = kDefaultPexin;
     }
@@ -115,8 +115,8 @@ void LoadPexin(SystemConfigRecord& record, const std::string& system) {
             continue;
         }
         const std::string pump = Below(pexin, std::string(1, static_cast<char>('A' + i)));
-        slot.enabled = GetConfigInt(kCfg, pump, "Enable", 0) != 0 ? 1 : 0;
-        slot.name = GetConfigString(kCfg, pump, "Name", kLuskNames[i]);
+        slot.enabled = GetConfigInt(kZolanConfigurationsKey, pump, "Enable", 0) != 0 ? 1 : 0;
+        slot.name = GetConfigString(kZolanConfigurationsKey, pump, "Name", kLuskNames[i]);
         slot.association = AddressAssociation("Pexin", pexin);
     }
 }
@@ -133,25 +133,26 @@ std::optional<int> PexinAddressOf(const std::string& association) {
 }
 
 void SaveSlot(const ModuleSlot& slot, const std::string& system, const char* slotName) {
-    SetConfigKey(slot.enabled != 0, kCfg, system, slotName, slot.key);
-    if (slot.enabled && IsModuleKey(slot.key)) SetConfigString(kCfg, slot.key, "Name", slot.name);
+    SetConfigKey(slot.enabled != 0, kZolanConfigurationsKey, system, slotName, slot.key);
+    if (slot.enabled && IsModuleKey(slot.key))
+        SetConfigString(kZolanConfigurationsKey, slot.key, "Name", slot.name);
 }
 
 void SavePexin(const SystemConfigRecord& record, const std::string& system) {
     int enabled = 0;
     for (const ModuleSlot& slot : record.lusk) enabled += slot.enabled ? 1 : 0;
     const std::string& pexin = record.lusk[0].key;
-    SetConfigKey(enabled > 0, kCfg, system, "Pexin", pexin);
+    SetConfigKey(enabled > 0, kZolanConfigurationsKey, system, "Pexin", pexin);
     if (enabled == 0 || !IsModuleKey(pexin)) return;
-    SetConfigInt(kCfg, pexin, "PumpCount", enabled);
+    SetConfigInt(kZolanConfigurationsKey, pexin, "PumpCount", enabled);
     if (auto address = PexinAddressOf(record.lusk[0].association)) {
-        SetConfigInt(kCfg, pexin, "Address", *address);
+        SetConfigInt(kZolanConfigurationsKey, pexin, "Address", *address);
     }
     for (size_t i = 0; i < record.lusk.size(); ++i) {
         const ModuleSlot& slot = record.lusk[i];
         const std::string pump = Below(pexin, std::string(1, static_cast<char>('A' + i)));
-        SetConfigInt(kCfg, pump, "Enable", slot.enabled ? 1 : 0);
-        if (slot.enabled) SetConfigString(kCfg, pump, "Name", slot.name);
+        SetConfigInt(kZolanConfigurationsKey, pump, "Enable", slot.enabled ? 1 : 0);
+        if (slot.enabled) SetConfigString(kZolanConfigurationsKey, pump, "Name", slot.name);
     }
 }
 
@@ -178,11 +179,14 @@ void LoadSystemRecord(SystemConfigRecord& record, int systemIndex) {
 
     for (size_t i = 0; i < record.pumps.size(); ++i) {
         ModuleSlot& pump = record.pumps[i];
-        pump.enabled = i == 0 || ConfigKeyExists(kCfg, system, kPumpSlots[i]) ? 1 : 0;
+        pump.enabled =
+            i == 0 || ConfigKeyExists(kZolanConfigurationsKey, system, kPumpSlots[i]) ? 1 : 0;
         pump.key = pump.enabled ? ReadSlotKey(system, kPumpSlots[i], kPumpKeyDefaults[i]) : "";
         pump.type = ModuleTypeOf(pump.key);
         const std::string& role = record.roleNames[i];
-        pump.name = IsModuleKey(pump.key) ? GetConfigString(kCfg, pump.key, "Name", role) : role;
+        pump.name = IsModuleKey(pump.key)
+                        ? GetConfigString(kZolanConfigurationsKey, pump.key, "Name", role)
+                        : role;
         if (IsModuleKey(pump.key)) pump.association = PumpAssociation(pump.key);
     }
 
@@ -190,7 +194,8 @@ void LoadSystemRecord(SystemConfigRecord& record, int systemIndex) {
     if (IsModuleKey(record.organizer.key)) {
         CompleteValves(record.organizer.key);
         record.organizer.association = tolk::Format(
-            "Rivok SN %s", GetConfigString(kCfg, record.organizer.key, "SN", "????").c_str());
+            "Rivok SN %s",
+            GetConfigString(kZolanConfigurationsKey, record.organizer.key, "SN", "????").c_str());
     }
     LoadOptionalSlot(record.heater, system, "Keldon", "Corrin_1", "Column Heater");
     if (IsModuleKey(record.heater.key)) {

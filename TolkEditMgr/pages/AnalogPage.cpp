@@ -8,7 +8,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = RegisterPage<AnalogPage>("CAnalogPage");
+[[maybe_unused]] const bool analogPageRegistered = RegisterPage<AnalogPage>("CAnalogPage");
 
 }  // namespace
 

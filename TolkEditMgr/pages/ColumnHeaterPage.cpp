@@ -9,7 +9,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool columnHeaterPageRegistered =
     RegisterPage<ColumnHeaterPage>("CGeneralCorrinPage", false);
 
 }  // namespace

@@ -4,7 +4,8 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = RegisterPage<FennickEventPage>("CEventFennickPage");
+[[maybe_unused]] const bool fennickEventPageRegistered =
+    RegisterPage<FennickEventPage>("CEventFennickPage");
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool fennickMobilePhasePageRegistered =
     RegisterPage<FennickMobilePhasePage>("CGeneralFennickPage");
 
 // The group; label A, combo A, "..."; label B, combo B.

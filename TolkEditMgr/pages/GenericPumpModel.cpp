@@ -27,8 +27,8 @@ EditorInfo GetEditorInfo(int slot, int profile, const std::string& configuration
 }
 
 GenericPumpModel::GenericPumpModel(GenericPumpView& view, const HalvorXmlDocument& method,
-                                   const EditorSlots& slots, int clientOptions)
-    : m_view(view), m_method(method), m_slots(slots), m_options(clientOptions) {}
+                                   const EditorSlots& editorSlots, int clientOptions)
+    : m_view(view), m_method(method), m_slots(editorSlots), m_options(clientOptions) {}
 
 GenericPumpModel::~GenericPumpModel() = default;
 

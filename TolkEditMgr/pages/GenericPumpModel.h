@@ -77,9 +77,9 @@ public:
     // The option bit added for the outside editors.
     static constexpr int kEditorOptionBit = 4;
 
-    // `method` and `slots` are the dialog's, read at each call.
+    // `method` and `editorSlots` are the dialog's, read at each call.
     GenericPumpModel(GenericPumpView& view, const HalvorXmlDocument& method,
-                     const EditorSlots& slots, int clientOptions);
+                     const EditorSlots& editorSlots, int clientOptions);
     ~GenericPumpModel();
 
     void EditSlot(int slot, int profile, const std::string& methodName);

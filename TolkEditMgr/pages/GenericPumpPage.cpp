@@ -8,7 +8,7 @@
 namespace {
 
 // Installs the generic pump page of every editor dialog.
-[[maybe_unused]] const bool registered = (
+[[maybe_unused]] const bool genericPumpPageRegistered = (
     EditorHooks().makeGenericPumpPage = [](MethodEditorDialog& dialog,
                                            int clientOptions) -> std::unique_ptr<GenericPumpPage> {
         return std::make_unique<CGenericPumpPage>(dialog, clientOptions);

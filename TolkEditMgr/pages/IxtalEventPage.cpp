@@ -4,7 +4,7 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = RegisterPage<IxtalEventPage>("CEventPage");
+[[maybe_unused]] const bool ixtalEventPageRegistered = RegisterPage<IxtalEventPage>("CEventPage");
 
 }  // namespace
 

@@ -17,7 +17,8 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = RegisterPage<IxtalMobilePhasePage>("CGeneralPage");
+[[maybe_unused]] const bool ixtalMobilePhasePageRegistered =
+    RegisterPage<IxtalMobilePhasePage>("CGeneralPage");
 
 // Two radio buttons that exclude each other and nothing else.
 void Group(QWidget* page, QRadioButton* first, QRadioButton* second) {

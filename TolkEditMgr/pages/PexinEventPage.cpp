@@ -4,7 +4,8 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = RegisterPage<PexinEventPage>("CEventPexinPage", false);
+[[maybe_unused]] const bool pexinEventPageRegistered =
+    RegisterPage<PexinEventPage>("CEventPexinPage", false);
 
 }  // namespace
 

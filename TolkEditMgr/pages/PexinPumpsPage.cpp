@@ -13,7 +13,8 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = RegisterPage<PexinPumpsPage>("CPexinPage", false);
+[[maybe_unused]] const bool pexinPumpsPageRegistered =
+    RegisterPage<PexinPumpsPage>("CPexinPage", false);
 
 }  // namespace
 

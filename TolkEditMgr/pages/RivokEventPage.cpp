@@ -11,7 +11,8 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = RegisterPage<RivokEventPage>("CRivokEventPage", false);
+[[maybe_unused]] const bool rivokEventPageRegistered =
+    RegisterPage<RivokEventPage>("CRivokEventPage", false);
 
 EventPageLayout RivokLayout() {
     return {{7, 27, 294, 47},

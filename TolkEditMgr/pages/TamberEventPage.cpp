@@ -9,7 +9,8 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = RegisterPage<TamberEventPage>("CEventTamberPage");
+[[maybe_unused]] const bool tamberEventPageRegistered =
+    RegisterPage<TamberEventPage>("CEventTamberPage");
 
 // The schema's -1 leaves the controller's setting: it shows as an empty
 // field (no value set), and an empty field reads as -1. Any other value is

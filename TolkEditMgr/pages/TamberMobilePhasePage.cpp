@@ -12,7 +12,8 @@
 
 namespace {
 
-[[maybe_unused]] const bool registered = RegisterPage<TamberMobilePhasePage>("CGeneralTamberPage");
+[[maybe_unused]] const bool tamberMobilePhasePageRegistered =
+    RegisterPage<TamberMobilePhasePage>("CGeneralTamberPage");
 
 // The group; label, edit and unit of the low limit; of the high limit.
 constexpr PressureLimitsPlaces kPressureLimits{

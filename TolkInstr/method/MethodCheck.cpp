@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kFullComposition = 100.0;
 // A sum within this of 100 % is taken as 100 % (one-decimal values).
-constexpr double kCompositionTolerance = 1e-6;
+constexpr double kFullCompositionTolerance = 1e-6;
 
 std::string Problem(int line, const std::string& reason) {
     return line > 0 ? tolk::Format("Invalid method (line %d): %s", line, reason.c_str())
@@ -58,7 +58,7 @@ std::string CompositionProblem(const tolk::XmlDocument& document) {
             }
             sum += value;
         }
-        if (sum <= kFullComposition + kCompositionTolerance) continue;
+        if (sum <= kFullComposition + kFullCompositionTolerance) continue;
         const tolk::XmlNode table = row.Parent();
         const tolk::XmlNode module = table ? table.Parent() : tolk::XmlNode();
         int number = 1;

@@ -11,10 +11,10 @@
 #include "TolkInstr/system/ModuleListLock.h"
 #include "TolkInstr/system/ZolanSystem.h"
 #include "TolkRemote/gpib/IeeeDevice.h"
+#include "TolkXML/ZolanRegistry.h"
 
 namespace {
 
-constexpr const char* kZolanKey = "Software\\Halvor\\Instruments\\Zolan";
 constexpr int kDefaultTriggerDelaySeconds = 9;
 constexpr uint32_t kTriggerPauseMs = 1000;
 

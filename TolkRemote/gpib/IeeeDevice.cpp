@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kNotOpen = -1;
-constexpr int kBoard = 0;
 constexpr int kAttempts = 6;  // the first and up to five retries
 constexpr uint32_t kRetryPauseMs = 1000;
 constexpr uint32_t kInterfaceClearPauseMs = 2000;
@@ -48,7 +47,7 @@ IeeeDevice::~IeeeDevice() {
 
 bool IeeeDevice::EnsureOpen() {
     if (m_descriptor != kNotOpen) return true;
-    int descriptor = tolk::ibdev(kBoard, m_address, tolk::NO_SAD, tolk::T3s, 1, 0);
+    int descriptor = tolk::ibdev(tolk::kGpibBoard, m_address, tolk::NO_SAD, tolk::T3s, 1, 0);
     if (descriptor < 0) {
         DiagnosticLog(kLogLevel, "IeeeDevice", "Device %02d cannot be opened (iberr %d)", m_address,
                       tolk::iberr());
@@ -155,7 +154,7 @@ bool IeeeDevice::HoldingBus(const char* lockCategory, const char* operation,
 
 bool IeeeDevice::SendInterfaceClear() {
     return HoldingBus("SendInterfaceClear", "SendInterfaceClear", [] {
-        tolk::SendIFC(kBoard);
+        tolk::SendIFC(tolk::kGpibBoard);
         const bool cleared = (tolk::ibsta() & (tolk::ERR | tolk::TIMO)) == 0;
         tolk::GetClock().SleepMs(kInterfaceClearPauseMs);
         return cleared;
@@ -176,7 +175,7 @@ void IeeeDevice::TriggerAll(const int* addresses) {
     }
     list.push_back(tolk::NOADDR);
     HoldingBus("TriggerAll", "TriggerAll",
-               [&list] { return !(tolk::TriggerList(kBoard, list.data()) & tolk::ERR); });
+               [&list] { return !(tolk::TriggerList(tolk::kGpibBoard, list.data()) & tolk::ERR); });
 }
 
 bool IeeeDevice::IsOk() const {
