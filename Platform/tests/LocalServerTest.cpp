@@ -36,7 +36,7 @@ TEST_F(LocalServerTest, ValuesRoundTripUnchangedAcrossProcesses) {
     const auto before = std::chrono::steady_clock::now();
     ASSERT_EQ(Create(probe), S_OK);
     // The server program was started for this creation, in bounded time.
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, tolk::testing::kServerStartBound);
     const int server = ServerOf(probe);
     EXPECT_NE(server, ::getpid());
     EXPECT_TRUE(ProcessRunning(server));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Platform/clock/Clock.h"
+#include "Platform/rpc/Activation.h"
 
 namespace tolk::testing {
 
@@ -59,6 +60,12 @@ private:
     int m_input = -1;
     int m_output = -1;
 };
+
+// How long starting a server program for a creation may take in a test
+// (real time): a third of the client's patience, so that a start that
+// waits it out fails, while a start on a loaded machine or under the
+// sanitizers, which can take seconds, passes.
+inline constexpr auto kServerStartBound = rpc::kStartPatience / 3;
 
 // Whether the process `pid` runs (and is not a zombie waiting for its
 // reaper): also for a process that is not the test's child, such as a

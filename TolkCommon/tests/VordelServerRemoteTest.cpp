@@ -41,7 +41,7 @@ protected:
         ASSERT_EQ(CoCreateInstance(CLSID_VordelTestServer, nullptr, CLSCTX_LOCAL_SERVER,
                                    tolk::IidOf<Interface>(), reinterpret_cast<void**>(&object)),
                   S_OK);
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+        EXPECT_LT(std::chrono::steady_clock::now() - before, tolk::testing::kServerStartBound);
         m_server = std::stoi(ReadFile(HomePath("vordel-test-server.pid")));
         EXPECT_NE(m_server, ::getpid());
     }

@@ -20,13 +20,6 @@
 namespace tolk::testing {
 namespace {
 
-// How long a start of the program may take; the sanitizers' start is slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr auto kStartBound = std::chrono::seconds(10);
-#else
-constexpr auto kStartBound = std::chrono::seconds(2);
-#endif
-
 class ActivationTest : public LocalServerTest {
 protected:
     void SetUp() override {
@@ -56,7 +49,7 @@ protected:
         EXPECT_EQ(CoCreateInstance(CLSID_VordelServer, nullptr, CLSCTX_LOCAL_SERVER,
                                    IID_IVordelServer, reinterpret_cast<void**>(&server)),
                   S_OK);
-        EXPECT_LT(std::chrono::steady_clock::now() - before, kStartBound);
+        EXPECT_LT(std::chrono::steady_clock::now() - before, tolk::testing::kServerStartBound);
         return server;
     }
     // Moves the clock until the program `pid` has ended.

@@ -55,7 +55,7 @@ protected:
         const auto before = std::chrono::steady_clock::now();
         HRESULT hr = CoCreateInstance(CLSID_ServedPump, nullptr, CLSCTX_LOCAL_SERVER,
                                       tolk::IidOf<Interface>(), reinterpret_cast<void**>(&object));
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+        EXPECT_LT(std::chrono::steady_clock::now() - before, tolk::testing::kServerStartBound);
         return hr;
     }
 
