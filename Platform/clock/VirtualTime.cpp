@@ -16,20 +16,16 @@
 
 namespace tolk {
 
-namespace {
-
-// Enough for every waiting thread of a test's processes.
-constexpr int kSlots = 512;
-
-struct DeadlineSlot {
-    int64_t at;
-    int32_t pid;  // 0: free
-    int32_t entry;
-};
-
-}  // namespace
-
 struct VirtualTimeBlock {
+    // Enough for every waiting thread of a test's processes.
+    static constexpr int kSlots = 512;
+
+    struct DeadlineSlot {
+        int64_t at;
+        int32_t pid;  // 0: free
+        int32_t entry;
+    };
+
     pthread_mutex_t lock;
     // Bumped at every change; waiters sleep on it as a futex. Unlike a
     // process-shared condition variable, a futex keeps no record of its
@@ -42,6 +38,13 @@ struct VirtualTimeBlock {
     uint64_t timeVersion = 0;
     DeadlineSlot slots[kSlots] = {};
 };
+
+namespace {
+
+using DeadlineSlot = VirtualTimeBlock::DeadlineSlot;
+constexpr int kSlots = VirtualTimeBlock::kSlots;
+
+}  // namespace
 
 static_assert(std::atomic<int64_t>::is_always_lock_free, "the time is shared between processes");
 static_assert(std::atomic<uint32_t>::is_always_lock_free &&

@@ -29,9 +29,11 @@ tolk::ItemRect ScreenRectOf(const QWidget& widget) {
     return {origin.x(), origin.y(), origin.x() + widget.width(), origin.y() + widget.height()};
 }
 
+}  // namespace
+
 // A control of the parent that is no icon button: group boxes and radio
 // buttons count as such, anything else as a push button.
-class WidgetItem : public tolk::DialogItem {
+class CustomIconButton::WidgetItem : public tolk::DialogItem {
 public:
     explicit WidgetItem(QWidget* widget) : m_widget(widget) {}
     bool Alive() const { return !m_widget.isNull(); }
@@ -51,6 +53,8 @@ public:
 private:
     QPointer<QWidget> m_widget;
 };
+
+namespace {
 
 // The images of a strip cut from the left, `mask` made transparent.
 std::vector<QImage> CutStrip(const QImage& strip, QSize size, QRgb mask) {

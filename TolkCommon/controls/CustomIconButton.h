@@ -91,6 +91,7 @@ protected:
 
 private:
     class ParentControls;
+    class WidgetItem;
     class Button;
 
     void SetHoverState(bool hovering);
