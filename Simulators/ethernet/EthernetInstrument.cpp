@@ -81,8 +81,10 @@ std::string RecordedRequest::Header(const std::string& name) const {
     return {};
 }
 
+// Each connection is served on its own thread; one whose peer does not hand
+// over a whole request in time is shut down.
 struct EthernetInstrument::Server {
-    httplib::Server http;
+    PeerServer http{kPeerPatience};
     std::thread listener;
 };
 
@@ -151,9 +153,6 @@ void EthernetInstrument::Listen(int port) {
     http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(kRequestsPerConnection);
     http.set_keep_alive_timeout(1);
-    // Each connection is served on its own thread; one whose peer does not
-    // hand over a whole request in time is closed.
-    http.new_task_queue = [this] { return new PeerConnections(m_port, kPeerPatience); };
     http.set_logger(
         [](const httplib::Request&, const httplib::Response&) { PeerConnections::AnswerSent(); });
     if (port == 0) {

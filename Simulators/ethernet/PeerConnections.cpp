@@ -1,38 +1,34 @@
 #include "Simulators/ethernet/PeerConnections.h"
 
-#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
-#include <filesystem>
+#include <cerrno>
 
 namespace tolk::sim {
 
 namespace {
 
-// The connection the calling thread serves: its owner and its socket.
+// The connection the calling thread serves: its owner and its number there.
 thread_local PeerConnections* t_owner = nullptr;
-thread_local ino_t t_socket = 0;
+thread_local uint64_t t_peer = 0;
 
-int LocalPort(int fd) {
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        address.sin_family != AF_INET)
-        return -1;
-    return ntohs(address.sin_port);
-}
-
-bool Connected(int fd) {
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    return ::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+// Whether a request starts on `socket` within `seconds` (the wait between the
+// requests of a kept connection).
+bool RequestComes(int socket, time_t seconds) {
+    pollfd look{socket, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&look, 1, static_cast<int>(seconds * 1000));
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
 }
 
 }  // namespace
 
-PeerConnections::PeerConnections(int port, Clock::Duration patience)
-    : m_port(port), m_patience(patience), m_watcher([this] { Watch(); }) {}
+PeerConnections::PeerConnections(Clock::Duration patience)
+    : m_patience(patience), m_watcher([this] { Watch(); }) {}
 
 PeerConnections::~PeerConnections() {
     shutdown();
@@ -44,26 +40,21 @@ PeerConnections::~PeerConnections() {
     m_watcher.join();
 }
 
-// The server hands over a task that serves the socket it has just accepted,
-// without naming it: the socket is the one connected socket of the server's
-// port that is new.
 void PeerConnections::enqueue(std::function<void()> serve) {
-    const std::map<ino_t, int> fresh = NewSockets();
-    const ino_t socket = fresh.empty() ? 0 : fresh.begin()->first;
+    uint64_t peer = 0;
     {
         std::lock_guard hold(m_lock);
-        for (const auto& [inode, fd] : fresh)
-            m_peers[inode] = Peer{fd, GetClock().Now() + m_patience};
+        peer = ++m_lastPeer;
+        m_peers[peer] = Peer{-1, GetClock().Now() + m_patience};
         ++m_serving;
         ++m_changes;
     }
     m_changed.notify_all();
-    std::thread([this, socket, serve = std::move(serve)] {
+    std::thread([this, peer, serve = std::move(serve)] {
         t_owner = this;
-        t_socket = socket;
+        t_peer = peer;
         serve();
         std::lock_guard hold(m_lock);
-        m_peers.erase(socket);
         --m_serving;
         m_changed.notify_all();
     }).detach();
@@ -74,54 +65,66 @@ void PeerConnections::shutdown() {
     m_changed.wait(hold, [this] { return m_serving == 0; });
 }
 
+void PeerConnections::Serving(int socket) {
+    if (t_owner) t_owner->Attach(t_peer, socket);
+}
+
+void PeerConnections::Closing() {
+    if (t_owner) t_owner->Detach(t_peer);
+}
+
 void PeerConnections::RequestRead() {
-    if (t_owner) t_owner->Arm(t_socket, false);
+    if (t_owner) t_owner->Arm(t_peer, false);
 }
 
 void PeerConnections::AnswerSent() {
-    if (t_owner) t_owner->Arm(t_socket, true);
+    if (t_owner) t_owner->Arm(t_peer, true);
 }
 
-std::map<ino_t, int> PeerConnections::NewSockets() const {
-    std::map<ino_t, int> fresh;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        const int fd = std::atoi(entry.path().filename().c_str());
-        struct stat status {};
-        if (::fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode)) continue;
-        if (LocalPort(fd) != m_port || !Connected(fd)) continue;
-        std::lock_guard hold(m_lock);
-        if (m_peers.count(status.st_ino) == 0) fresh.emplace(status.st_ino, fd);
-    }
-    return fresh;
-}
-
-void PeerConnections::Arm(ino_t socket, bool waiting) {
+void PeerConnections::Attach(uint64_t peer, int socket) {
     {
         std::lock_guard hold(m_lock);
-        auto peer = m_peers.find(socket);
-        if (peer == m_peers.end()) return;
-        peer->second.deadline =
+        m_peers[peer].socket = socket;
+        ++m_changes;
+    }
+    m_changed.notify_all();
+}
+
+void PeerConnections::Detach(uint64_t peer) {
+    {
+        std::lock_guard hold(m_lock);
+        m_peers.erase(peer);
+        ++m_changes;
+    }
+    m_changed.notify_all();
+}
+
+void PeerConnections::Arm(uint64_t peer, bool waiting) {
+    {
+        std::lock_guard hold(m_lock);
+        auto found = m_peers.find(peer);
+        if (found == m_peers.end()) return;
+        found->second.deadline =
             waiting ? std::optional(GetClock().Now() + m_patience) : std::nullopt;
         ++m_changes;
     }
     m_changed.notify_all();
 }
 
-// Closes the connections whose patience has run out (the socket, checked to
-// be the peer's still); the thread serving one then sees its peer gone and
-// ends it.
+// Shuts down the connections whose patience has run out; the thread serving
+// one then sees its peer gone and ends it. A socket is shut down only while
+// its entry holds it, so never after the server closed it; one whose
+// patience ran out before the server handed it over is shut down when it is.
 void PeerConnections::Watch() {
     std::unique_lock hold(m_lock);
     while (!m_stopping) {
         std::optional<Clock::TimePoint> next;
         const Clock::TimePoint now = GetClock().Now();
-        for (auto& [inode, peer] : m_peers) {
+        for (auto& [number, peer] : m_peers) {
             if (!peer.deadline) continue;
-            struct stat status {};
             if (*peer.deadline <= now) {
-                if (::fstat(peer.fd, &status) == 0 && status.st_ino == inode)
-                    ::shutdown(peer.fd, SHUT_RDWR);
+                if (peer.socket < 0) continue;
+                ::shutdown(peer.socket, SHUT_RDWR);
                 peer.deadline.reset();
             } else if (!next || *peer.deadline < *next) {
                 next = peer.deadline;
@@ -135,6 +138,34 @@ void PeerConnections::Watch() {
             m_changed.wait(hold, changed);
         }
     }
+}
+
+PeerServer::PeerServer(Clock::Duration patience) {
+    new_task_queue = [patience] { return new PeerConnections(patience); };
+}
+
+// cpp-httplib's own serving of a connection (a keep-alive loop around
+// process_request, with a stream of its own for each request, until the
+// server stops), with the socket handed to the connection's watcher for as
+// long as it is open.
+bool PeerServer::process_and_close_socket(socket_t sock) {
+    PeerConnections::Serving(sock);
+    bool served = false;
+    for (size_t left = keep_alive_max_count_;
+         left > 0 && svr_sock_ != INVALID_SOCKET && RequestComes(sock, keep_alive_timeout_sec_);
+         --left) {
+        bool closed = false;
+        served = httplib::detail::process_client_socket(
+            sock, read_timeout_sec_, read_timeout_usec_, write_timeout_sec_, write_timeout_usec_,
+            [&](httplib::Stream& stream) {
+                return process_request(stream, left == 1, closed, nullptr);
+            });
+        if (!served || closed) break;
+    }
+    PeerConnections::Closing();
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return served;
 }
 
 }  // namespace tolk::sim

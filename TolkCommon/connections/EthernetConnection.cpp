@@ -242,9 +242,14 @@ int CEthernetConnection::Transact(CInstrMsg* request, CInstrMsg* reply) {
         if (IsSimulated()) {
             return ethernet::SimulatedExchange(m_pCommands, m_dwSimulatedCommand, request, reply);
         }
-        m_WinHttp.ClearLastError();
-        m_bJobTimedOut = false;
-        if (!m_pHttpConnection) {
+        // A step that an earlier exchange gave up on may still be ending on
+        // the worker: what the worker uses (the client and its last error,
+        // the step's context) is touched only once it is idle.
+        m_bJobTimedOut = m_Context.m_IdleEvent.Wait(kStepMs) != tolk::WaitResult::Obtained;
+        if (!m_bJobTimedOut) m_WinHttp.ClearLastError();
+        if (m_bJobTimedOut) {
+            m_Context.Diagnostic("Transact", DiagError, "the previous step has not ended");
+        } else if (!m_pHttpConnection) {
             m_Context.Diagnostic("Transact", DiagError, "NO SERVER");
         } else {
             tolk::NamedMutexHold hold(m_pEthernetMutex.get(), kStepMs);

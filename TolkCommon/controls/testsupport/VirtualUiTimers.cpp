@@ -61,8 +61,7 @@ VirtualUiTimers::VirtualUiTimers(VirtualClock& clock) : m_clock(clock) {
         if (OnGuiThread()) {
             FireDue();
         } else {
-            QMetaObject::invokeMethod(
-                &m_receiver, [this] { FireDue(); }, Qt::QueuedConnection);
+            m_calls.Post([this] { FireDue(); });
         }
     });
 }

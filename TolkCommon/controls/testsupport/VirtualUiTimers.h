@@ -9,11 +9,11 @@
 // inside a callback fires nothing of its own.
 #pragma once
 
-#include <QObject>
 #include <vector>
 
 #include "Platform/clock/VirtualClock.h"
 #include "Platform/ui/UiTimer.h"
+#include "TolkCommon/controls/QueuedCalls.h"
 
 namespace tolk::testing {
 
@@ -35,8 +35,8 @@ private:
     std::vector<Timer*> m_timers;
     bool m_firing = false;
     UiTimerMaker m_previousMaker;
-    // Receives the checks posted from other threads; they end with it.
-    QObject m_receiver;
+    // Runs the checks posted from other threads; they end with it.
+    QueuedCalls m_calls;
 };
 
 }  // namespace tolk::testing
