@@ -43,9 +43,9 @@ function(tolk_collect_sources out)
 endfunction()
 
 # One GoogleTest program per tests folder; every test runs as its own CTest
-# case, and the whole program runs once more in one process (the case
-# <name>.Whole, label "whole"), so that no test passes only in a process of
-# its own: the fixture must leave nothing behind for the next test. The
+# case (label "single"), and the whole program runs once more in one process
+# (the case <name>.Whole, label "whole"), so that no test passes only in a
+# process of its own: the fixture must leave nothing behind for the next test. The
 # whole run fails when the program ran fewer tests than it lists.
 # Programs below <dir>/helpers/ are not part of it (see tolk_add_test_helper).
 # After the libraries, WHOLE_AREAS name filter [name filter ...] splits the
@@ -70,15 +70,15 @@ function(tolk_add_test_program name dir main)
   tolk_keep_in_build_folder(${name})
   target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} TolkTestSupport GTest::gtest
                                         ${main})
-  set(properties TIMEOUT 120)
+  set(properties TIMEOUT 120 LABELS single)
   if(arg_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${arg_ENVIRONMENT}")
   endif()
   if(TOLK_SANITIZE)
     # The whole-program run checks for leaks at its end and for globals
     # defined twice at every library's load, for the same tests and the
-    # programs they start; the single cases leave both checks out, which
-    # are half of a case's time under the sanitizers.
+    # programs they start; a single case run by hand leaves both checks out,
+    # which are half of a case's time under the sanitizers.
     list(APPEND properties ENVIRONMENT_MODIFICATION
          "ASAN_OPTIONS=string_append::detect_leaks=0:detect_odr_violation=0")
   endif()

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite.
-#   scripts/test.sh [--sanitize]    with AddressSanitizer and UndefinedBehaviorSanitizer
+#   scripts/test.sh [--sanitize]    with AddressSanitizer and UndefinedBehaviorSanitizer:
+#                                   every test program whole (each test once, with the
+#                                   leak check), the fuzz corpora and the installed main job
 #   scripts/test.sh --thread        with ThreadSanitizer (by hand, not in CI); any
 #                                   report, of any process the tests start, fails it
 #   scripts/test.sh --stress N      the plain suite N times while stress-ng keeps twice as
@@ -12,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  sed -n '2,10s/^# \?//p' "$0"
+  sed -n '2,12s/^# \?//p' "$0"
 }
 
 case ${1:-} in
@@ -104,9 +106,13 @@ build_dir=build
 [[ ${1:-} == --sanitize ]] && build_dir=build-asan
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Under the sanitizers each test runs once, in its program's whole run; the
+# single cases, the same tests a process each, are the plain run's.
+ctest_filter=()
+[[ ${1:-} == --sanitize ]] && ctest_filter=(-LE single)
 if [[ ${1:-} != --thread ]]; then
   status=0
-  ctest --test-dir "$build_dir" --output-on-failure -j "$test_jobs" || status=$?
+  ctest --test-dir "$build_dir" --output-on-failure -j "$test_jobs" "${ctest_filter[@]}" || status=$?
   ((status == 0)) || print_failure_digest "$build_dir"
   exit "$status"
 fi
