@@ -196,7 +196,7 @@ TEST_F(LocalServerTest, SecondClientSharesTheServerUntilItIsKilled) {
     EXPECT_TRUE(Describe(probe).endedOnMain);
     // Its lock went with it: our release is the last hold, and the server ends.
     probe.Release();
-    AdvanceUntil([&] { return !ProcessRunning(server); });
+    AdvanceUntilEnded(server);
 }
 
 TEST_F(LocalServerTest, ProxyOfAGoneServerAnswersDisconnected) {

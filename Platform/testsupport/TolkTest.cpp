@@ -15,6 +15,7 @@
 #include "Platform/paths/Paths.h"
 #include "Platform/process/ProcessState.h"
 #include "Platform/rpc/Endpoint.h"
+#include "Platform/testsupport/ChildProcess.h"
 
 namespace tolk::testing {
 
@@ -92,6 +93,19 @@ bool TolkTest::AdvanceUntilOtherProcess(const std::function<bool()>& done,
     const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done() && std::chrono::steady_clock::now() < guard) Clock().AdvanceUntil(done, step);
     return done();
+}
+
+void TolkTest::AdvanceUntilEnded(pid_t pid) {
+    constexpr auto kPatience = std::chrono::seconds(30);
+    constexpr auto kStep = std::chrono::seconds(2);
+    constexpr auto kExitPatience = std::chrono::seconds(5);
+    const auto ended = [&] { return !ProcessRunning(pid); };
+    const auto guard = std::chrono::steady_clock::now() + kPatience;
+    while (!ended() && std::chrono::steady_clock::now() < guard) {
+        if (Clock().AdvanceUntil(ended, kStep)) return;
+        if (AwaitProcessEnd(pid, kExitPatience)) return;
+    }
+    EXPECT_TRUE(ended()) << "program " << pid << " still runs";
 }
 
 std::string TolkTest::HomePath(const std::string& relative) const {

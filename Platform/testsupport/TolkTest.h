@@ -9,6 +9,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <future>
@@ -51,6 +52,13 @@ protected:
     // machine is busy) bounds the wait. Whether `done` held.
     bool AdvanceUntilOtherProcess(const std::function<bool()>& done,
                                   tolk::Clock::Duration step = std::chrono::seconds(2));
+    // Moves the virtual clock until the program `pid` has ended, and fails
+    // the test if it still runs after 30 s of real time. A program's last
+    // steps may wait on the clock; its exit itself waits on nothing the
+    // clock sees and, under the sanitizers (a leak check), can take seconds
+    // of real time: once time has gone a step without a deadline of the
+    // program, the end is awaited in real time before time moves on.
+    void AdvanceUntilEnded(pid_t pid);
     // Runs `call` on another thread while virtual time moves, until it
     // returns; its result. For calls that wait on the clock.
     template <typename Call>

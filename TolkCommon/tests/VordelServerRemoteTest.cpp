@@ -18,8 +18,6 @@
 
 namespace {
 
-using tolk::testing::ProcessRunning;
-
 class VordelServerRemoteTest : public tolk::testing::TolkTest {
 protected:
     void SetUp() override {
@@ -193,7 +191,7 @@ TEST_F(VordelServerRemoteTest, VtableMembersCarryNullsAndEmptyTexts) {
     EXPECT_EQ(IdOf(dispatch, u"identify"), 5);
     dispatch.Release();
     server.Release();
-    AdvanceUntil([&] { return !ProcessRunning(m_server); });
+    AdvanceUntilEnded(m_server);
 }
 
 }  // namespace

@@ -52,10 +52,6 @@ protected:
         EXPECT_LT(std::chrono::steady_clock::now() - before, tolk::testing::kServerStartBound);
         return server;
     }
-    // Moves the clock until the program `pid` has ended.
-    void UntilEnded(pid_t pid) {
-        AdvanceUntil([&] { return !ProcessRunning(pid); }, std::chrono::seconds(30));
-    }
 };
 
 TEST_F(ActivationTest, ServesTwoObjectsAndEndsOneSecondAfterTheLastRelease) {
@@ -79,7 +75,7 @@ TEST_F(ActivationTest, ServesTwoObjectsAndEndsOneSecondAfterTheLastRelease) {
     // clock again: time is taken from before the release.
     const auto released = Clock().Now();
     second.Release();
-    UntilEnded(server);
+    AdvanceUntilEnded(server);
     const Clock::Duration ending = Clock().Now() - released;
     // The program pauses a second before it ends. It must not wait for the
     // shutdown monitor's own look every 5 s: the last release wakes it. The
@@ -109,7 +105,7 @@ TEST_F(ActivationTest, ServesTwoClientsAndReleasesTheObjectsOfAKilledOne) {
     EXPECT_EQ(mine->get_statusDetail(&detail), S_OK);
 
     mine.Release();
-    UntilEnded(server);
+    AdvanceUntilEnded(server);
 }
 
 // A client's lock holds the program while another client's objects come and
@@ -140,7 +136,7 @@ TEST_F(ActivationTest, AClientsLockKeepsTheServerPastTheLastObject) {
     EXPECT_TRUE(ProcessRunning(server));
 
     EXPECT_EQ(factory->LockServer(FALSE), S_OK);
-    UntilEnded(server);
+    AdvanceUntilEnded(server);
     EXPECT_EQ(LogCount("ReleaseStatics"), 1u);
 }
 

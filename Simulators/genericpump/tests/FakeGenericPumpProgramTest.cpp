@@ -25,8 +25,6 @@ namespace {
 constexpr CLSID CLSID_ServedPump = {
     0x091758DB, 0x519B, 0x45A2, {0xB5, 0x26, 0xF2, 0x25, 0xCD, 0x12, 0x6D, 0x75}};
 
-using tolk::testing::ProcessRunning;
-
 class FakeGenericPumpProgramTest : public tolk::testing::TolkTest {
 protected:
     void SetUp() override {
@@ -232,7 +230,7 @@ TEST_F(FakeGenericPumpProgramTest, EveryInstrumentOperationRoundTrips) {
     // The last release ends the program.
     data.Release();
     pump.Release();
-    AdvanceUntil([&] { return !ProcessRunning(server); });
+    AdvanceUntilEnded(server);
 }
 
 TEST_F(FakeGenericPumpProgramTest, EveryKindOfNullOutPointerReachesTheServer) {
@@ -338,7 +336,7 @@ TEST_F(FakeGenericPumpProgramTest, TheSecondInterfaceCrossesOnlyWhenScripted) {
     CComPtr<IInstrument2> second;
     EXPECT_EQ(pump.QueryInterface(&second), E_NOINTERFACE);
     pump.Release();
-    AdvanceUntil([&] { return m_servers.empty() || !ProcessRunning(*m_servers.begin()); });
+    if (!m_servers.empty()) AdvanceUntilEnded(*m_servers.begin());
 
     UseScript("instrument2 yes\n");
     ASSERT_EQ(Create(second), S_OK);
@@ -358,7 +356,7 @@ TEST_F(FakeGenericPumpProgramTest, ToldToExitOrHangTheCallerSeesAServerGone) {
     ASSERT_EQ(Create(pump), S_OK);
     int server = ServerOf(pump);
     EXPECT_EQ(pump->Stop(1), RPC_E_DISCONNECTED);
-    AdvanceUntil([&] { return !ProcessRunning(server); });
+    AdvanceUntilEnded(server);
     EXPECT_EQ(tolk::sim::ReadCallRecord(RecordPath()),
               (std::vector<std::string>{"Describe(out, out, out)", "Stop(1)"}));
 
