@@ -89,7 +89,8 @@ if [[ ${1:-} == --stress ]]; then
     failures=()
     [[ -f $failed_list ]] && mapfile -t failures < <(cut -d: -f2- "$failed_list")
     ((${#failures[@]})) || failures=("(no test named: see $log)")
-    echo "run $run of $repetitions: failed ${failures[*]} (output in $log)"
+    print_failure_digest build >>"$log"
+    echo "run $run of $repetitions: failed ${failures[*]} (output in $log, why at its end)"
     all_failures+=("${failures[@]}")
   done
   echo "passed $((repetitions - failed_runs)) of $repetitions runs under load"

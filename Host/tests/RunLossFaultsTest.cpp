@@ -55,7 +55,12 @@ TEST_F(RunLossFaultsTest, TheIxtalPumpKilledDuringARunFailsTheRun) {
     EXPECT_EQ(CountContaining(after, "IDLE"), 0u);
     EXPECT_GE(Count(after, "GetStatus: 0x00000000 FAILED errors yes"), 1u);
     EXPECT_EQ(CountContaining(after, "Failed to read module status (Ixtal-1)"), 1u);
-    EXPECT_EQ(CountContaining(after, "Ixtal-1 at " + address + ": refused"), 1u);
+    // Stopped between two exchanges, the pump refuses the next connection;
+    // stopped during one, it has closed that exchange's connection.
+    const std::string where = "Ixtal-1 at " + address + ": ";
+    EXPECT_EQ(CountContaining(after, where + "refused") +
+                  CountContaining(after, where + "closed by the instrument"),
+              1u);
     EXPECT_EQ(code, 1);
 }
 
