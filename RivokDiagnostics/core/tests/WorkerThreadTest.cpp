@@ -98,7 +98,11 @@ TEST_F(WorkerThreadTest, HeldOffExchangesFailOncePerRun) {
 
     holder->CloseInput();
     EXPECT_EQ(holder->Wait(), 0);
-    AdvanceUntil([&] { return Count(21) >= 1 && !m_app.Communicating(); });
+    // Until the held-off poll has ended: between two of its exchanges the
+    // worker holds no exchange either, but the next one follows at once.
+    // Its last step reads the instrument's information, once per program.
+    AdvanceUntil([&] { return m_app.infoRead && !m_app.Communicating(); });
+    EXPECT_EQ(Count(21), 1u);
     EXPECT_TRUE(watchdog.Tick(m_app.Communicating()).copyTexts);
     EXPECT_EQ(watchdog.Ticks(), 0);
     worker.Stop();
