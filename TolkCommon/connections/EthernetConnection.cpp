@@ -246,14 +246,13 @@ int CEthernetConnection::Transact(CInstrMsg* request, CInstrMsg* reply) {
         // the worker: what the worker uses (the client and its last error,
         // the step's context) is touched only once it is idle.
         m_bJobTimedOut = m_Context.m_IdleEvent.Wait(kStepMs) != tolk::WaitResult::Obtained;
-        if (!m_bJobTimedOut) m_WinHttp.ClearLastError();
         if (m_bJobTimedOut) {
             m_Context.Diagnostic("Transact", DiagError, "the previous step has not ended");
-        } else if (!m_pHttpConnection) {
-            m_Context.Diagnostic("Transact", DiagError, "NO SERVER");
         } else {
-            tolk::NamedMutexHold hold(m_pEthernetMutex.get(), kStepMs);
-            if (hold.Held()) {
+            m_WinHttp.ClearLastError();
+            if (!m_pHttpConnection) {
+                m_Context.Diagnostic("Transact", DiagError, "NO SERVER");
+            } else if (tolk::NamedMutexHold hold(m_pEthernetMutex.get(), kStepMs); hold.Held()) {
                 result = Exchange(request, reply);
             } else {
                 DiagnosticLog(DiagError, "Timeout", "CEthernetConnection::Transact");
