@@ -40,14 +40,14 @@ std::optional<CommandMailbox::Request> CommandMailbox::Take() {
 void CommandMailbox::Finish(Request& request, bool failed) {
     if (!request.send) m_lastFailed = false;
     if (failed) m_lastFailed = true;
-    {
-        std::lock_guard guard(m_lock);
-        if (!m_slot) {
-            m_pendingCommand = 0;
-            m_pending = false;
-        }
-    }
+    // The completion is handed over first, so that whoever sees the mailbox
+    // idle finds it already posted.
     Complete(request, failed);
+    std::lock_guard guard(m_lock);
+    if (!m_slot) {
+        m_pendingCommand = 0;
+        m_pending = false;
+    }
 }
 
 void CommandMailbox::Complete(Request& request, bool failed) {

@@ -11,8 +11,8 @@
 // program; without a poster on the serving thread) with the request's
 // failed flag. Callers may also follow the Part of the design that polls:
 // Pending() is true from queuing until the last queued request has been
-// served, and LastFailed() tells how the last served one went (a served
-// read clears it first).
+// served and its completion handed over, and LastFailed() tells how the
+// last served one went (a served read clears it first).
 #pragma once
 
 #include <atomic>

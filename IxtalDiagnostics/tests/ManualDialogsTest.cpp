@@ -145,6 +145,7 @@ TEST_F(ManualDialogsTest, SealWashPrimeLeavesTheManualControlsEnabled) {
         EXPECT_TRUE(Find<QComboBox>(dialog, ids::manual::kVentValve)->isEnabled());
     }));
     WaitForControls(1);
+    ASSERT_EQ(Controls().size(), 1u);
     ExpectControl(Controls()[0], sel::SealWash, 1, 0, 0);
 }
 
@@ -180,6 +181,7 @@ TEST_F(ManualDialogsTest, PlungerMovesTheChosenHeadAndResetsWhenDone) {
         Find<QPushButton>(dialog, kDone)->click();
         EXPECT_EQ(Mailbox().PendingCommand(), IxtalCommand::ResetPump);
     }));
+    ASSERT_EQ(Controls().size(), 2u);
     ExpectControl(Controls()[0], sel::Plunger, 1, 1, 1);
     ExpectControl(Controls()[1], sel::Plunger, 2, 2, 0);
     RunUntil([&] { return diag_testing::Contains(m_pump1.Commands(), IxtalCommand::ResetPump); });
@@ -216,6 +218,7 @@ TEST_F(ManualDialogsTest, WetPrimeRunsAndTheTimerEndsIt) {
         RunUntil([&] { return prime->text() == "Prime"; }, 10s);
         EXPECT_TRUE(Find<QPushButton>(dialog, kCancel)->isEnabled());
     }));
+    ASSERT_GE(Controls().size(), 2u);
     ExpectControl(Controls()[0], sel::PrimeFlowTime, 8, 1.5f, 0);
     ExpectControl(Controls()[1], sel::PrimeStartStop, 0, 0, 0);
 }
