@@ -1,5 +1,7 @@
 #include "TolkCommon/testsupport/FakePumpSystem.h"
 
+#include <algorithm>
+
 #include "Platform/com/Bstr.h"
 #include "Platform/text/Format.h"
 
@@ -37,7 +39,11 @@ HRESULT FakePumpSystem::GetStatusDetail(_InstrStatus* state, bool* hasErrors, BS
         std::lock_guard guard(m_record.mutex);
         ++m_record.pollsStarted;
     }
-    if (m_record.pollTimeMs > 0) m_record.neverSet.Wait(m_record.pollTimeMs);
+    for (uint32_t left = m_record.pollTimeMs; left > 0;) {
+        const uint32_t step = std::min<uint32_t>(left, 1000);
+        m_record.neverSet.Wait(step);
+        left -= step;
+    }
     m_record.Add(m_name + " GetStatusDetail");
     *state = INSTR_IDLE;
     *hasErrors = true;

@@ -29,7 +29,9 @@ struct FakePumpRecord {
     std::mutex mutex;
     std::vector<std::string> calls;
     // What GetStatusDetail answers, and how long it takes on the clock (a
-    // wait that only the clock's moving ends).
+    // wait that only the clock's moving ends, a second at a time, so that a
+    // test moving time from one deadline to the next finds the poll still
+    // under way once it has started).
     std::string statusDetail = "<ZolanStatusDetail/>";
     bool answerText = true;
     uint32_t pollTimeMs = 0;

@@ -98,13 +98,15 @@ TEST_F(StatusThreadTest, DestroyingTheLastObjectWaitsForASlowPoll) {
         std::lock_guard guard(m_record.mutex);
         return m_record.pollsStarted == 1;
     });
-    const auto pollStarted = Clock().Now();
+    // Time may have gone on by one of the poll's seconds: at least four remain.
+    ASSERT_EQ(m_record.Count("Vordel_1 GetStatusDetail"), 0u);
+    const auto releaseStarted = Clock().Now();
     WhileTimeMoves([&] {
         server.Release();
         return 0;
     });
     EXPECT_EQ(m_record.Count("Vordel_1 GetStatusDetail"), 1u);
-    EXPECT_GE(Clock().Now() - pollStarted, std::chrono::milliseconds(5000));
+    EXPECT_GE(Clock().Now() - releaseStarted, std::chrono::seconds(4));
     EXPECT_FALSE(Statics().initialized);
 }
 
