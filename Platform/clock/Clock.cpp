@@ -36,6 +36,10 @@ Clock& GetClock() {
     return *g_clock.load();
 }
 
+bool ClockIsReal() {
+    return dynamic_cast<SystemClock*>(&GetClock()) != nullptr;
+}
+
 ScopedClock::ScopedClock(Clock& clock) : m_previous(g_clock.exchange(&clock)) {}
 
 ScopedClock::~ScopedClock() {

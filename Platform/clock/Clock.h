@@ -66,6 +66,10 @@ public:
 // The clock every caller uses: the system clock unless one is installed.
 Clock& GetClock();
 
+// Whether GetClock() is a SystemClock: a wait on it can then be left to
+// the kernel whole, with no looks at the clock between.
+bool ClockIsReal();
+
 // Announces a wait for something outside the suite's threads to the clock
 // installed at its start, for as long as it lives.
 class OutsideWait {

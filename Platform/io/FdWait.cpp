@@ -29,7 +29,7 @@ WaitResult WaitForFd(int fd, short events, Clock::TimePoint deadline) {
 WaitResult WaitForFds(std::span<pollfd> fds, Clock::TimePoint deadline) {
     OutsideWait outside(deadline);
     // The real clock needs no looks between polls: one poll lasts the wait.
-    const bool real = dynamic_cast<SystemClock*>(&GetClock()) != nullptr;
+    const bool real = ClockIsReal();
     for (;;) {
         auto left = deadline - GetClock().Now();
         bool last = left <= Clock::Duration::zero();

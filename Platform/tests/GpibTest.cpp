@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "Platform/gpib/BusProtocol.h"
 #include "Platform/gpib/Gpib.h"
@@ -89,6 +90,46 @@ TEST_F(GpibWithoutBus, AHungBusCostsThirtySecondsOfClockTimeAtMost) {
         EXPECT_EQ(error, ENEB);
         unsetenv("TOLK_GPIB_BUS");
         ::unlink(path.c_str());
+    }
+}
+
+// A bus that sends more than the one frame answering a request is talking
+// nonsense: the call fails as with no board, and the stray frame is not left
+// to answer the next request.
+TEST_F(GpibWithoutBus, ABusThatAnswersTwiceFailsAsWithNoBoard) {
+    const std::string reply = gpibwire::Frame(gpibwire::EncodeReply(gpibwire::Reply{}));
+    const struct {
+        int copies;
+        bool fails;
+    } cases[] = {{1, false}, {2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copies);
+        const std::string path = HomePath("answers-" + std::to_string(c.copies));
+        UniqueFd listener = ListenUnix(path, 4);
+        ASSERT_TRUE(listener);
+        std::thread bus([&] {
+            UniqueFd client(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+            std::string request;
+            char chunk[256];
+            ssize_t n = 0;
+            while ((request.size() < 4 ||
+                    request.size() < 4 + gpibwire::FrameLength(request.data())) &&
+                   (n = ::recv(client.Get(), chunk, sizeof(chunk), 0)) > 0)
+                request.append(chunk, static_cast<size_t>(n));
+            std::string answer;
+            for (int i = 0; i < c.copies; ++i) answer += reply;
+            SendAll(client.Get(), answer);
+        });
+        setenv("TOLK_GPIB_BUS", path.c_str(), 1);
+        ibfind("GPIB0");
+        const bool failed = (ibsta() & ERR) != 0;
+        const int error = iberr();
+        unsetenv("TOLK_GPIB_BUS");
+        bus.join();
+        EXPECT_EQ(failed, c.fails);
+        if (c.fails) {
+            EXPECT_EQ(error, ENEB);
+        }
     }
 }
 
