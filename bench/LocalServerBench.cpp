@@ -7,7 +7,9 @@
 //     installation's default, and at most 2 with the main job's "Log" 2);
 //     the same ping-pong between two threads of this process is shown
 //     beside it as "bare_thread_us". The status thread polls the one
-//     instance meanwhile, as in the main job;
+//     instance meanwhile, as in the main job. The host's thread runs on one
+//     CPU, the server, the echoing process and thread on another
+//     (bench/Placement.h);
 //   IdleLocalServer: the local server left alone for TOLK_BENCH_IDLE_SECONDS
 //     (60) real seconds after it settled, once with four identified
 //     instances polled and once with one host object and no instance
@@ -38,6 +40,7 @@
 #include "TolkCommon/services/RegistryAccess.h"
 #include "bench/BareExchanges.h"
 #include "bench/BenchHome.h"
+#include "bench/Placement.h"
 #include "bench/ProcessFigures.h"
 
 namespace {
@@ -109,6 +112,8 @@ void LocalServerGetStatus(benchmark::State& state) {
         const size_t reply = FrameSize(tolk::rpc::Kind::Reply, 5);
         bench::UnixPingPong bare(call, reply, bench::EchoEnd::Process);
         bench::UnixPingPong bareThread(call, reply, bench::EchoEnd::Thread);
+        const bench::CrossCpuPlacement placement(
+            tolk::mainjob::LocalServerPrograms(bench::BinFolder()));
         bench::Comparison comparison("bare_thread_us");
         for (auto _ : state) {
             const bool done = comparison.Measure(
@@ -123,7 +128,7 @@ void LocalServerGetStatus(benchmark::State& state) {
                 break;
             }
         }
-        comparison.Report(state, label);
+        comparison.Report(state, label + "; " + placement.Label());
     }
     CoUninitialize();
 }

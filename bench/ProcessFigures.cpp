@@ -34,13 +34,21 @@ uint64_t SwitchesOfThread(const std::filesystem::path& task) {
 
 ThreadFigures FiguresOfThreads(pid_t pid) {
     ThreadFigures figures;
-    std::error_code error;
     const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        figures.cpuSeconds += CpuSecondsOfThread(task.path());
-        figures.switches += SwitchesOfThread(task.path());
+    for (const pid_t thread : ThreadsOf(pid)) {
+        figures.cpuSeconds += CpuSecondsOfThread(tasks / std::to_string(thread));
+        figures.switches += SwitchesOfThread(tasks / std::to_string(thread));
     }
     return figures;
+}
+
+std::vector<pid_t> ThreadsOf(pid_t pid) {
+    std::vector<pid_t> threads;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error))
+        threads.push_back(static_cast<pid_t>(std::stol(task.path().filename().string())));
+    return threads;
 }
 
 }  // namespace bench

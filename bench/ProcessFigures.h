@@ -1,8 +1,9 @@
-// What /proc tells of a process: the CPU time and wake-ups of its threads
+// What /proc tells of a process: its threads, their CPU time and wake-ups
 // (its resident memory is BenchHome.h's ResidentMegabytes).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -20,5 +21,8 @@ struct ThreadFigures {
 // ends between two readings takes its figures with it; the idle server's
 // threads live as long as it does.
 ThreadFigures FiguresOfThreads(pid_t pid);
+
+// The live threads of process `pid`; none when it has ended.
+std::vector<pid_t> ThreadsOf(pid_t pid);
 
 }  // namespace bench

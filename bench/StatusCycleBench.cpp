@@ -6,10 +6,11 @@
 // ping that the bus served in the cycle (target: ratio at most 1.2); the
 // bus's own counts of the cycle's requests are shown beside it: the
 // exchanges and the pings ("is the bus there"), which the yardstick leaves
-// out. And the host's GetStatus while a poll of
-// the system whose bus is gone is under way: answered from the last
-// completed poll, it takes what a call in process takes, not the poll's
-// seconds (the counter poll_seconds).
+// out. The polling thread runs on one CPU, the simulated instruments and
+// the echoing ends on another (bench/Placement.h). And the host's
+// GetStatus while a poll of the system whose bus is gone is under way:
+// answered from the last completed poll, it takes what a call in process
+// takes, not the poll's seconds (the counter poll_seconds).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -31,6 +32,7 @@
 #include "TolkCommon/instrument/HostInterfaces.h"
 #include "bench/BareExchanges.h"
 #include "bench/BenchHome.h"
+#include "bench/Placement.h"
 
 namespace {
 
@@ -101,6 +103,7 @@ void StatusPollCycle(benchmark::State& state) {
             for (uint64_t i = 0; i < busExchanges; ++i) ok = bus.Exchange() && ok;
             return ok;
         };
+        const bench::CrossCpuPlacement placement;
         bench::Comparison comparison;
         if (!polled) state.SkipWithError("the system does not poll");
         for (auto _ : state) {
@@ -109,7 +112,8 @@ void StatusPollCycle(benchmark::State& state) {
                 break;
             }
         }
-        comparison.Report(state, "Log=2 (main job); target median ratio <= 1.2");
+        comparison.Report(
+            state, "Log=2 (main job); " + placement.Label() + "; target median ratio <= 1.2");
         state.counters["http_pairs"] = static_cast<double>(ixtalPackets + rivokPackets);
         state.counters["bus_exchanges"] = static_cast<double>(busExchanges);
         state.counters["bus_pings"] = static_cast<double>(busPings);

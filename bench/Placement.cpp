@@ -1,0 +1,89 @@
+#include "bench/Placement.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "bench/ProcessFigures.h"
+
+namespace bench {
+
+namespace {
+
+// The parent of process `pid`, from the fourth field of its "stat" (the
+// second, the program's name, is in parentheses and may hold spaces).
+pid_t ParentOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos) return 0;
+    std::istringstream rest(stat.substr(end + 1));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
+// The processes started by process `root`, by its children, and so on.
+std::set<pid_t> DescendantsOf(pid_t root) {
+    std::vector<std::pair<pid_t, pid_t>> parents;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto pid = static_cast<pid_t>(std::stol(name));
+        parents.emplace_back(pid, ParentOf(pid));
+    }
+    std::set<pid_t> found;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [pid, parent] : parents) {
+            if ((parent == root || found.count(parent)) && found.insert(pid).second) grew = true;
+        }
+    }
+    return found;
+}
+
+void Pin(pid_t thread, int cpu) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    ::sched_setaffinity(thread, sizeof(one), &one);
+}
+
+}  // namespace
+
+CrossCpuPlacement::CrossCpuPlacement(const std::vector<pid_t>& processes) {
+    if (::sched_getaffinity(0, sizeof(m_before), &m_before) != 0 || CPU_COUNT(&m_before) < 2)
+        return;
+    for (int cpu = 0; cpu < CPU_SETSIZE && m_answering < 0; ++cpu) {
+        if (!CPU_ISSET(cpu, &m_before)) continue;
+        (m_measuring < 0 ? m_measuring : m_answering) = cpu;
+    }
+    Pin(0, m_measuring);
+    const pid_t self = ::getpid();
+    std::set<pid_t> answering = DescendantsOf(self);
+    answering.insert(processes.begin(), processes.end());
+    answering.insert(self);
+    for (const pid_t process : answering) {
+        for (const pid_t thread : ThreadsOf(process)) {
+            if (thread != ::gettid()) Pin(thread, m_answering);
+        }
+    }
+}
+
+CrossCpuPlacement::~CrossCpuPlacement() {
+    if (m_measuring >= 0) ::sched_setaffinity(0, sizeof(m_before), &m_before);
+}
+
+std::string CrossCpuPlacement::Label() const {
+    if (m_measuring < 0) return "threads placed by the scheduler";
+    return "measuring on CPU " + std::to_string(m_measuring) + ", answering on CPU " +
+           std::to_string(m_answering);
+}
+
+}  // namespace bench
