@@ -1,4 +1,5 @@
 // The bus calls with no bus to talk to: each fails as with no board.
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cstdlib>
@@ -108,6 +109,9 @@ TEST_F(GpibWithoutBus, ABusThatAnswersTwiceFailsAsWithNoBoard) {
         UniqueFd listener = ListenUnix(path, 4);
         ASSERT_TRUE(listener);
         std::thread bus([&] {
+            // Bounded in real time, in case the call never comes.
+            pollfd incoming{listener.Get(), POLLIN, 0};
+            if (::poll(&incoming, 1, 10000) != 1) return;
             UniqueFd client(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
             std::string request;
             char chunk[256];
