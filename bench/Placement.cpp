@@ -71,13 +71,18 @@ CrossCpuPlacement::CrossCpuPlacement(const std::vector<pid_t>& processes) {
     answering.insert(self);
     for (const pid_t process : answering) {
         for (const pid_t thread : ThreadsOf(process)) {
-            if (thread != ::gettid()) Pin(thread, m_answering);
+            if (thread == ::gettid()) continue;
+            Pin(thread, m_answering);
+            m_pinned.push_back(thread);
         }
     }
 }
 
 CrossCpuPlacement::~CrossCpuPlacement() {
-    if (m_measuring >= 0) ::sched_setaffinity(0, sizeof(m_before), &m_before);
+    if (m_measuring < 0) return;
+    ::sched_setaffinity(0, sizeof(m_before), &m_before);
+    // A thread that has ended meanwhile is not found.
+    for (const pid_t thread : m_pinned) ::sched_setaffinity(thread, sizeof(m_before), &m_before);
 }
 
 std::string CrossCpuPlacement::Label() const {

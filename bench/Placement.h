@@ -23,8 +23,9 @@ public:
     // second. Threads started later take the CPU of the thread that starts
     // them. Nothing is pinned when the calling thread may use one CPU only.
     explicit CrossCpuPlacement(const std::vector<pid_t>& processes = {});
-    // Gives the calling thread back the CPUs it had; the others end with
-    // the case.
+    // Gives the calling thread, and every thread it pinned that still
+    // lives, the CPUs the calling thread had, so threads that outlive the
+    // case do not stay on one CPU for the cases after it.
     ~CrossCpuPlacement();
     CrossCpuPlacement(const CrossCpuPlacement&) = delete;
     CrossCpuPlacement& operator=(const CrossCpuPlacement&) = delete;
@@ -37,6 +38,7 @@ private:
     cpu_set_t m_before{};
     int m_measuring = -1;
     int m_answering = -1;
+    std::vector<pid_t> m_pinned;
 };
 
 }  // namespace bench
