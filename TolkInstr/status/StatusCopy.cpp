@@ -2,6 +2,7 @@
 // document, family by family.
 #include <optional>
 
+#include "Platform/registry/RegistryStore.h"
 #include "Platform/text/Format.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkCommon/xml/NumberText.h"
@@ -55,6 +56,9 @@ struct CZolanStatusDocument::SystemLevel {
 };
 
 bool CZolanStatusDocument::CopyIntoXML() {
+    // The modules' display names are read at one look at the registry: one
+    // document names its modules from one version of the settings.
+    tolk::RegistryReadTogether together;
     try {
         const float contributorFlow = CopyPexin();
         CopyIxtal(contributorFlow);
