@@ -15,6 +15,8 @@
 #include "Platform/ipc/SharedSegment.h"
 #include "Platform/process/ProcessState.h"
 #include "Platform/rpc/Endpoint.h"
+#include "Platform/text/Format.h"
+#include "TolkCommon/services/RegistryAccess.h"
 
 namespace bench {
 
@@ -73,6 +75,11 @@ void BenchHome::Remove() {
     tolk::RemoveNamespaceObjects(m_namespace);
     tolk::rpc::RemoveNamespaceEndpoints(m_namespace);
     for (const char* name : kVariables) unsetenv(name);
+}
+
+std::string LogConfiguration() {
+    const int level = GetRegistryInt(kInstrumentsRegistryKey, "Log", 0);
+    return level == 0 ? std::string("Log unset") : tolk::Format("Log=%d", level);
 }
 
 double ResidentMegabytes(pid_t pid) {

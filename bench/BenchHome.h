@@ -58,6 +58,10 @@ CComPtr<Interface> CreateObject(const char* progId, DWORD context) {
     return object;
 }
 
+// The diagnostic log's level as the registry of the home in use holds it:
+// "Log unset" or "Log=2".
+std::string LogConfiguration();
+
 // The resident memory of process `pid` in megabytes.
 double ResidentMegabytes(pid_t pid);
 

@@ -86,12 +86,6 @@ std::string PollConfiguration() {
         GetRegistryInt(std::string(kInstrumentsRegistryKey) + "\\Zolan", "PollDelayMsec", 1600));
 }
 
-// The diagnostic log's level as the registry holds it.
-std::string LogConfiguration() {
-    const int level = GetRegistryInt(kInstrumentsRegistryKey, "Log", 0);
-    return level == 0 ? std::string("Log unset") : tolk::Format("Log=%d", level);
-}
-
 // state.range(0): the "Log" level, 0 for none set.
 void LocalServerGetStatus(benchmark::State& state) {
     bench::BenchHome home;
@@ -99,7 +93,7 @@ void LocalServerGetStatus(benchmark::State& state) {
     const int logLevel = static_cast<int>(state.range(0));
     SetLogLevel(logLevel);
     const std::string label =
-        LogConfiguration() + ", " + PollConfiguration() +
+        bench::LogConfiguration() + ", " + PollConfiguration() +
         ", 1 instance; target median ratio <= " + (logLevel == 0 ? "1.5" : "2");
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
@@ -216,7 +210,7 @@ void IdleLocalServer(benchmark::State& state) {
                 scripts[i]->identify(CComBSTR("Vordel_" + std::to_string(i + 2)), 0);
             }
         }
-        MeasureIdleServer(state, LogConfiguration() + ", " +
+        MeasureIdleServer(state, bench::LogConfiguration() + ", " +
                                      (polling ? "4 instances identified, " + PollConfiguration() +
                                                     "; target cpu < 0.3 %"
                                               : std::string("1 host object, no instance "

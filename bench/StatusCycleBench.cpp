@@ -112,8 +112,8 @@ void StatusPollCycle(benchmark::State& state) {
                 break;
             }
         }
-        comparison.Report(
-            state, "Log=2 (main job); " + placement.Label() + "; target median ratio <= 1.2");
+        comparison.Report(state, bench::LogConfiguration() + " (main job); " + placement.Label() +
+                                     "; target median ratio <= 1.2");
         state.counters["http_pairs"] = static_cast<double>(ixtalPackets + rivokPackets);
         state.counters["bus_exchanges"] = static_cast<double>(busExchanges);
         state.counters["bus_pings"] = static_cast<double>(busPings);
