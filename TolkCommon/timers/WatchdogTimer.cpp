@@ -157,9 +157,23 @@ float WatchdogTimer::GetTimeout() const {
 void WatchdogTimer::Restart(float minutes) {
     if (!IsEnabled()) return;
     DiagnosticLog(DiagDebug, "DEBUG", "Restart(%.1f) called", minutes);
+    if (Rearm(minutes)) return;
     Stop();
     if (minutes > 0) SetTimeout(minutes);
     if (GetTimeout() > 0) StartRun();
+}
+
+bool WatchdogTimer::Rearm(float minutes) {
+    std::lock_guard lock(m_state->lock);
+    State& state = *m_state;
+    if (!state.started || !state.enabled || state.acting) return false;
+    if (minutes > 0 && minutes != state.timeoutMinutes) return false;
+    // The deadline only moves later: the thread, asleep until the earlier
+    // one, finds the period not yet passed when it wakes and sleeps on until
+    // the new one, so it need not be woken now.
+    state.startTick = tolk::GetClock().TickCount();
+    state.startTime = tolk::GetClock().Now();
+    return true;
 }
 
 void WatchdogTimer::StartRun() {

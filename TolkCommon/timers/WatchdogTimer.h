@@ -79,6 +79,10 @@ protected:
 private:
     struct State;
 
+    // Restarts a run under way with the same period by moving its start to
+    // now, without waking the thread; false when the run must be stopped
+    // and started anew.
+    bool Rearm(float minutes);
     void StartRun();
     bool OnTimerThread();
     static uint32_t Run(const std::shared_ptr<State>& state);
