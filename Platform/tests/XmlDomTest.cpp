@@ -427,6 +427,64 @@ TEST(XmlDom, RememberedQueriesAnswerAsEvaluatedOnesAfterEveryChange) {
     }
 }
 
+// Guards against a remembered text outliving the change that made it wrong:
+// every step changes both documents the same way, and a document that
+// remembers its XML text must then write out what one that writes it anew
+// does, for whichever node is asked.
+TEST(XmlDom, RememberedXmlTextIsWhatIsWrittenAnewAfterEveryChange) {
+    const char* text = "<s:R xmlns:s='urn:a'><V u='1'>one</V><W>two</W><X><Y>3</Y></X></s:R>";
+    XmlDocument remembering = Parse(text);
+    XmlDocument writing = Parse(text);
+    remembering.RememberXml();
+    using Step = std::function<void(XmlDocument&)>;
+    const std::pair<const char*, Step> steps[] = {
+        {"nothing changed", [](XmlDocument&) {}},
+        {"element text", [](XmlDocument& d) { d.SelectSingleNode("//V").SetText("uno"); }},
+        {"same text again", [](XmlDocument& d) { d.SelectSingleNode("//V").SetText("uno"); }},
+        {"text of a nested element",
+         [](XmlDocument& d) { d.SelectSingleNode("//Y").FirstChild().SetText("4"); }},
+        {"attribute text", [](XmlDocument& d) { d.SelectSingleNode("//V/@u").SetText("2"); }},
+        {"attribute added",
+         [](XmlDocument& d) { d.SelectSingleNode("//W").SetAttribute("k", "v"); }},
+        {"namespace changed",
+         [](XmlDocument& d) { d.DocumentElement().Attributes().front().SetText("urn:b"); }},
+        {"child appended",
+         [](XmlDocument& d) {
+             XmlNode made = d.CreateElement("Z");
+             made.SetText("new");
+             d.DocumentElement().AppendChild(made);
+         }},
+        {"child moved",
+         [](XmlDocument& d) { d.DocumentElement().AppendChild(d.SelectSingleNode("//V")); }},
+        {"child removed",
+         [](XmlDocument& d) { d.DocumentElement().RemoveChild(d.SelectSingleNode("//W")); }},
+        {"child replaced",
+         [](XmlDocument& d) {
+             XmlNode x = d.SelectSingleNode("//X");
+             d.DocumentElement().ReplaceChild(x.Clone(true), x);
+         }},
+        {"copied from another document",
+         [](XmlDocument& d) {
+             d.DocumentElement().AppendChild(Parse("<Q>q</Q>").DocumentElement());
+         }},
+        {"text loaded", [&](XmlDocument& d) { d.LoadXml(text); }},
+        {"element text after the load",
+         [](XmlDocument& d) { d.SelectSingleNode("//W").SetText("deux"); }},
+    };
+    // Begins and ends with the root element, so that the first text asked
+    // after a step is the one remembered before it.
+    auto written = [](const XmlDocument& d) {
+        return std::vector<std::string>{d.DocumentElement().Xml(), d.DocumentElement().Xml(),
+                                        d.Xml(), d.DocumentElement().FirstChild().Xml(),
+                                        d.DocumentElement().Xml()};
+    };
+    for (const auto& [name, step] : steps) {
+        step(remembering);
+        step(writing);
+        EXPECT_EQ(written(remembering), written(writing)) << name;
+    }
+}
+
 TEST(XmlDom, ParseErrorsAreResultsAndLeaveTheDocumentEmpty) {
     XmlDocument doc = Parse("<R/>");
     for (const char* bad : {"<R>", "", "not xml", "<R></S>"}) {

@@ -63,6 +63,7 @@ void XmlDocument::RequireState() const {
 bool XmlDocument::Replace(xmlDocPtr parsed, XmlParseError error) {
     m_state->tree = parsed ? std::make_shared<XmlTree>(parsed) : EmptyTree();
     if (m_state->rememberQueries) m_state->tree->remembered = std::make_unique<RememberedQueries>();
+    m_state->tree->rememberXml = m_state->rememberXml;
     m_state->parseError = std::move(error);
     return parsed != nullptr;
 }
@@ -141,6 +142,12 @@ void XmlDocument::RememberQueries() {
     if (!m_state->tree->remembered) {
         m_state->tree->remembered = std::make_unique<RememberedQueries>();
     }
+}
+
+void XmlDocument::RememberXml() {
+    RequireState();
+    m_state->rememberXml = true;
+    m_state->tree->rememberXml = true;
 }
 
 XmlNode XmlDocument::AsNode() const {

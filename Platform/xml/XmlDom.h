@@ -140,6 +140,8 @@ private:
     // Throws unless `child` is a child of this node.
     void RequireChild(const XmlNode& child, const char* what) const;
     XmlNodeList Evaluate(std::string_view xpath, bool firstOnly) const;
+    // Xml() of an element, text, attribute or document node, written anew.
+    std::string Written() const;
 
     std::shared_ptr<detail::XmlDocumentState> m_owner;
     std::shared_ptr<detail::XmlTree> m_tree;
@@ -183,6 +185,13 @@ public:
     // changes through this layer; a tree loaded later remembers too. For
     // documents read far more often than changed, such as a schema.
     void RememberQueries();
+
+    // From now on, the XML text of the node last written out with Xml() is
+    // remembered and given again without writing it anew, until the tree
+    // changes through this layer; a tree loaded later remembers too. For
+    // documents written out again and again between few changes, such as a
+    // status document.
+    void RememberXml();
 
     // The document itself as a node, and its root element (null when none).
     XmlNode AsNode() const;

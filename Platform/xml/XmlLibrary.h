@@ -27,6 +27,8 @@ struct XmlTree {
     void Changed() {
         namePaths.Forget();
         if (remembered) remembered->Forget();
+        xmlOf = nullptr;
+        xmlText.clear();
     }
 
     xmlDocPtr doc;
@@ -35,6 +37,11 @@ struct XmlTree {
     NamePathSelections namePaths;
     // What queries selected, while the document remembers them; else null.
     std::unique_ptr<RememberedQueries> remembered;
+    // While the document remembers its XML text: the node last written out
+    // (null when none, or the tree changed since) and its text.
+    bool rememberXml = false;
+    xmlNodePtr xmlOf = nullptr;
+    std::string xmlText;
 };
 
 // The document object: its current tree and its properties.
@@ -43,6 +50,7 @@ struct XmlDocumentState {
     std::vector<std::pair<std::string, std::string>> selectionNamespaces;  // prefix, uri
     XmlParseError parseError;
     bool rememberQueries = false;  // every tree it gets remembers its queries
+    bool rememberXml = false;      // every tree it gets remembers its XML text
 };
 
 // Sets up libxml2 once per process and this thread's error handling; while

@@ -266,6 +266,15 @@ std::string XmlNode::Xml() const {
         xmlChar* escaped = xmlEncodeSpecialChars(m_tree->doc, m_namespaceDeclaration->href);
         return Name() + "=\"" + detail::TakeXmlString(escaped) + "\"";
     }
+    if (!m_tree->rememberXml) return Written();
+    if (m_tree->xmlOf != m_node) {
+        m_tree->xmlText = Written();
+        m_tree->xmlOf = m_node;
+    }
+    return m_tree->xmlText;
+}
+
+std::string XmlNode::Written() const {
     if (m_node->type == XML_DOCUMENT_NODE) {
         std::string text = "<?xml version=\"1.0\"?>\n";
         for (xmlNodePtr child = m_node->children; child != nullptr; child = child->next) {

@@ -157,6 +157,8 @@ bool CVordelInstr::BuildStatusDetail(BSTR* statusXml) {
         m_system->GetSystemDetailedStatus(*m_statusDocument, false);
         if (m_valveStates) CopyValveStates(*m_valveStates, *m_statusDocument);
         m_statusDocument->CopyIntoXML();
+        // Polls between which no value changed write out the same text.
+        if (tolk::XmlDocument dom = m_statusDocument->GetDomPtr()) dom.RememberXml();
         m_statusDocument->GenerateXML(statusXml, m_statusDocument->GetDomPtr());
         const CComBSTR generated(*statusXml);
         m_system->AppendGenericInstrumentStatusXML(statusXml);
