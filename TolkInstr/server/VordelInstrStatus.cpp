@@ -206,8 +206,9 @@ void CVordelInstr::WriteStatusFile(BSTR statusXml, bool fromDocument) {
         m_statusFile.Take(path);
         m_statusFileBytes = bytes;
     }
-    m_documentHoldsFile =
-        fromDocument && path == tolk::JoinPath(InstrumentXmlFolder(), kStatusFileName);
+    // Whether the document holds the file is looked at again before it is
+    // used, against the file at the folder of that moment.
+    m_documentHoldsFile = fromDocument;
 }
 
 bool CVordelInstr::StatusFileHolds(const std::string& path, const std::string& bytes) {
