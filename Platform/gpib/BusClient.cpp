@@ -1,11 +1,8 @@
 #include "Platform/gpib/BusClient.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -24,42 +21,11 @@ constexpr auto kBusPatience = std::chrono::seconds(30);
 // The connection of this thread to the bus, kept from call to call: the bus
 // serves any number of requests on one connection, and connecting anew for
 // each transfer cost more than the transfer. A thread connects again when
-// it calls another bus, or when the bus closed the connection.
-//
-// On the real clock the socket blocks, bounded by the bus's patience, so an
-// exchange is one send and one receive; on a virtual clock it does not, and
-// each wait looks at the clock as it goes.
+// it calls another bus, or when the bus closed the connection. The socket
+// does not block: each wait is a poll bounded by the clock.
 struct KeptConnection {
     std::string path;
     UniqueFd fd;
-    bool blocking = false;
-    // The bound of a blocking send or receive, as last set on the socket.
-    Clock::Duration bound{};
-
-    // Matches the socket's mode to the clock now installed, and a blocking
-    // socket's bound to what is left until `deadline` (set again only when
-    // it is off by more than a second); false when the socket refuses.
-    bool MatchClock(Clock::TimePoint deadline) {
-        const bool real = ClockIsReal();
-        if (real != blocking) {
-            const int flags = ::fcntl(fd.Get(), F_GETFL);
-            if (flags < 0 ||
-                ::fcntl(fd.Get(), F_SETFL, real ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) != 0)
-                return false;
-            blocking = real;
-        }
-        if (!blocking) return true;
-        const auto left = std::max(deadline - GetClock().Now(), Clock::Duration(1));
-        if (std::chrono::abs(left - bound) <= std::chrono::seconds(1)) return true;
-        const auto micros = std::chrono::ceil<std::chrono::microseconds>(left).count();
-        const timeval time{static_cast<time_t>(micros / 1000000),
-                           static_cast<suseconds_t>(micros % 1000000)};
-        if (::setsockopt(fd.Get(), SOL_SOCKET, SO_RCVTIMEO, &time, sizeof(time)) != 0 ||
-            ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &time, sizeof(time)) != 0)
-            return false;
-        bound = left;
-        return true;
-    }
 };
 thread_local KeptConnection t_connection;
 
@@ -67,21 +33,20 @@ thread_local KeptConnection t_connection;
 enum class Exchanged { Answered, Closed, Failed };
 
 // Reads one reply frame; a reply that arrived whole is taken with one read.
-// Waits on the clock only when the socket has nothing yet and does not block
-// (or stopped blocking when the bus's patience ran out). Closed when the bus
-// closed the connection before sending any of it; Failed when it sent more
-// than the one frame that answers the request.
+// Each read waits first in a poll for bytes to read: a read that blocked
+// would also be woken when the bus takes the request (the kernel wakes a
+// socket's sleepers when the bytes it sent are consumed), for nothing. Closed
+// when the bus closed the connection before sending any of it; Failed when
+// it sent more than the one frame that answers the request, or none within
+// its patience.
 Exchanged ReceiveFrame(int fd, std::string& body, Clock::TimePoint deadline) {
     std::string frame;
     size_t wanted = 4;
     char chunk[4096];
     while (frame.size() < wanted) {
+        if (WaitForFd(fd, POLLIN, deadline) != WaitResult::Obtained) return Exchanged::Failed;
         ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (WaitForFd(fd, POLLIN, deadline) != WaitResult::Obtained) return Exchanged::Failed;
-            continue;
-        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (n <= 0) return frame.empty() ? Exchanged::Closed : Exchanged::Failed;
         frame.append(chunk, static_cast<size_t>(n));
         if (wanted == 4 && frame.size() >= 4) {
@@ -120,13 +85,7 @@ std::optional<Reply> CallBus(const std::string& path, const Request& request) {
         if (!kept.fd) {
             kept.fd = ConnectUnix(path, deadline);
             kept.path = path;
-            kept.blocking = false;
-            kept.bound = Clock::Duration::zero();
             if (!kept.fd) return std::nullopt;
-        }
-        if (!kept.MatchClock(deadline)) {
-            kept.fd.Reset();
-            return std::nullopt;
         }
         std::string body;
         const Exchanged outcome = Exchange(kept.fd.Get(), frame, body, deadline);
