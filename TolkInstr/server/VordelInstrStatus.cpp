@@ -158,8 +158,9 @@ bool CVordelInstr::BuildStatusDetail(BSTR* statusXml) {
         if (m_valveStates) CopyValveStates(*m_valveStates, *m_statusDocument);
         m_statusDocument->CopyIntoXML();
         // Polls between which no value changed write out the same text.
-        if (tolk::XmlDocument dom = m_statusDocument->GetDomPtr()) dom.RememberXml();
-        m_statusDocument->GenerateXML(statusXml, m_statusDocument->GetDomPtr());
+        tolk::XmlDocument dom = m_statusDocument->GetDomPtr();
+        if (dom) dom.RememberXml();
+        m_statusDocument->GenerateXML(statusXml, dom);
         const CComBSTR generated(*statusXml);
         m_system->AppendGenericInstrumentStatusXML(statusXml);
         WriteStatusFile(*statusXml, SameText(generated, *statusXml));
