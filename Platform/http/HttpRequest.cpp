@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "Platform/text/Format.h"
@@ -275,6 +274,8 @@ bool HttpRequest::ConfigureTransfer() {
     // An empty value is written "Name;": libcurl reads "Name:" as "drop it".
     for (const auto& [name, value] : m_headers) append(name + (value.empty() ? ";" : ": " + value));
     if (!has("Expect")) append("Expect:");  // no "100-continue" round trip
+    // A body is sent as it is; libcurl would call it a form otherwise.
+    if (m_requestBody && !has("Content-Type")) append("Content-Type:");
     if (m_noCache && !has("Cache-Control")) append("Cache-Control: no-cache");
     if (m_noCache && !has("Pragma")) append("Pragma: no-cache");
 
@@ -292,15 +293,14 @@ bool HttpRequest::ConfigureTransfer() {
         set(CURLOPT_PREREQFUNCTION, &HttpRequest::OnConnected) && set(CURLOPT_PREREQDATA, this) &&
         set(CURLOPT_HEADERFUNCTION, &HttpRequest::OnHeader) && set(CURLOPT_HEADERDATA, this) &&
         set(CURLOPT_WRITEFUNCTION, &HttpRequest::OnBody) && set(CURLOPT_WRITEDATA, this) &&
-        set(CURLOPT_HTTPGET, 1L) && set(CURLOPT_UPLOAD, upload ? 1L : 0L) &&
-        set(CURLOPT_NOBODY, m_verb == "HEAD" ? 1L : 0L) &&
-        set(CURLOPT_CUSTOMREQUEST, m_verb == (upload ? "PUT" : "GET") ? nullptr : m_verb.c_str());
+        set(CURLOPT_HTTPGET, 1L) && set(CURLOPT_NOBODY, m_verb == "HEAD" ? 1L : 0L) &&
+        set(CURLOPT_CUSTOMREQUEST, m_verb == (upload ? "POST" : "GET") ? nullptr : m_verb.c_str());
     if (ok && upload) {
-        // The seek lets libcurl send the body again when a kept connection
-        // turns out to be dead after the request went out on it.
-        ok = set(CURLOPT_READFUNCTION, &HttpRequest::OnReadBody) && set(CURLOPT_READDATA, this) &&
-             set(CURLOPT_SEEKFUNCTION, &HttpRequest::OnSeekBody) && set(CURLOPT_SEEKDATA, this) &&
-             set(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_requestBody->size()));
+        // Given whole, the body goes out with the headers, in one write when
+        // it is small, and libcurl can send it again from here when a kept
+        // connection turns out to be dead after the request went out on it.
+        ok = set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_requestBody->size())) &&
+             set(CURLOPT_POSTFIELDS, m_requestBody->data());
     }
     return ok || Fail(HttpError::NotUsable, "libcurl refused an option");
 }
@@ -316,6 +316,7 @@ bool HttpRequest::Drive(Phase until) {
             return Fail(HttpError::Failed, "curl_multi_perform failed");
         }
         if (CollectFinished()) return m_error == HttpError::None;
+        if (m_phase == Phase::Sending) NoteBodySent();
         if (m_phase >= until) return true;
         int waitMs = kPollSliceMs;
         const auto phaseDeadline = PhaseDeadline();
@@ -382,7 +383,6 @@ bool HttpRequest::RetryOnNewConnection(CURLcode code) {
     }
     m_retried = true;
     DetachTransfer();
-    m_bodySent = 0;
     if (m_api.easy_setopt(m_easy, CURLOPT_FRESH_CONNECT, 1L) != CURLE_OK ||
         m_api.multi_add_handle(m_multi, m_easy) != CURLM_OK) {
         return false;
@@ -391,6 +391,16 @@ bool HttpRequest::RetryOnNewConnection(CURLcode code) {
     m_phase = Phase::Connecting;
     m_phaseStart = GetClock().Now();
     return true;
+}
+
+void HttpRequest::NoteBodySent() {
+    curl_off_t sent = 0;
+    if (m_api.easy_getinfo(m_easy, CURLINFO_SIZE_UPLOAD_T, &sent) != CURLE_OK ||
+        sent < static_cast<curl_off_t>(m_requestBody->size())) {
+        return;
+    }
+    m_phase = Phase::Receiving;
+    m_phaseStart = GetClock().Now();
 }
 
 std::optional<Clock::TimePoint> HttpRequest::PhaseDeadline() const {
@@ -460,7 +470,6 @@ void HttpRequest::ResetResponse() {
     m_rawHeaders.clear();
     m_body.clear();
     m_bodyRead = 0;
-    m_bodySent = 0;
     m_truncated = false;
     m_retried = false;
     m_contentLength.reset();
@@ -473,29 +482,6 @@ int HttpRequest::OnConnected(void* self, char*, char*, int, int) {
     request->m_phase = bodyToSend ? Phase::Sending : Phase::Receiving;
     request->m_phaseStart = GetClock().Now();
     return CURL_PREREQFUNC_OK;
-}
-
-size_t HttpRequest::OnReadBody(char* buffer, size_t size, size_t count, void* self) {
-    auto* request = static_cast<HttpRequest*>(self);
-    const std::string& body = *request->m_requestBody;
-    size_t n = std::min(size * count, body.size() - request->m_bodySent);
-    std::memcpy(buffer, body.data() + request->m_bodySent, n);
-    request->m_bodySent += n;
-    if (request->m_bodySent == body.size() && request->m_phase == Phase::Sending) {
-        request->m_phase = Phase::Receiving;
-        request->m_phaseStart = GetClock().Now();
-    }
-    return n;
-}
-
-int HttpRequest::OnSeekBody(void* self, curl_off_t offset, int origin) {
-    auto* request = static_cast<HttpRequest*>(self);
-    if (origin != SEEK_SET || offset < 0 ||
-        static_cast<size_t>(offset) > request->m_requestBody->size()) {
-        return CURL_SEEKFUNC_CANTSEEK;
-    }
-    request->m_bodySent = static_cast<size_t>(offset);
-    return CURL_SEEKFUNC_OK;
 }
 
 size_t HttpRequest::OnHeader(char* buffer, size_t size, size_t count, void* self) {

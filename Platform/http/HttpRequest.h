@@ -115,6 +115,8 @@ private:
     bool Drive(Phase until);
     bool CollectFinished();
     bool RetryOnNewConnection(CURLcode code);
+    // Moves on to receiving once libcurl has sent the whole body.
+    void NoteBodySent();
     std::optional<Clock::TimePoint> PhaseDeadline() const;
     std::optional<Clock::TimePoint> WholeDeadline() const;
     // Notes a "Content-Length" line of the response; false when it cannot be
@@ -125,8 +127,6 @@ private:
     void ResetResponse();
 
     static int OnConnected(void* self, char*, char*, int, int);
-    static size_t OnReadBody(char* buffer, size_t size, size_t count, void* self);
-    static int OnSeekBody(void* self, curl_off_t offset, int origin);
     static size_t OnHeader(char* buffer, size_t size, size_t count, void* self);
     static size_t OnBody(char* buffer, size_t size, size_t count, void* self);
 
@@ -148,7 +148,6 @@ private:
     bool m_noCache = false;
     std::vector<std::pair<std::string, std::string>> m_headers;
     std::optional<std::string> m_requestBody;
-    size_t m_bodySent = 0;
     size_t m_responseLimit = size_t{1} << 20;
     HttpTimeouts m_timeouts;
 

@@ -104,21 +104,28 @@ private:
     std::thread m_thread;
 };
 
+// A socket listening for one connection on a loopback port, which `port`
+// is set to.
+UniqueFd ListenOnLoopback(int& port) {
+    UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), length);
+    ::listen(listener.Get(), 1);
+    ::getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
 // A peer on a loopback port that takes one connection, reads the request's
 // head and then answers with the head given, followed by `trickle` again
 // and again, once per `every` on the suite's clock, until the request gives up.
 class TricklingPeer {
 public:
     TricklingPeer(std::string head, std::string trickle, Clock::Duration every)
-        : m_listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_listener.Get(), reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(m_listener.Get(), 1);
-        ::getsockname(m_listener.Get(), reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        : m_listener(ListenOnLoopback(m_port)) {
         m_thread = std::thread([=, this] { Serve(head, trickle, every); });
     }
     ~TricklingPeer() {
@@ -151,11 +158,44 @@ private:
         }
     }
 
+    int m_port = 0;  // set as the listener is made
     UniqueFd m_listener;
-    int m_port = 0;
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_stopping = false;
+    std::thread m_thread;
+};
+
+// A peer on a loopback port that takes one connection, reads once what has
+// arrived on it and answers 200 with no body.
+class OneReadPeer {
+public:
+    OneReadPeer() : m_listener(ListenOnLoopback(m_port)) {
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~OneReadPeer() {
+        ::shutdown(m_listener.Get(), SHUT_RDWR);
+        m_thread.join();
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
+    // What the one read found; valid once the request has its answer.
+    const std::string& FirstRead() const { return m_firstRead; }
+
+private:
+    void Serve() {
+        UniqueFd connection(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+        pollfd readable{connection.Get(), POLLIN, 0};
+        if (!connection || ::poll(&readable, 1, 20000) != 1) return;
+        char chunk[65536];
+        const ssize_t n = ::recv(connection.Get(), chunk, sizeof chunk, 0);
+        if (n > 0) m_firstRead.assign(chunk, static_cast<size_t>(n));
+        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+        ::send(connection.Get(), answer.data(), answer.size(), MSG_NOSIGNAL);
+    }
+
+    int m_port = 0;  // set as the listener is made
+    UniqueFd m_listener;
+    std::string m_firstRead;
     std::thread m_thread;
 };
 
@@ -460,6 +500,25 @@ TEST_F(HttpRequestTest, AKeptConnectionResetUnderTheRequestIsTriedOnceOnANewOne)
         ASSERT_TRUE(Exchange(request)) << request.ErrorText();
         EXPECT_EQ(request.Body(), "two");
         EXPECT_EQ(instrument.Connections(), 2);
+    }
+}
+
+// A small body goes out in the same write as the headers, and a body sent
+// with no "Content-Type" of the caller's goes without one.
+TEST_F(HttpRequestTest, AnUploadGoesOutWholeInOneWriteWithOnlyTheHeadersGiven) {
+    const std::string packet("\x15\x00\x06\x00\x1B\x00", 6);
+    for (const char* verb : {"PUT", "POST"}) {
+        SCOPED_TRACE(verb);
+        OneReadPeer peer;
+        HttpRequest request(m_curl, peer.Address(), 80, verb, "/Upload");
+        request.SetBody(packet.data(), packet.size());
+        ASSERT_TRUE(Exchange(request)) << request.ErrorText();
+        const std::string& sent = peer.FirstRead();
+        EXPECT_EQ(sent.rfind(std::string(verb) + " /Upload HTTP/1.1\r\n", 0), 0u) << sent;
+        EXPECT_NE(sent.find("\r\nContent-Length: 6\r\n"), std::string::npos) << sent;
+        EXPECT_EQ(sent.find("Content-Type"), std::string::npos) << sent;
+        EXPECT_EQ(sent.size() - sent.find("\r\n\r\n"), 4 + packet.size()) << sent;
+        EXPECT_EQ(sent.substr(sent.size() - packet.size()), packet);
     }
 }
 
