@@ -175,11 +175,14 @@ public:
     }
     ~OneReadPeer() {
         ::shutdown(m_listener.Get(), SHUT_RDWR);
-        m_thread.join();
+        if (m_thread.joinable()) m_thread.join();
     }
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
-    // What the one read found; valid once the request has its answer.
-    const std::string& FirstRead() const { return m_firstRead; }
+    // What the one read found, once the peer has answered (it ends then).
+    const std::string& FirstRead() {
+        if (m_thread.joinable()) m_thread.join();
+        return m_firstRead;
+    }
 
 private:
     void Serve() {
