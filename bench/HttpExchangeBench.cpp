@@ -3,7 +3,9 @@
 // through the suite's HTTP client, as the Ethernet connections and Remote
 // make it, interleaved call by call with a bare libcurl client that keeps
 // its connection, the yardstick the suite's client should stay close to
-// (target: median ratio at most 1.1).
+// (target: median ratio at most 1.1). The client runs on one CPU, the
+// instrument on another (bench/Placement.h); the comparison is repeated and
+// its figures are given over the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,6 +17,7 @@
 #include "TolkCommon/connections/EthernetProtocol.h"
 #include "TolkCommon/connections/HalvorWinHttp.h"
 #include "bench/BareExchanges.h"
+#include "bench/Placement.h"
 
 namespace {
 
@@ -64,6 +67,7 @@ void HttpExchange(benchmark::State& state) {
     tolk::sim::EthernetInstrument instrument;
     SuiteExchange suite(instrument.Address());
     bench::BareHttpExchange bare(instrument.Address(), 21, kPacket);
+    const bench::CrossCpuPlacement placement;
     bench::Comparison comparison;
     for (auto _ : state) {
         if (!comparison.Measure([&] { return suite.Exchange(); },
@@ -72,8 +76,9 @@ void HttpExchange(benchmark::State& state) {
             break;
         }
     }
-    comparison.Report(state, "one PUT/GET pair on a kept connection; target median ratio <= 1.1");
+    comparison.Report(state, "one PUT/GET pair on a kept connection; " + placement.Label() +
+                                 "; target median ratio <= 1.1");
 }
-BENCHMARK(HttpExchange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HttpExchange)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,7 +7,8 @@
 // bus's own counts of the cycle's requests are shown beside it: the
 // exchanges and the pings ("is the bus there"), which the yardstick leaves
 // out. The polling thread runs on one CPU, the simulated instruments and
-// the echoing ends on another (bench/Placement.h). And the host's
+// the echoing ends on another (bench/Placement.h); the comparison is
+// repeated and its figures are given over the repetitions. And the host's
 // GetStatus while a poll of the system whose bus is gone is under way:
 // answered from the last completed poll, it takes what a call in process
 // takes, not the poll's seconds (the counter poll_seconds).
@@ -29,7 +30,10 @@
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/ComInitialize.h"
 #include "Platform/gpib/BusProtocol.h"
+#include "Platform/ipc/NamedMutex.h"
 #include "TolkCommon/instrument/HostInterfaces.h"
+#include "TolkInstrument/DefaultStatusDetail.h"
+#include "TolkInstrument/ServerStatics.h"
 #include "bench/BareExchanges.h"
 #include "bench/BenchHome.h"
 #include "bench/Placement.h"
@@ -39,21 +43,33 @@ namespace {
 // A bus message and its answer are a few bytes of ASCII.
 constexpr size_t kBusTransferBytes = 16;
 
+// A poll that answered the status detail; a failed one answers none.
 bool PollOnce(IInstrument& system) {
     _InstrStatus state = INSTR_UNKNOWN;
     bool errors = false;
     BSTR detail = nullptr;
     const HRESULT hr = system.GetStatusDetail(&state, &errors, &detail);
+    const bool answered = detail != nullptr;
     SysFreeString(detail);
-    return SUCCEEDED(hr) && state != INSTR_FAILED;
+    return SUCCEEDED(hr) && answered && state != INSTR_FAILED;
 }
 
 // The pump-system object, created in process as the local server does, and
 // identified; the bus modules have bound their addresses on a first poll.
+// As in the local server, that poll starts from the default status-detail
+// file, which the server lays down at the first Identify (here once the
+// object's Identify has put the per-product folder in place).
 CComPtr<IInstrument> PolledPumpSystem() {
     CComPtr<IInstrument> pumpSystem =
         bench::CreateObject<IInstrument>("Halvor.ZolanDLL.1", CLSCTX_INPROC_SERVER);
     pumpSystem->Identify(CComBSTR("Vordel_1"), 1);
+    {
+        const std::unique_ptr<tolk::NamedMutex> fileMutex =
+            tolk::NamedMutex::Open(kStatusFileLockName);
+        const tolk::NamedMutexHold hold(fileMutex.get(), kStatusFileLockMs);
+        if (!hold.Held() || !WriteDefaultStatusDetailFile())
+            throw std::runtime_error("the default status-detail file cannot be written");
+    }
     PollOnce(*pumpSystem);
     return pumpSystem;
 }
@@ -121,7 +137,10 @@ void StatusPollCycle(benchmark::State& state) {
     }
     CoUninitialize();
 }
-BENCHMARK(StatusPollCycle)->Unit(benchmark::kMillisecond);
+BENCHMARK(StatusPollCycle)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 void GetStatusDuringALostBusPoll(benchmark::State& state) {
     bench::BenchHome home;
