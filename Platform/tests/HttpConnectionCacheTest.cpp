@@ -1,7 +1,5 @@
 #include "Platform/http/HttpConnectionCache.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 
 #include "Platform/http/HttpRequest.h"
 #include "Platform/io/UniqueFd.h"
+#include "Platform/testsupport/LoopbackListener.h"
 #include "Platform/testsupport/TolkTest.h"
 #include "Simulators/ethernet/EthernetInstrument.h"
 
@@ -62,15 +61,7 @@ TEST_F(HttpConnectionCacheTest, RequestsShareOneConnectionThatARestartReplaces) 
 // it answers the first request of the second.
 class DroppingServer {
 public:
-    DroppingServer() : m_listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_listener.Get(), reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(m_listener.Get(), 4);
-        ::getsockname(m_listener.Get(), reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+    DroppingServer() : m_listener(testing::ListenOnLoopback(4, m_port)) {
         m_thread = std::thread([this] { Serve(); });
     }
     ~DroppingServer() {
@@ -119,8 +110,8 @@ private:
         }
     }
 
+    int m_port = 0;  // set as the listener is made
     UniqueFd m_listener;
-    int m_port = 0;
     std::vector<std::string> m_received;
     std::thread m_thread;
 };

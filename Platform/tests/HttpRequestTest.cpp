@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Platform/io/UniqueFd.h"
+#include "Platform/testsupport/LoopbackListener.h"
 #include "Platform/testsupport/TolkTest.h"
 #include "Platform/text/Format.h"
 #include "Simulators/ethernet/EthernetInstrument.h"
@@ -104,28 +105,13 @@ private:
     std::thread m_thread;
 };
 
-// A socket listening for one connection on a loopback port, which `port`
-// is set to.
-UniqueFd ListenOnLoopback(int& port) {
-    UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), length);
-    ::listen(listener.Get(), 1);
-    ::getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    return listener;
-}
-
 // A peer on a loopback port that takes one connection, reads the request's
 // head and then answers with the head given, followed by `trickle` again
 // and again, once per `every` on the suite's clock, until the request gives up.
 class TricklingPeer {
 public:
     TricklingPeer(std::string head, std::string trickle, Clock::Duration every)
-        : m_listener(ListenOnLoopback(m_port)) {
+        : m_listener(testing::ListenOnLoopback(1, m_port)) {
         m_thread = std::thread([=, this] { Serve(head, trickle, every); });
     }
     ~TricklingPeer() {
@@ -170,7 +156,7 @@ private:
 // arrived on it and answers 200 with no body.
 class OneReadPeer {
 public:
-    OneReadPeer() : m_listener(ListenOnLoopback(m_port)) {
+    OneReadPeer() : m_listener(testing::ListenOnLoopback(1, m_port)) {
         m_thread = std::thread([this] { Serve(); });
     }
     ~OneReadPeer() {

@@ -1,12 +1,11 @@
 #include "TolkCommon/connections/SocketCom.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <future>
 
+#include "Platform/testsupport/LoopbackListener.h"
 #include "TolkCommon/connections/TransportFactory.h"
 #include "TolkCommon/services/ModelAndRootFolder.h"
 #include "TolkCommon/tests/Eventually.h"
@@ -18,24 +17,15 @@ namespace {
 // A listening socket on loopback; accepts one peer on request.
 class LoopbackServer {
 public:
-    LoopbackServer() : m_listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_listener.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_listener.Get(), 4);
-        ::getsockname(m_listener.Get(), reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
+    LoopbackServer() : m_listener(ListenOnLoopback(4, m_port)) {}
     int Port() const { return m_port; }
     UniqueFd Accept() {
         return UniqueFd(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
     }
 
 private:
+    int m_port = 0;  // set as the listener is made
     UniqueFd m_listener;
-    int m_port = 0;
 };
 
 class SocketComTest : public LogFixture {
