@@ -147,12 +147,13 @@ void EthernetInstrument::Listen(int port) {
     http.Patch(".*", other);
 
     // As an instrument does: replies go out at once, and a client may keep
-    // its connection for many exchanges.
-    // An idle connection is closed after a second, which also bounds how
-    // long Stop waits for a connection that a client keeps.
+    // its connection for many exchanges, idle for as long as the patience
+    // between two of them (a client polling every few seconds keeps its
+    // connection). Stop closes the idle ones at once.
     http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(kRequestsPerConnection);
-    http.set_keep_alive_timeout(1);
+    http.set_keep_alive_timeout(
+        std::chrono::duration_cast<std::chrono::seconds>(kPeerPatience).count());
     http.set_logger(
         [](const httplib::Request&, const httplib::Response&) { PeerConnections::AnswerSent(); });
     if (port == 0) {

@@ -60,8 +60,15 @@ void PeerConnections::enqueue(std::function<void()> serve) {
     }).detach();
 }
 
+// The server has stopped listening: the connections waiting for their peer's
+// next request are shut down rather than left to run out their keep-alive.
 void PeerConnections::shutdown() {
     std::unique_lock hold(m_lock);
+    for (auto& [number, peer] : m_peers) {
+        if (!peer.deadline || peer.socket < 0) continue;
+        ::shutdown(peer.socket, SHUT_RDWR);
+        peer.deadline.reset();
+    }
     m_changed.wait(hold, [this] { return m_serving == 0; });
 }
 

@@ -29,7 +29,8 @@ public:
 
     // Called by the server right after it accepted a connection.
     void enqueue(std::function<void()> serve) override;
-    // Waits for every connection to end.
+    // Once the server stops: shuts down the connections that wait for a
+    // request and waits for every connection to end.
     void shutdown() override;
 
     // On a connection's thread, by the server: the connection's socket,

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "Platform/http/HttpRequest.h"
@@ -73,6 +74,19 @@ TEST_F(EthernetInstrumentTest, StrayRequestsAreRefusedAndRecorded) {
     EXPECT_EQ(requests[3].method, "PUT");
 }
 
+// A TCP connection to `port` on the loopback address (closed on failure).
+UniqueFd ConnectTo(int port) {
+    UniqueFd peer(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (::connect(peer.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        return UniqueFd();
+    }
+    return peer;
+}
+
 // Whether the instrument has closed the connection: its end is read.
 bool ClosedByInstrument(int fd) {
     pollfd look{fd, POLLIN, 0};
@@ -86,12 +100,8 @@ bool ClosedByInstrument(int fd) {
 TEST_F(EthernetInstrumentTest, TricklingPeersNeitherHoldUpOthersNorStayForever) {
     std::vector<UniqueFd> slow;
     for (int i = 0; i < 24; ++i) {
-        UniqueFd peer(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(m_instrument.Port()));
-        ASSERT_EQ(::connect(peer.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        UniqueFd peer = ConnectTo(m_instrument.Port());
+        ASSERT_TRUE(peer.IsValid());
         ::send(peer.Get(), "PUT /Upl", 8, MSG_NOSIGNAL);
         slow.push_back(std::move(peer));
     }
@@ -102,6 +112,31 @@ TEST_F(EthernetInstrumentTest, TricklingPeersNeitherHoldUpOthersNorStayForever) 
                            [](const UniqueFd& peer) { return ClosedByInstrument(peer.Get()); });
     });
     EXPECT_EQ(UploadCommand(21), "200:");
+}
+
+// A client keeps its connection between exchanges as long as it likes
+// within the patience; stopping the instrument closes a kept connection at
+// once rather than when its keep-alive would have run out.
+TEST_F(EthernetInstrumentTest, StopClosesAKeptConnectionAtOnce) {
+    UniqueFd peer = ConnectTo(m_instrument.Port());
+    ASSERT_TRUE(peer.IsValid());
+    const std::string request = "GET /Other HTTP/1.1\r\nHost: instrument\r\n\r\n";
+    ASSERT_EQ(::send(peer.Get(), request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    std::string reply;
+    char buffer[512];
+    while (reply.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t got = ::recv(peer.Get(), buffer, sizeof buffer, 0);
+        ASSERT_GT(got, 0);
+        reply.append(buffer, static_cast<size_t>(got));
+    }
+    EXPECT_EQ(reply.rfind("HTTP/1.1 404", 0), 0u) << reply;
+    EXPECT_FALSE(ClosedByInstrument(peer.Get()));
+
+    const auto start = std::chrono::steady_clock::now();
+    m_instrument.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(ClosedByInstrument(peer.Get()));
 }
 
 TEST_F(EthernetInstrumentTest, TraceHasALinePerPacketWithTimePathDirectionAndBytes) {
