@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -203,6 +204,12 @@ double Ratio(double suite, double bare) {
 
 }  // namespace
 
+double Comparison::ThreadCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void Comparison::Report(benchmark::State& state, const std::string& label) {
     const double suiteMedian = Percentile(m_suite, 0.5);
     const double bareMedian = Percentile(m_bare, 0.5);
@@ -214,6 +221,8 @@ void Comparison::Report(benchmark::State& state, const std::string& label) {
     state.counters["suite_p99_us"] = suiteP99 * 1e6;
     state.counters["bare_p99_us"] = bareP99 * 1e6;
     state.counters["ratio_p99"] = Ratio(suiteP99, bareP99);
+    state.counters["suite_cpu_us"] = Percentile(m_suiteCpu, 0.5) * 1e6;
+    state.counters["bare_cpu_us"] = Percentile(m_bareCpu, 0.5) * 1e6;
     if (m_asideCounter) state.counters[m_asideCounter] = Percentile(m_aside, 0.5) * 1e6;
     state.SetLabel(label);
 }

@@ -90,8 +90,11 @@ int RunEchoPeer(int argc, char** argv);
 // The times of a suite's path and of its yardstick, taken call by call and
 // interleaved, reported per call as medians ("suite_us", "bare_us" and
 // their "ratio") and 99th percentiles ("suite_p99_us", "bare_p99_us",
-// "ratio_p99"); a second yardstick, shown beside them but not in the
-// ratios, as the counter named at construction (its median).
+// "ratio_p99"); beside them the median CPU time the measuring thread spent
+// on each ("suite_cpu_us", "bare_cpu_us"), which tells the work of the
+// suite's own thread apart from its waits on its peers; a second yardstick,
+// shown beside them but not in the ratios, as the counter named at
+// construction (its median).
 class Comparison {
 public:
     Comparison() = default;
@@ -100,13 +103,18 @@ public:
     // Runs `suite`, then `bare`, each timed; false when either answered false.
     template <class Suite, class Bare>
     bool Measure(Suite suite, Bare bare) {
+        const double startCpu = ThreadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         const bool suiteDone = suite();
         const auto between = std::chrono::steady_clock::now();
+        const double betweenCpu = ThreadCpuSeconds();
         const bool bareDone = bare();
         const auto end = std::chrono::steady_clock::now();
+        const double endCpu = ThreadCpuSeconds();
         m_suite.push_back(Seconds(between - start).count());
         m_bare.push_back(Seconds(end - between).count());
+        m_suiteCpu.push_back(betweenCpu - startCpu);
+        m_bareCpu.push_back(endCpu - betweenCpu);
         return suiteDone && bareDone;
     }
     // As above, then runs the second yardstick `aside`, timed.
@@ -124,8 +132,13 @@ public:
 private:
     using Seconds = std::chrono::duration<double>;
 
+    // The CPU time the calling thread has used so far.
+    static double ThreadCpuSeconds();
+
     std::vector<double> m_suite;
     std::vector<double> m_bare;
+    std::vector<double> m_suiteCpu;
+    std::vector<double> m_bareCpu;
     const char* m_asideCounter = nullptr;
     std::vector<double> m_aside;
 };
