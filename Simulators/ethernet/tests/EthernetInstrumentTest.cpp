@@ -120,6 +120,8 @@ TEST_F(EthernetInstrumentTest, TricklingPeersNeitherHoldUpOthersNorStayForever) 
 TEST_F(EthernetInstrumentTest, StopClosesAKeptConnectionAtOnce) {
     UniqueFd peer = ConnectTo(m_instrument.Port());
     ASSERT_TRUE(peer.IsValid());
+    const timeval patience{10, 0};  // a broken instrument fails the test, never hangs it
+    ASSERT_EQ(::setsockopt(peer.Get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience), 0);
     const std::string request = "GET /Other HTTP/1.1\r\nHost: instrument\r\n\r\n";
     ASSERT_EQ(::send(peer.Get(), request.data(), request.size(), MSG_NOSIGNAL),
               static_cast<ssize_t>(request.size()));
