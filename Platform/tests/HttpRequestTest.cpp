@@ -1,7 +1,5 @@
 #include "Platform/http/HttpRequest.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,23 +25,11 @@ using sim::EthernetScript;
 // kernel resets it), and answers that request again on a new connection.
 class ResettingInstrument {
 public:
-    ResettingInstrument() {
-        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            listen(m_listener, 4) != 0 ||
-            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("no loopback listener");
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-    }
+    ResettingInstrument()
+        : m_listener(testing::ListenOnLoopback(4, m_port)), m_thread([this] { Serve(); }) {}
     ~ResettingInstrument() {
-        shutdown(m_listener, SHUT_RDWR);
+        shutdown(m_listener.Get(), SHUT_RDWR);
         m_thread.join();
-        close(m_listener);
     }
     std::string Address() const { return Format("127.0.0.1:%d", m_port); }
     int Connections() const { return m_connections; }
@@ -79,8 +65,8 @@ private:
         (void)!write(fd, reply.data(), reply.size());
     }
     int Accept() {
-        if (!Readable(m_listener)) return -1;
-        const int fd = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (!Readable(m_listener.Get())) return -1;
+        const int fd = accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) ++m_connections;
         return fd;
     }
@@ -99,8 +85,8 @@ private:
         close(fresh);
     }
 
-    int m_listener = -1;
-    int m_port = 0;
+    int m_port = 0;  // before the listener, which sets it
+    UniqueFd m_listener;
     std::atomic<int> m_connections = 0;
     std::thread m_thread;
 };

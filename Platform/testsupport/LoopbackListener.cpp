@@ -4,6 +4,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <stdexcept>
+
 namespace tolk::testing {
 
 UniqueFd ListenOnLoopback(int backlog, int& port) {
@@ -12,9 +14,12 @@ UniqueFd ListenOnLoopback(int backlog, int& port) {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    ::bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), length);
-    ::listen(listener.Get(), backlog);
-    ::getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &length);
+    if (!listener.IsValid() ||
+        ::bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener.Get(), backlog) != 0 ||
+        ::getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("no loopback listener");
+    }
     port = ntohs(address.sin_port);
     return listener;
 }
