@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Platform/files/FileVersion.h"
 #include "Platform/gpib/Gpib.h"
@@ -95,7 +96,9 @@ public:
     // The mutex `name`; null when it cannot be opened (tried again next time).
     std::shared_ptr<tolk::NamedMutex> Get(const char* name) {
         std::lock_guard hold(m_lock);
-        std::shared_ptr<tolk::NamedMutex>& kept = m_open[name];
+        auto found = m_open.find(std::string_view(name));
+        if (found == m_open.end()) found = m_open.emplace(name, nullptr).first;
+        std::shared_ptr<tolk::NamedMutex>& kept = found->second;
         if (!kept) kept = tolk::NamedMutex::Open(name, LogAttributes());
         return kept;
     }
@@ -108,15 +111,17 @@ public:
         }
     }
     void Clear() {
-        std::map<std::string, std::shared_ptr<tolk::NamedMutex>>
-            dropped;  // closed outside the lock
+        MutexesByName dropped;  // closed outside the lock
         std::lock_guard hold(m_lock);
         dropped.swap(m_open);
     }
 
 private:
+    // Looked up by the caller's text, without a string made for it.
+    using MutexesByName = std::map<std::string, std::shared_ptr<tolk::NamedMutex>, std::less<>>;
+
     std::mutex m_lock;
-    std::map<std::string, std::shared_ptr<tolk::NamedMutex>> m_open;
+    MutexesByName m_open;
 };
 
 LogMutexes& KeptLogMutexes() {

@@ -38,6 +38,7 @@ CVordelInstr::CVordelInstr() {
     m_valveStates = OpenValveStateArea();
     m_instance = m_statusArea.AddInstance(kStatusAreaConfiguration);
     m_category = ConstructionCategory(m_instance);
+    m_callCategory = tolk::Format("%s %u", "CVordelInstr", m_instance);
     DiagnosticLog(DiagDebug, m_category.c_str(), "CVordelInstr constructor called");
 }
 
@@ -69,7 +70,7 @@ HRESULT CVordelInstr::InterfaceSupportsErrorInfo(REFIID iid) {
 CallOutcome CVordelInstr::Call(const char* operation, Refusals refusals, const CallWork& work) {
     const std::string logName = std::string("oVordel:") + operation;
     MethodTimer timer(logName.c_str(), m_lock, m_pumpIndex);
-    m_category = tolk::Format("%s %u", "CVordelInstr", m_instance);
+    m_category = m_callCategory;
     DiagnosticLog(DiagEvent, m_category.c_str(), "%s", logName.c_str());
     if (m_system) m_lastPoll.DropHandedOut(*m_system);
     const CallOutcome outcome = RunInFrame(logName, m_category, refusals, work);
@@ -81,9 +82,8 @@ CallOutcome CVordelInstr::Call(const char* operation, Refusals refusals, const C
 
 void CVordelInstr::AnswerFromLastPoll(const char* operation, const std::function<void()>& answer) {
     const std::string logName = std::string("oVordel:") + operation;
-    const std::string category = tolk::Format("%s %u", "CVordelInstr", m_instance);
-    DiagnosticLog(DiagEvent, category.c_str(), "%s (last poll)", logName.c_str());
-    RunInFrame(logName, category, Refusals::Logged, [&](std::string&) -> HRESULT {
+    DiagnosticLog(DiagEvent, m_callCategory.c_str(), "%s (last poll)", logName.c_str());
+    RunInFrame(logName, m_callCategory, Refusals::Logged, [&](std::string&) -> HRESULT {
         answer();
         return S_OK;
     });

@@ -172,7 +172,10 @@ private:
     std::unique_ptr<CZolanSystem> m_system;
     std::unique_ptr<CZolanStatusDocument> m_statusDocument;
     float m_pressureFactor = 1.0f;
+    // The category of the log lines: the construction's until the first
+    // call, the calls' from then on.
     std::string m_category;
+    std::string m_callCategory;
     std::unique_ptr<CSharedMemory> m_valveStates;
     uint32_t m_instance = 0;
     std::string m_configuration;
