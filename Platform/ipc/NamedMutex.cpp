@@ -9,6 +9,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "Platform/clock/Monotonic.h"
 #include "Platform/ipc/SharedSegment.h"
@@ -31,7 +33,10 @@ struct NamedMutexMapping {
     std::unique_ptr<SharedSegment> segment;
     int handles = 0;  // NamedMutex objects of this mapping; under Mapped().lock
     std::mutex holdsLock;
-    std::map<std::thread::id, uint32_t> holds;
+    // The holding thread and its count: one at a time, the mutex being one.
+    // Kept in a vector, whose room stays, so that taking and releasing the
+    // mutex allocates nothing.
+    std::vector<std::pair<std::thread::id, uint32_t>> holds;
     std::shared_ptr<NamedMutexMapping> held;
 
     pthread_mutex_t* mutex() const { return static_cast<pthread_mutex_t*>(segment->Data()); }
@@ -41,7 +46,12 @@ struct NamedMutexMapping {
     void NoteObtained(bool fromDeadOwner, const std::shared_ptr<NamedMutexMapping>& self) {
         std::lock_guard lock(holdsLock);
         if (fromDeadOwner) holds.clear();
-        ++holds[std::this_thread::get_id()];
+        auto mine = HoldsOf(std::this_thread::get_id());
+        if (mine == holds.end()) {
+            holds.emplace_back(std::this_thread::get_id(), 1);
+        } else {
+            ++mine->second;
+        }
         held = self;
     }
     // Releases `count` holds of the calling thread (all of them when
@@ -49,14 +59,23 @@ struct NamedMutexMapping {
     // mapping alive until the caller lets it go, outside every lock.
     bool Release(uint32_t count, std::shared_ptr<NamedMutexMapping>& keep) {
         std::lock_guard lock(holdsLock);
-        auto mine = holds.find(std::this_thread::get_id());
+        auto mine = HoldsOf(std::this_thread::get_id());
         if (mine == holds.end()) return false;
         if (count == 0 || count > mine->second) count = mine->second;
         bool unlocked = true;
         for (uint32_t n = 0; n < count; ++n) unlocked = pthread_mutex_unlock(mutex()) == 0;
-        if ((mine->second -= count) == 0) holds.erase(mine);
+        if ((mine->second -= count) == 0) {
+            *mine = holds.back();
+            holds.pop_back();
+        }
         if (holds.empty()) keep = std::move(held);
         return unlocked;
+    }
+
+private:
+    std::vector<std::pair<std::thread::id, uint32_t>>::iterator HoldsOf(std::thread::id thread) {
+        return std::find_if(holds.begin(), holds.end(),
+                            [thread](const auto& hold) { return hold.first == thread; });
     }
 };
 
@@ -110,10 +129,12 @@ int LockBefore(pthread_mutex_t* mutex, const timespec& until) {
 #endif
 }
 
+// A free mutex is taken without a look at the clock; the time-out counts
+// from the first try that found it taken.
 Attempt Acquire(pthread_mutex_t* mutex, uint32_t timeoutMs) {
-    const Clock::TimePoint deadline = DeadlineAfter(timeoutMs);
     Attempt attempt = Outcome(mutex, pthread_mutex_trylock(mutex));
     if (attempt.result) return attempt;
+    const Clock::TimePoint deadline = DeadlineAfter(timeoutMs);
     OutsideWait outside(deadline);
     while (!attempt.result) {
         const auto remaining = deadline - GetClock().Now();

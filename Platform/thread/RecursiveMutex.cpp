@@ -9,8 +9,9 @@ WaitResult RecursiveMutex::Wait(uint32_t timeoutMs) {
         ++m_count;
         return WaitResult::Obtained;
     }
+    // A free mutex is taken without a look at the clock.
     auto isFree = [this] { return m_count == 0; };
-    if (!GetClock().WaitUntil(lock, m_released, DeadlineAfter(timeoutMs), isFree)) {
+    if (!isFree() && !GetClock().WaitUntil(lock, m_released, DeadlineAfter(timeoutMs), isFree)) {
         return WaitResult::TimedOut;
     }
     m_owner = self;
