@@ -16,7 +16,6 @@ bool ResolveAll(void* handle, CurlApi& api, std::string& missing) {
     ok &= ResolveEntry(handle, "curl_global_init", api.global_init, missing);
     ok &= ResolveEntry(handle, "curl_easy_init", api.easy_init, missing);
     ok &= ResolveEntry(handle, "curl_easy_cleanup", api.easy_cleanup, missing);
-    ok &= ResolveEntry(handle, "curl_easy_reset", api.easy_reset, missing);
     ok &= ResolveEntry(handle, "curl_easy_setopt", api.easy_setopt, missing);
     ok &= ResolveEntry(handle, "curl_easy_getinfo", api.easy_getinfo, missing);
     ok &= ResolveEntry(handle, "curl_easy_strerror", api.easy_strerror, missing);

@@ -44,7 +44,7 @@ HttpConnectionCache::Handles HttpConnectionCache::Take() {
             return handles;
         }
     }
-    Handles handles{m_api.easy_init(), m_api.multi_init()};
+    Handles handles{m_api.easy_init(), m_api.multi_init(), false};
     if (handles.easy != nullptr && handles.multi != nullptr) return handles;
     if (handles.easy != nullptr) m_api.easy_cleanup(handles.easy);
     if (handles.multi != nullptr) m_api.multi_cleanup(handles.multi);
@@ -53,7 +53,6 @@ HttpConnectionCache::Handles HttpConnectionCache::Take() {
 
 void HttpConnectionCache::Give(Handles handles) {
     if (handles.easy == nullptr || handles.multi == nullptr) return;
-    m_api.easy_reset(handles.easy);
     std::lock_guard lock(m_handlesLock);
     m_handles.push_back(handles);
 }

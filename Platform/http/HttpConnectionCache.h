@@ -35,16 +35,20 @@ public:
     // The share to set as a request's CURLOPT_SHARE.
     CURLSH* Share() const { return m_share; }
 
-    // The handles one request works with.
+    // The handles one request works with. A handle given back keeps the
+    // options of the request that used it last: the next request sets each
+    // of them again, and those that are the same for every request only
+    // while `configured` is false.
     struct Handles {
         CURL* easy = nullptr;
         CURLM* multi = nullptr;
+        bool configured = false;
     };
     // Handles a finished request gave back, or new ones (null when none
     // could be made).
     Handles Take();
     // Takes back the handles of a request that is done with them (detached
-    // from each other); the easy handle's options are reset.
+    // from each other).
     void Give(Handles handles);
 
 private:

@@ -1,8 +1,10 @@
 #include "Platform/http/HttpRequest.h"
 
 #include <algorithm>
-#include <cctype>
+#include <array>
+#include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "Platform/text/Format.h"
 
@@ -15,12 +17,23 @@ namespace {
 // virtual clock sees its time-out at once.
 constexpr int kPollSliceMs = 10;
 
-bool IsTokenChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
-           std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+constexpr bool IsAsciiAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool IsToken(const std::string& text) {
+// Which bytes may stand in a token (a header name, a verb).
+constexpr std::array<bool, 256> kTokenChars = [] {
+    std::array<bool, 256> chars{};
+    for (int c = 0; c < 256; ++c) chars[c] = IsAsciiAlnum(static_cast<char>(c));
+    for (char c : std::string_view("!#$%&'*+-.^_`|~")) chars[static_cast<unsigned char>(c)] = true;
+    return chars;
+}();
+
+bool IsTokenChar(char c) {
+    return kTokenChars[static_cast<unsigned char>(c)];
+}
+
+bool IsToken(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar);
 }
 
@@ -32,23 +45,26 @@ bool IsSafePath(const std::string& path) {
 }
 
 bool IsHostChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-';
+    return IsAsciiAlnum(c) || c == '.' || c == '-';
 }
 
 // The text without leading and trailing blanks, tabs and line ends.
-std::string Trim(const std::string& text) {
-    size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos) return {};
-    size_t end = text.find_last_not_of(" \t\r\n");
-    return text.substr(begin, end - begin + 1);
+std::string_view Trim(std::string_view text) {
+    const size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) return {};
+    return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
 }
 
 // Reads the code and reason phrase of a status line "HTTP/1.1 200 OK".
-void ParseStatusLine(const std::string& line, int& code, std::string& reason) {
-    size_t codeAt = line.find(' ');
-    code = codeAt == std::string::npos ? 0 : std::atoi(line.c_str() + codeAt + 1);
-    size_t reasonAt = codeAt == std::string::npos ? codeAt : line.find(' ', codeAt + 1);
-    reason = reasonAt == std::string::npos ? "" : Trim(line.substr(reasonAt + 1));
+void ParseStatusLine(std::string_view line, int& code, std::string& reason) {
+    const size_t codeAt = line.find(' ');
+    code = 0;
+    if (codeAt != std::string_view::npos) {
+        std::from_chars(line.data() + codeAt + 1, line.data() + line.size(), code);
+    }
+    const size_t reasonAt = codeAt == std::string_view::npos ? codeAt : line.find(' ', codeAt + 1);
+    reason =
+        reasonAt == std::string_view::npos ? std::string_view() : Trim(line.substr(reasonAt + 1));
 }
 
 const char* PhaseName(int phase) {
@@ -56,26 +72,26 @@ const char* PhaseName(int phase) {
     return kNames[phase];
 }
 
-// Splits CR LF separated "Name: value" lines; nullopt when one is malformed.
-std::optional<std::vector<std::pair<std::string, std::string>>> ParseHeaderLines(
-    const std::string& lines) {
-    std::vector<std::pair<std::string, std::string>> parsed;
-    size_t pos = 0;
-    while (pos < lines.size()) {
-        size_t end = lines.find("\r\n", pos);
-        std::string line = lines.substr(pos, end == std::string::npos ? end : end - pos);
-        pos = end == std::string::npos ? lines.size() : end + 2;
+// Calls `take(name, value)` for each of the CR LF separated "Name: value"
+// lines; false at the first malformed one.
+template <class Take>
+bool ForEachHeaderLine(std::string_view lines, Take take) {
+    while (!lines.empty()) {
+        const size_t end = lines.find("\r\n");
+        const std::string_view line = lines.substr(0, end);
+        lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 2);
         if (line.empty()) continue;
-        size_t colon = line.find(':');
-        if (colon == std::string::npos) return std::nullopt;
-        std::string name = line.substr(0, colon);
-        std::string value = Trim(line.substr(colon + 1));
-        if (!IsToken(name) || value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
-            return std::nullopt;
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos) return false;
+        const std::string_view name = line.substr(0, colon);
+        const std::string_view value = Trim(line.substr(colon + 1));
+        if (!IsToken(name) ||
+            value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+            return false;
         }
-        parsed.emplace_back(std::move(name), std::move(value));
+        take(name, value);
     }
-    return parsed;
+    return true;
 }
 
 HttpError Classify(CURLcode code) {
@@ -148,39 +164,37 @@ HttpRequest::HttpRequest(const CurlLibrary& library, std::string host, int defau
       m_host(std::move(host)),
       m_defaultPort(defaultPort),
       m_verb(std::move(verb)),
-      m_path(std::move(path)) {
+      m_path(std::move(path)),
+      m_target(ParseHttpHost(m_host, m_defaultPort)),
+      m_verbAndPathFit(IsToken(m_verb) && IsSafePath(m_path)) {
     if (!library.IsUsable()) return;
     m_api = library.Api();
     if (m_connections) {
-        HttpConnectionCache::Handles handles = m_connections->Take();
-        m_easy = handles.easy;
-        m_multi = handles.multi;
+        m_handles = m_connections->Take();
         return;
     }
-    m_easy = m_api.easy_init();
-    m_multi = m_api.multi_init();
+    m_handles = {m_api.easy_init(), m_api.multi_init(), false};
 }
 
 HttpRequest::~HttpRequest() {
     DetachTransfer();
     if (m_connections) {
-        m_connections->Give({m_easy, m_multi});
+        m_connections->Give(m_handles);
     } else {
-        if (m_easy != nullptr) m_api.easy_cleanup(m_easy);
-        if (m_multi != nullptr) m_api.multi_cleanup(m_multi);
+        if (m_handles.easy != nullptr) m_api.easy_cleanup(m_handles.easy);
+        if (m_handles.multi != nullptr) m_api.multi_cleanup(m_handles.multi);
     }
     if (m_headerList != nullptr) m_api.slist_free_all(m_headerList);
 }
 
 bool HttpRequest::AddHeaders(const std::string& lines, bool onlyIfNew) {
-    auto parsed = ParseHeaderLines(lines);
-    if (!parsed) return false;
-    for (auto& header : *parsed) {
-        bool present = std::any_of(m_headers.begin(), m_headers.end(), [&](const auto& h) {
-            return EqualsNoCase(h.first, header.first);
+    if (!ForEachHeaderLine(lines, [](std::string_view, std::string_view) {})) return false;
+    ForEachHeaderLine(lines, [&](std::string_view name, std::string_view value) {
+        const bool present = std::any_of(m_headers.begin(), m_headers.end(), [&](const auto& h) {
+            return EqualsNoCase(h.first, name);
         });
-        if (!(onlyIfNew && present)) m_headers.push_back(std::move(header));
-    }
+        if (!(onlyIfNew && present)) m_headers.emplace_back(name, value);
+    });
     return true;
 }
 
@@ -192,33 +206,35 @@ bool HttpRequest::Send() {
     DetachTransfer();
     ResetResponse();
     if (m_cancelled) return Fail(HttpError::Cancelled, "cancelled before sending");
-    if (m_easy == nullptr || m_multi == nullptr) {
+    if (m_handles.easy == nullptr || m_handles.multi == nullptr) {
         return Fail(HttpError::NotUsable, "no libcurl handle");
     }
-    if (!CheckRequest() || !StartTransfer()) return false;
-    return Drive(Phase::Receiving);
+    const HttpHost* host = CheckRequest();
+    if (host == nullptr || !StartTransfer(*host)) return false;
+    return Drive(Phase::Receiving, Start::Perform);
 }
 
 bool HttpRequest::ReceiveResponse() {
     if (m_phase == Phase::Idle) return Fail(HttpError::BadRequest, "not sent");
     if (m_phase == Phase::Done) return m_error == HttpError::None;
-    return Drive(Phase::Done);
+    // Send left libcurl with nothing to do until the peer answers.
+    return Drive(Phase::Done, Start::Wait);
 }
 
 void HttpRequest::Cancel() {
     m_cancelled = true;
-    if (m_multi != nullptr) m_api.multi_wakeup(m_multi);
+    if (m_handles.multi != nullptr) m_api.multi_wakeup(m_handles.multi);
 }
 
 std::optional<std::string> HttpRequest::ResponseHeader(const std::string& name) const {
-    size_t pos = 0;
-    while (pos < m_rawHeaders.size()) {
-        size_t end = m_rawHeaders.find('\n', pos);
-        std::string line = m_rawHeaders.substr(pos, end == std::string::npos ? end : end - pos);
-        pos = end == std::string::npos ? m_rawHeaders.size() : end + 1;
-        size_t colon = line.find(':');
-        if (colon != std::string::npos && EqualsNoCase(line.substr(0, colon), name)) {
-            return Trim(line.substr(colon + 1));
+    std::string_view lines = m_rawHeaders;
+    while (!lines.empty()) {
+        const size_t end = lines.find('\n');
+        const std::string_view line = lines.substr(0, end);
+        lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+        const size_t colon = line.find(':');
+        if (colon != std::string_view::npos && EqualsNoCase(line.substr(0, colon), name)) {
+            return std::string(Trim(line.substr(colon + 1)));
         }
     }
     return std::nullopt;
@@ -232,23 +248,23 @@ size_t HttpRequest::ReadBody(void* buffer, size_t size) {
     return count;
 }
 
-bool HttpRequest::CheckRequest() {
-    if (!ParseHttpHost(m_host, m_defaultPort)) {
-        return Fail(HttpError::BadRequest, Format("bad host '%.60s'", m_host.c_str()));
+const HttpHost* HttpRequest::CheckRequest() {
+    if (!m_target) {
+        Fail(HttpError::BadRequest, Format("bad host '%.60s'", m_host.c_str()));
+    } else if (!m_verbAndPathFit) {
+        Fail(HttpError::BadRequest, "bad verb or path");
+    } else if (m_referrer.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos ||
+               m_userAgent.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+        Fail(HttpError::BadRequest, "bad referrer or user agent");
+    } else {
+        return &*m_target;
     }
-    if (!IsToken(m_verb) || !IsSafePath(m_path)) {
-        return Fail(HttpError::BadRequest, "bad verb or path");
-    }
-    if (m_referrer.find_first_of(std::string("\r\n\0", 3)) != std::string::npos ||
-        m_userAgent.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
-        return Fail(HttpError::BadRequest, "bad referrer or user agent");
-    }
-    return true;
+    return nullptr;
 }
 
-bool HttpRequest::StartTransfer() {
-    if (!ConfigureTransfer()) return false;
-    if (m_api.multi_add_handle(m_multi, m_easy) != CURLM_OK) {
+bool HttpRequest::StartTransfer(const HttpHost& host) {
+    if (!ConfigureTransfer(host)) return false;
+    if (m_api.multi_add_handle(m_handles.multi, m_handles.easy) != CURLM_OK) {
         return Fail(HttpError::Failed, "curl_multi_add_handle failed");
     }
     m_attached = true;
@@ -258,21 +274,30 @@ bool HttpRequest::StartTransfer() {
     return true;
 }
 
-bool HttpRequest::ConfigureTransfer() {
-    HttpHost host = *ParseHttpHost(m_host, m_defaultPort);
-    std::string url = Format("http://%s:%d%s", host.name.c_str(), host.port, m_path.c_str());
+bool HttpRequest::ConfigureTransfer(const HttpHost& host) {
+    std::string url = "http://";
+    url.append(host.name).append(1, ':').append(std::to_string(host.port)).append(m_path);
 
     if (m_headerList != nullptr) m_api.slist_free_all(m_headerList);
     m_headerList = nullptr;
-    auto append = [this](const std::string& line) {
-        m_headerList = m_api.slist_append(m_headerList, line.c_str());
+    auto append = [this](const char* line) {
+        m_headerList = m_api.slist_append(m_headerList, line);
     };
     auto has = [this](const char* name) {
         return std::any_of(m_headers.begin(), m_headers.end(),
                            [&](const auto& h) { return EqualsNoCase(h.first, name); });
     };
-    // An empty value is written "Name;": libcurl reads "Name:" as "drop it".
-    for (const auto& [name, value] : m_headers) append(name + (value.empty() ? ";" : ": " + value));
+    std::string line;
+    for (const auto& [name, value] : m_headers) {
+        // An empty value is written "Name;": libcurl reads "Name:" as "drop it".
+        line.assign(name);
+        if (value.empty()) {
+            line.append(1, ';');
+        } else {
+            line.append(": ").append(value);
+        }
+        append(line.c_str());
+    }
     if (!has("Expect")) append("Expect:");  // no "100-continue" round trip
     // A body is sent as it is; libcurl would call it a form otherwise.
     if (m_requestBody && !has("Content-Type")) append("Content-Type:");
@@ -280,43 +305,54 @@ bool HttpRequest::ConfigureTransfer() {
     if (m_noCache && !has("Pragma")) append("Pragma: no-cache");
 
     auto set = [this](CURLoption option, auto value) {
-        return m_api.easy_setopt(m_easy, option, value) == CURLE_OK;
+        return m_api.easy_setopt(m_handles.easy, option, value) == CURLE_OK;
     };
-    bool upload = m_requestBody.has_value();
-    bool ok =
-        set(CURLOPT_URL, url.c_str()) && set(CURLOPT_PROTOCOLS_STR, "http") &&
-        set(CURLOPT_PROXY, "") && set(CURLOPT_NOSIGNAL, 1L) && set(CURLOPT_FRESH_CONNECT, 0L) &&
+    if (!m_handles.configured) {
+        m_handles.configured =
+            set(CURLOPT_PROTOCOLS_STR, "http") && set(CURLOPT_PROXY, "") &&
+            set(CURLOPT_NOSIGNAL, 1L) &&
+            set(CURLOPT_SHARE, m_connections ? m_connections->Share() : nullptr) &&
+            set(CURLOPT_PREREQFUNCTION, &HttpRequest::OnConnected) &&
+            set(CURLOPT_HEADERFUNCTION, &HttpRequest::OnHeader) &&
+            set(CURLOPT_WRITEFUNCTION, &HttpRequest::OnBody);
+        if (!m_handles.configured) return Fail(HttpError::NotUsable, "libcurl refused an option");
+    }
+    // A body given whole goes out with the headers, in one write when it is
+    // small, and libcurl can send it again from here when a kept connection
+    // turns out to be dead after the request went out on it. Without a body
+    // the request is a GET unless its verb says otherwise.
+    const bool upload = m_requestBody.has_value();
+    const curl_off_t bodySize = upload ? static_cast<curl_off_t>(m_requestBody->size()) : -1;
+    const bool ok =
+        set(CURLOPT_URL, url.c_str()) && set(CURLOPT_FRESH_CONNECT, 0L) &&
         set(CURLOPT_HTTPHEADER, m_headerList) &&
-        set(CURLOPT_SHARE, m_connections ? m_connections->Share() : nullptr) &&
         set(CURLOPT_USERAGENT, m_userAgent.empty() ? nullptr : m_userAgent.c_str()) &&
         set(CURLOPT_REFERER, m_referrer.empty() ? nullptr : m_referrer.c_str()) &&
-        set(CURLOPT_PREREQFUNCTION, &HttpRequest::OnConnected) && set(CURLOPT_PREREQDATA, this) &&
-        set(CURLOPT_HEADERFUNCTION, &HttpRequest::OnHeader) && set(CURLOPT_HEADERDATA, this) &&
-        set(CURLOPT_WRITEFUNCTION, &HttpRequest::OnBody) && set(CURLOPT_WRITEDATA, this) &&
-        set(CURLOPT_HTTPGET, 1L) && set(CURLOPT_NOBODY, m_verb == "HEAD" ? 1L : 0L) &&
+        set(CURLOPT_PREREQDATA, this) && set(CURLOPT_HEADERDATA, this) &&
+        set(CURLOPT_WRITEDATA, this) && set(CURLOPT_POSTFIELDSIZE_LARGE, bodySize) &&
+        set(CURLOPT_POSTFIELDS, upload ? m_requestBody->data() : nullptr) &&
+        (upload || set(CURLOPT_HTTPGET, 1L)) && set(CURLOPT_NOBODY, m_verb == "HEAD" ? 1L : 0L) &&
         set(CURLOPT_CUSTOMREQUEST, m_verb == (upload ? "POST" : "GET") ? nullptr : m_verb.c_str());
-    if (ok && upload) {
-        // Given whole, the body goes out with the headers, in one write when
-        // it is small, and libcurl can send it again from here when a kept
-        // connection turns out to be dead after the request went out on it.
-        ok = set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_requestBody->size())) &&
-             set(CURLOPT_POSTFIELDS, m_requestBody->data());
-    }
     return ok || Fail(HttpError::NotUsable, "libcurl refused an option");
 }
 
-bool HttpRequest::Drive(Phase until) {
+bool HttpRequest::Drive(Phase until, Start start) {
     // The clock learns each deadline once, not at every poll.
     std::optional<OutsideWait> outside;
     std::optional<Clock::TimePoint> announced;
-    for (;;) {
+    for (bool perform = start == Start::Perform;; perform = true) {
         if (m_cancelled) return Fail(HttpError::Cancelled, "cancelled");
         int running = 0;
-        if (m_api.multi_perform(m_multi, &running) != CURLM_OK) {
+        if (perform && m_api.multi_perform(m_handles.multi, &running) != CURLM_OK) {
             return Fail(HttpError::Failed, "curl_multi_perform failed");
         }
-        if (CollectFinished()) return m_error == HttpError::None;
-        if (m_phase == Phase::Sending) NoteBodySent();
+        if (perform && CollectFinished()) return m_error == HttpError::None;
+        const Clock::TimePoint now = GetClock().Now();
+        if (m_progressed) {
+            m_phaseStart = now;
+            m_progressed = false;
+        }
+        if (m_phase == Phase::Sending) NoteBodySent(now);
         if (m_phase >= until) return true;
         int waitMs = kPollSliceMs;
         const auto phaseDeadline = PhaseDeadline();
@@ -325,7 +361,7 @@ bool HttpRequest::Drive(Phase until) {
             wholeDeadline && (!phaseDeadline || *wholeDeadline < *phaseDeadline);
         const auto deadline = wholeFirst ? wholeDeadline : phaseDeadline;
         if (deadline) {
-            auto left = *deadline - GetClock().Now();
+            auto left = *deadline - now;
             if (left <= Clock::Duration::zero()) {
                 return Fail(HttpError::TimedOut,
                             wholeFirst
@@ -340,14 +376,14 @@ bool HttpRequest::Drive(Phase until) {
             if (deadline) outside.emplace(*deadline);
             announced = deadline;
         }
-        m_api.multi_poll(m_multi, nullptr, 0, waitMs, nullptr);
+        m_api.multi_poll(m_handles.multi, nullptr, 0, waitMs, nullptr);
     }
 }
 
 bool HttpRequest::CollectFinished() {
     int queued = 0;
-    while (CURLMsg* message = m_api.multi_info_read(m_multi, &queued)) {
-        if (message->msg != CURLMSG_DONE || message->easy_handle != m_easy) continue;
+    while (CURLMsg* message = m_api.multi_info_read(m_handles.multi, &queued)) {
+        if (message->msg != CURLMSG_DONE || message->easy_handle != m_handles.easy) continue;
         CURLcode code = message->data.result;
         if (!m_badAnswer.empty()) {
             Fail(HttpError::BadAnswer, m_badAnswer);
@@ -360,7 +396,7 @@ bool HttpRequest::CollectFinished() {
             return true;
         }
         long status = 0;
-        m_api.easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+        m_api.easy_getinfo(m_handles.easy, CURLINFO_RESPONSE_CODE, &status);
         m_status = static_cast<int>(status);
         DetachTransfer();
         m_phase = Phase::Done;
@@ -377,14 +413,14 @@ bool HttpRequest::CollectFinished() {
 bool HttpRequest::RetryOnNewConnection(CURLcode code) {
     long newConnections = -1;
     if (m_retried || Classify(code) != HttpError::PeerClosed || !m_rawHeaders.empty() ||
-        m_api.easy_getinfo(m_easy, CURLINFO_NUM_CONNECTS, &newConnections) != CURLE_OK ||
+        m_api.easy_getinfo(m_handles.easy, CURLINFO_NUM_CONNECTS, &newConnections) != CURLE_OK ||
         newConnections != 0) {
         return false;
     }
     m_retried = true;
     DetachTransfer();
-    if (m_api.easy_setopt(m_easy, CURLOPT_FRESH_CONNECT, 1L) != CURLE_OK ||
-        m_api.multi_add_handle(m_multi, m_easy) != CURLM_OK) {
+    if (m_api.easy_setopt(m_handles.easy, CURLOPT_FRESH_CONNECT, 1L) != CURLE_OK ||
+        m_api.multi_add_handle(m_handles.multi, m_handles.easy) != CURLM_OK) {
         return false;
     }
     m_attached = true;
@@ -393,14 +429,14 @@ bool HttpRequest::RetryOnNewConnection(CURLcode code) {
     return true;
 }
 
-void HttpRequest::NoteBodySent() {
+void HttpRequest::NoteBodySent(Clock::TimePoint now) {
     curl_off_t sent = 0;
-    if (m_api.easy_getinfo(m_easy, CURLINFO_SIZE_UPLOAD_T, &sent) != CURLE_OK ||
+    if (m_api.easy_getinfo(m_handles.easy, CURLINFO_SIZE_UPLOAD_T, &sent) != CURLE_OK ||
         sent < static_cast<curl_off_t>(m_requestBody->size())) {
         return;
     }
     m_phase = Phase::Receiving;
-    m_phaseStart = GetClock().Now();
+    m_phaseStart = now;
 }
 
 std::optional<Clock::TimePoint> HttpRequest::PhaseDeadline() const {
@@ -457,7 +493,7 @@ bool HttpRequest::Fail(HttpError error, std::string text) {
 }
 
 void HttpRequest::DetachTransfer() {
-    if (m_attached) m_api.multi_remove_handle(m_multi, m_easy);
+    if (m_attached) m_api.multi_remove_handle(m_handles.multi, m_handles.easy);
     m_attached = false;
 }
 
@@ -472,6 +508,7 @@ void HttpRequest::ResetResponse() {
     m_bodyRead = 0;
     m_truncated = false;
     m_retried = false;
+    m_progressed = false;
     m_contentLength.reset();
     m_badAnswer.clear();
 }
@@ -480,27 +517,28 @@ int HttpRequest::OnConnected(void* self, char*, char*, int, int) {
     auto* request = static_cast<HttpRequest*>(self);
     bool bodyToSend = request->m_requestBody && !request->m_requestBody->empty();
     request->m_phase = bodyToSend ? Phase::Sending : Phase::Receiving;
-    request->m_phaseStart = GetClock().Now();
+    request->m_progressed = true;
     return CURL_PREREQFUNC_OK;
 }
 
 size_t HttpRequest::OnHeader(char* buffer, size_t size, size_t count, void* self) {
     auto* request = static_cast<HttpRequest*>(self);
-    std::string line(buffer, size * count);
-    if (line.rfind("HTTP/", 0) == 0) {
+    const std::string_view line(buffer, size * count);
+    if (line.starts_with("HTTP/")) {
         // A new status line starts the headers of a new response.
         request->m_rawHeaders.clear();
         request->m_contentLength.reset();
         ParseStatusLine(line, request->m_status, request->m_statusText);
     }
     const size_t colon = line.find(':');
-    if (colon != std::string::npos && EqualsNoCase(line.substr(0, colon), "Content-Length") &&
-        !request->TakeContentLength(Trim(line.substr(colon + 1)))) {
+    if (colon != std::string_view::npos && EqualsNoCase(line.substr(0, colon), "Content-Length") &&
+        !request->TakeContentLength(std::string(Trim(line.substr(colon + 1))))) {
         return 0;  // ends the transfer; CollectFinished reports the bad answer
     }
+    if (request->m_rawHeaders.empty()) request->m_rawHeaders.reserve(256);
     request->m_rawHeaders += line;
     request->m_phase = Phase::Receiving;
-    request->m_phaseStart = GetClock().Now();
+    request->m_progressed = true;
     return line.size();
 }
 
@@ -508,7 +546,7 @@ size_t HttpRequest::OnBody(char* buffer, size_t size, size_t count, void* self) 
     auto* request = static_cast<HttpRequest*>(self);
     size_t n = size * count;
     size_t room = request->m_responseLimit - request->m_body.size();
-    request->m_phaseStart = GetClock().Now();
+    request->m_progressed = true;
     if (n > room) {
         request->m_body.append(buffer, room);
         request->m_truncated = true;

@@ -109,14 +109,21 @@ public:
 private:
     enum class Phase { Idle, Connecting, Sending, Receiving, Done };
 
-    bool CheckRequest();
-    bool StartTransfer();
-    bool ConfigureTransfer();
-    bool Drive(Phase until);
+    // The host to send to, once the request is found fit to go out; null,
+    // with the error set, when it is not.
+    const HttpHost* CheckRequest();
+    bool StartTransfer(const HttpHost& host);
+    bool ConfigureTransfer(const HttpHost& host);
+    // Whether a drive starts by letting libcurl work or by waiting for the
+    // peer (or for libcurl's own next deadline).
+    enum class Start { Perform, Wait };
+    // Lets libcurl work and waits for the socket in turn, until the request
+    // has reached `until`, failed or timed out.
+    bool Drive(Phase until, Start start);
     bool CollectFinished();
     bool RetryOnNewConnection(CURLcode code);
     // Moves on to receiving once libcurl has sent the whole body.
-    void NoteBodySent();
+    void NoteBodySent(Clock::TimePoint now);
     std::optional<Clock::TimePoint> PhaseDeadline() const;
     std::optional<Clock::TimePoint> WholeDeadline() const;
     // Notes a "Content-Length" line of the response; false when it cannot be
@@ -134,8 +141,7 @@ private:
     // Declared before the handles: the easy handle is cleaned up while the
     // share it uses still stands.
     std::shared_ptr<HttpConnectionCache> m_connections;
-    CURL* m_easy = nullptr;
-    CURLM* m_multi = nullptr;
+    HttpConnectionCache::Handles m_handles;
     curl_slist* m_headerList = nullptr;
     bool m_attached = false;
 
@@ -143,6 +149,8 @@ private:
     int m_defaultPort;
     std::string m_verb;
     std::string m_path;
+    std::optional<HttpHost> m_target;  // m_host read, or nullopt when malformed
+    bool m_verbAndPathFit;
     std::string m_userAgent;
     std::string m_referrer;
     bool m_noCache = false;
@@ -154,6 +162,9 @@ private:
     std::atomic<bool> m_cancelled{false};
     Phase m_phase = Phase::Idle;
     Clock::TimePoint m_phaseStart;
+    // Set by libcurl's callbacks when the peer moved the request on: the
+    // phase's limit counts again from the time the drive next reads.
+    bool m_progressed = false;
     Clock::TimePoint m_sendStart;
 
     HttpError m_error = HttpError::None;

@@ -131,6 +131,46 @@ TEST_F(HttpConnectionCacheTest, RequestOnADroppedConnectionIsSentOnceMoreOnANewO
     }
 }
 
+// The cache hands one request's handles to the next: each request goes out
+// as it was made, with nothing of the one before it.
+TEST_F(HttpConnectionCacheTest, ARequestCarriesNothingOfTheOneBeforeIt) {
+    sim::EthernetInstrument instrument;
+    const std::string packet = sim::EmptyPacket(5);
+    auto exchange = [&](const char* verb, const char* path, const std::string* body, bool dressed) {
+        HttpRequest request(m_curl, instrument.Address(), 80, verb, path, m_cache);
+        if (dressed) {
+            request.SetReferrer("http://" + instrument.Address() + "/");
+            request.SetUserAgent("Dressed");
+            request.SetNoCache(true);
+            request.AddHeaders("X-Dressed: 1\r\n", false);
+        }
+        if (body != nullptr) request.SetBody(body->data(), body->size());
+        return request.Send() && request.ReceiveResponse();
+    };
+    ASSERT_TRUE(exchange("PUT", "/Upload", &packet, true));
+    ASSERT_TRUE(exchange("GET", "/Respond", nullptr, false));
+    ASSERT_TRUE(exchange("DELETE", "/Other", nullptr, false));
+    ASSERT_TRUE(exchange("POST", "/Other", &packet, false));
+    ASSERT_TRUE(exchange("GET", "/Respond", nullptr, true));
+
+    const auto requests = instrument.Requests();
+    ASSERT_EQ(requests.size(), 5u);
+    const char* const methods[] = {"PUT", "GET", "DELETE", "POST", "GET"};
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const sim::RecordedRequest& request = requests[i];
+        const bool dressed = i == 0 || i == 4;
+        const bool withBody = i == 0 || i == 3;
+        EXPECT_EQ(request.method, methods[i]) << i;
+        EXPECT_EQ(request.body, withBody ? packet : "") << i;
+        EXPECT_EQ(request.HeaderCount("Content-Length"), withBody ? 1u : 0u) << i;
+        for (const char* header : {"Referer", "X-Dressed", "Cache-Control", "Pragma"}) {
+            EXPECT_EQ(request.HeaderCount(header), dressed ? 1u : 0u) << i << " " << header;
+        }
+        EXPECT_EQ(request.Header("User-Agent"), dressed ? "Dressed" : "") << i;
+        EXPECT_EQ(request.clientPort, requests[0].clientPort) << i;  // one kept connection
+    }
+}
+
 TEST_F(HttpConnectionCacheTest, NotMadeWithoutTheLibrary) {
     CurlLibrary unloaded;
     EXPECT_FALSE(HttpConnectionCache::Make(unloaded));

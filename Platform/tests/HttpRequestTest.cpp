@@ -266,7 +266,7 @@ TEST_F(HttpRequestTest, AnyStatusAndBodyComeBackAsAnswered) {
 
 TEST_F(HttpRequestTest, HeaderLinesAreCheckedAndAddedOnlyWhenNewIfAsked) {
     struct Case {
-        const char* lines;
+        std::string lines;
         bool onlyIfNew;
         bool accepted;
     } cases[] = {
@@ -278,6 +278,7 @@ TEST_F(HttpRequestTest, HeaderLinesAreCheckedAndAddedOnlyWhenNewIfAsked) {
         {"X-Bad: a\nInjected: b", false, false},
         {"X-Bad: a\rb", false, false},
         {"X-Three: ok\r\nbroken\r\n", false, false},  // nothing of it is added
+        {std::string("X-B\0ad: a", 9), false, false},
     };
     auto request = Upload(9, sim::EmptyPacket(9));
     for (const auto& c : cases) EXPECT_EQ(request->AddHeaders(c.lines, c.onlyIfNew), c.accepted);

@@ -28,8 +28,8 @@ int CompareNoCase(const std::string& a, const std::string& b) {
     return strcasecmp(a.c_str(), b.c_str());
 }
 
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && CompareNoCase(a, b) == 0;
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <string_view>
 
 namespace tolk {
 
@@ -10,7 +11,7 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 std::string FormatV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 // Case-insensitive comparison of ASCII letters (registry and file names).
-bool EqualsNoCase(const std::string& a, const std::string& b);
+bool EqualsNoCase(std::string_view a, std::string_view b);
 int CompareNoCase(const std::string& a, const std::string& b);
 // Whether `text` begins with `prefix`, ASCII letters compared without case.
 bool StartsWithNoCase(const std::string& text, const std::string& prefix);
