@@ -60,18 +60,25 @@ BareHttpExchange::BareHttpExchange(const std::string& address, unsigned command,
       m_respond("http://" + address + "/Respond"),
       m_easy(curl_easy_init()) {
     if (!m_easy) throw std::runtime_error("libcurl is not usable");
+    // The requests carry the bytes the suite's carry, header for header and
+    // in the same order, so that the instrument has the same to read.
     const std::string disposition =
         "Content-Disposition: attachment; filename=\"" + std::to_string(command) + "\"";
     for (const std::string& line :
          {std::string("Content-Type: application/x-DoCommand"),
-          std::string("User-Agent: DuVivozav_Uzozav"), disposition, std::string("Expect:")}) {
+          std::string("User-Agent: DuVivozav_Uzozav"), disposition, std::string("Expect:"),
+          std::string("Cache-Control: no-cache"), std::string("Pragma: no-cache")}) {
         m_putHeaders = curl_slist_append(m_putHeaders, line.c_str());
     }
-    m_getHeaders = curl_slist_append(nullptr, "User-Agent: DuVivozav_Uzozav");
+    for (const char* line :
+         {"User-Agent: DuVivozav_Uzozav", "Cache-Control: no-cache", "Pragma: no-cache"}) {
+        m_getHeaders = curl_slist_append(m_getHeaders, line);
+    }
+    const std::string referrer = "http://" + address + "/";
+    curl_easy_setopt(m_easy, CURLOPT_REFERER, referrer.c_str());
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &BareHttpExchange::Discard);
-    curl_easy_setopt(m_easy, CURLOPT_READFUNCTION, &BareHttpExchange::ReadPacket);
-    curl_easy_setopt(m_easy, CURLOPT_READDATA, this);
     curl_easy_setopt(m_easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_easy, CURLOPT_TCP_NODELAY, 1L);
 }
 
@@ -82,14 +89,16 @@ BareHttpExchange::~BareHttpExchange() {
 }
 
 bool BareHttpExchange::Exchange() {
-    m_sent = 0;
+    // The packet goes out with the headers, in one write.
     curl_easy_setopt(m_easy, CURLOPT_URL, m_upload.c_str());
-    curl_easy_setopt(m_easy, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_packet.size()));
+    curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_packet.size()));
+    curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, m_packet.data());
+    curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, "PUT");
     curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_putHeaders);
     const CURLcode put = curl_easy_perform(m_easy);
     curl_easy_setopt(m_easy, CURLOPT_URL, m_respond.c_str());
     curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_CUSTOMREQUEST, nullptr);
     curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_getHeaders);
     const CURLcode get = curl_easy_perform(m_easy);
     return put == CURLE_OK && get == CURLE_OK;
@@ -97,14 +106,6 @@ bool BareHttpExchange::Exchange() {
 
 size_t BareHttpExchange::Discard(char*, size_t size, size_t count, void*) {
     return size * count;
-}
-
-size_t BareHttpExchange::ReadPacket(char* buffer, size_t size, size_t count, void* self) {
-    auto& exchange = *static_cast<BareHttpExchange*>(self);
-    const size_t n = std::min(size * count, exchange.m_packet.size() - exchange.m_sent);
-    exchange.m_packet.copy(buffer, n, exchange.m_sent);
-    exchange.m_sent += n;
-    return n;
 }
 
 UnixPingPong::UnixPingPong(size_t requestBytes, size_t replyBytes, EchoEnd echo)

@@ -3,7 +3,8 @@
 //
 // BareHttpExchange is one instrument exchange over HTTP (PUT "/Upload" of a
 // packet, GET "/Respond" of its reply) through libcurl, linked as it is, on
-// one reused easy handle that keeps its connection. UnixPingPong is a
+// one reused easy handle that keeps its connection, with the requests' bytes
+// those of the suite's. UnixPingPong is a
 // request of a given size over a connected Unix-domain socket pair and its
 // reply from an echoing thread, or from an echoing process (this program
 // started again with EchoPeerArgument(), see RunEchoPeer) where the suite's
@@ -37,10 +38,8 @@ public:
 
 private:
     static size_t Discard(char*, size_t size, size_t count, void*);
-    static size_t ReadPacket(char* buffer, size_t size, size_t count, void* self);
 
     std::string m_packet;
-    size_t m_sent = 0;
     std::string m_upload;
     std::string m_respond;
     CURL* m_easy = nullptr;
