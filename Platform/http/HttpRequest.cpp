@@ -34,7 +34,8 @@ bool IsTokenChar(char c) {
 }
 
 bool IsToken(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar);
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return IsTokenChar(c); });
 }
 
 // A path of printable characters without blanks, starting with '/'.
@@ -142,7 +143,8 @@ const char* DescribeHttpError(HttpError error) {
 std::optional<HttpHost> ParseHttpHost(const std::string& address, int defaultPort) {
     size_t colon = address.find(':');
     HttpHost host{address.substr(0, colon), defaultPort};
-    if (host.name.empty() || !std::all_of(host.name.begin(), host.name.end(), IsHostChar)) {
+    if (host.name.empty() ||
+        !std::all_of(host.name.begin(), host.name.end(), [](char c) { return IsHostChar(c); })) {
         return std::nullopt;
     }
     if (colon != std::string::npos) {
@@ -188,14 +190,16 @@ HttpRequest::~HttpRequest() {
 }
 
 bool HttpRequest::AddHeaders(const std::string& lines, bool onlyIfNew) {
-    if (!ForEachHeaderLine(lines, [](std::string_view, std::string_view) {})) return false;
-    ForEachHeaderLine(lines, [&](std::string_view name, std::string_view value) {
-        const bool present = std::any_of(m_headers.begin(), m_headers.end(), [&](const auto& h) {
-            return EqualsNoCase(h.first, name);
+    const size_t before = m_headers.size();
+    const bool wellFormed =
+        ForEachHeaderLine(lines, [&](std::string_view name, std::string_view value) {
+            const bool present =
+                std::any_of(m_headers.begin(), m_headers.end(),
+                            [&](const auto& h) { return EqualsNoCase(h.first, name); });
+            if (!(onlyIfNew && present)) m_headers.emplace_back(name, value);
         });
-        if (!(onlyIfNew && present)) m_headers.emplace_back(name, value);
-    });
-    return true;
+    if (!wellFormed) m_headers.resize(before);  // nothing of a malformed set is added
+    return wellFormed;
 }
 
 void HttpRequest::SetBody(const void* data, size_t length) {
