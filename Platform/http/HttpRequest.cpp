@@ -141,19 +141,21 @@ const char* DescribeHttpError(HttpError error) {
 }
 
 std::optional<HttpHost> ParseHttpHost(const std::string& address, int defaultPort) {
-    size_t colon = address.find(':');
-    HttpHost host{address.substr(0, colon), defaultPort};
-    if (host.name.empty() ||
-        !std::all_of(host.name.begin(), host.name.end(), [](char c) { return IsHostChar(c); })) {
+    const std::string_view text = address;
+    const size_t colon = text.find(':');
+    const std::string_view name = text.substr(0, colon);
+    if (name.empty() ||
+        !std::all_of(name.begin(), name.end(), [](char c) { return IsHostChar(c); })) {
         return std::nullopt;
     }
-    if (colon != std::string::npos) {
-        std::string port = address.substr(colon + 1);
+    HttpHost host{std::string(name), defaultPort};
+    if (colon != std::string_view::npos) {
+        const std::string_view port = text.substr(colon + 1);
         if (port.empty() || port.size() > 5 ||
             !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             return std::nullopt;
         }
-        host.port = std::stoi(port);
+        std::from_chars(port.data(), port.data() + port.size(), host.port);
     }
     if (host.port < 1 || host.port > 65535) return std::nullopt;
     return host;
@@ -287,12 +289,17 @@ bool HttpRequest::ConfigureTransfer(const HttpHost& host) {
     auto append = [this](const char* line) {
         m_headerList = m_api.slist_append(m_headerList, line);
     };
-    auto has = [this](const char* name) {
-        return std::any_of(m_headers.begin(), m_headers.end(),
-                           [&](const auto& h) { return EqualsNoCase(h.first, name); });
-    };
+    bool hasExpect = false;
+    bool hasContentType = false;
+    bool hasCacheControl = false;
+    bool hasPragma = false;
     std::string line;
+    line.reserve(128);
     for (const auto& [name, value] : m_headers) {
+        hasExpect = hasExpect || EqualsNoCase(name, "Expect");
+        hasContentType = hasContentType || EqualsNoCase(name, "Content-Type");
+        hasCacheControl = hasCacheControl || EqualsNoCase(name, "Cache-Control");
+        hasPragma = hasPragma || EqualsNoCase(name, "Pragma");
         // An empty value is written "Name;": libcurl reads "Name:" as "drop it".
         line.assign(name);
         if (value.empty()) {
@@ -302,11 +309,11 @@ bool HttpRequest::ConfigureTransfer(const HttpHost& host) {
         }
         append(line.c_str());
     }
-    if (!has("Expect")) append("Expect:");  // no "100-continue" round trip
+    if (!hasExpect) append("Expect:");  // no "100-continue" round trip
     // A body is sent as it is; libcurl would call it a form otherwise.
-    if (m_requestBody && !has("Content-Type")) append("Content-Type:");
-    if (m_noCache && !has("Cache-Control")) append("Cache-Control: no-cache");
-    if (m_noCache && !has("Pragma")) append("Pragma: no-cache");
+    if (m_requestBody && !hasContentType) append("Content-Type:");
+    if (m_noCache && !hasCacheControl) append("Cache-Control: no-cache");
+    if (m_noCache && !hasPragma) append("Pragma: no-cache");
 
     auto set = [this](CURLoption option, auto value) {
         return m_api.easy_setopt(m_handles.easy, option, value) == CURLE_OK;
