@@ -19,8 +19,6 @@ bool ResolveAll(void* handle, CurlApi& api, std::string& missing) {
     ok &= ResolveEntry(handle, "curl_easy_setopt", api.easy_setopt, missing);
     ok &= ResolveEntry(handle, "curl_easy_getinfo", api.easy_getinfo, missing);
     ok &= ResolveEntry(handle, "curl_easy_strerror", api.easy_strerror, missing);
-    ok &= ResolveEntry(handle, "curl_slist_append", api.slist_append, missing);
-    ok &= ResolveEntry(handle, "curl_slist_free_all", api.slist_free_all, missing);
     ok &= ResolveEntry(handle, "curl_multi_init", api.multi_init, missing);
     ok &= ResolveEntry(handle, "curl_multi_cleanup", api.multi_cleanup, missing);
     ok &= ResolveEntry(handle, "curl_multi_add_handle", api.multi_add_handle, missing);

@@ -188,7 +188,6 @@ HttpRequest::~HttpRequest() {
         if (m_handles.easy != nullptr) m_api.easy_cleanup(m_handles.easy);
         if (m_handles.multi != nullptr) m_api.multi_cleanup(m_handles.multi);
     }
-    if (m_headerList != nullptr) m_api.slist_free_all(m_headerList);
 }
 
 bool HttpRequest::AddHeaders(const std::string& lines, bool onlyIfNew) {
@@ -284,36 +283,43 @@ bool HttpRequest::ConfigureTransfer(const HttpHost& host) {
     std::string url = "http://";
     url.append(host.name).append(1, ':').append(std::to_string(host.port)).append(m_path);
 
-    if (m_headerList != nullptr) m_api.slist_free_all(m_headerList);
-    m_headerList = nullptr;
+    // libcurl only reads a header list: its nodes and texts are the
+    // request's own. The texts are reserved whole, so none moves.
+    size_t textBytes = 0;
+    for (const auto& [name, value] : m_headers) textBytes += name.size() + value.size() + 3;
+    m_headerText.clear();
+    m_headerText.reserve(textBytes);
+    m_headerList.clear();
     auto append = [this](const char* line) {
-        m_headerList = m_api.slist_append(m_headerList, line);
+        m_headerList.push_back(curl_slist{const_cast<char*>(line), nullptr});
     };
     bool hasExpect = false;
     bool hasContentType = false;
     bool hasCacheControl = false;
     bool hasPragma = false;
-    std::string line;
-    line.reserve(128);
     for (const auto& [name, value] : m_headers) {
         hasExpect = hasExpect || EqualsNoCase(name, "Expect");
         hasContentType = hasContentType || EqualsNoCase(name, "Content-Type");
         hasCacheControl = hasCacheControl || EqualsNoCase(name, "Cache-Control");
         hasPragma = hasPragma || EqualsNoCase(name, "Pragma");
         // An empty value is written "Name;": libcurl reads "Name:" as "drop it".
-        line.assign(name);
+        const size_t start = m_headerText.size();
+        m_headerText.append(name);
         if (value.empty()) {
-            line.append(1, ';');
+            m_headerText.append(1, ';');
         } else {
-            line.append(": ").append(value);
+            m_headerText.append(": ").append(value);
         }
-        append(line.c_str());
+        m_headerText.append(1, '\0');
+        append(m_headerText.data() + start);
     }
     if (!hasExpect) append("Expect:");  // no "100-continue" round trip
     // A body is sent as it is; libcurl would call it a form otherwise.
     if (m_requestBody && !hasContentType) append("Content-Type:");
     if (m_noCache && !hasCacheControl) append("Cache-Control: no-cache");
     if (m_noCache && !hasPragma) append("Pragma: no-cache");
+    for (size_t i = 1; i < m_headerList.size(); ++i) m_headerList[i - 1].next = &m_headerList[i];
+    curl_slist* const headerList = m_headerList.empty() ? nullptr : m_headerList.data();
 
     auto set = [this](CURLoption option, auto value) {
         return m_api.easy_setopt(m_handles.easy, option, value) == CURLE_OK;
@@ -336,7 +342,7 @@ bool HttpRequest::ConfigureTransfer(const HttpHost& host) {
     const curl_off_t bodySize = upload ? static_cast<curl_off_t>(m_requestBody->size()) : -1;
     const bool ok =
         set(CURLOPT_URL, url.c_str()) && set(CURLOPT_FRESH_CONNECT, 0L) &&
-        set(CURLOPT_HTTPHEADER, m_headerList) &&
+        set(CURLOPT_HTTPHEADER, headerList) &&
         set(CURLOPT_USERAGENT, m_userAgent.empty() ? nullptr : m_userAgent.c_str()) &&
         set(CURLOPT_REFERER, m_referrer.empty() ? nullptr : m_referrer.c_str()) &&
         set(CURLOPT_PREREQDATA, this) && set(CURLOPT_HEADERDATA, this) &&

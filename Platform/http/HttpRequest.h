@@ -142,7 +142,8 @@ private:
     // share it uses still stands.
     std::shared_ptr<HttpConnectionCache> m_connections;
     HttpConnectionCache::Handles m_handles;
-    curl_slist* m_headerList = nullptr;
+    std::string m_headerText;              // the header lines sent, each ended by a NUL
+    std::vector<curl_slist> m_headerList;  // the list libcurl reads, over m_headerText
     bool m_attached = false;
 
     std::string m_host;
