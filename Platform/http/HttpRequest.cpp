@@ -297,11 +297,13 @@ bool HttpRequest::ConfigureTransfer(const HttpHost& host) {
     bool hasContentType = false;
     bool hasCacheControl = false;
     bool hasPragma = false;
+    bool hasUserAgent = false;
     for (const auto& [name, value] : m_headers) {
         hasExpect = hasExpect || EqualsNoCase(name, "Expect");
         hasContentType = hasContentType || EqualsNoCase(name, "Content-Type");
         hasCacheControl = hasCacheControl || EqualsNoCase(name, "Cache-Control");
         hasPragma = hasPragma || EqualsNoCase(name, "Pragma");
+        hasUserAgent = hasUserAgent || EqualsNoCase(name, "User-Agent");
         // An empty value is written "Name;": libcurl reads "Name:" as "drop it".
         const size_t start = m_headerText.size();
         m_headerText.append(name);
@@ -343,7 +345,10 @@ bool HttpRequest::ConfigureTransfer(const HttpHost& host) {
     const bool ok =
         set(CURLOPT_URL, url.c_str()) && set(CURLOPT_FRESH_CONNECT, 0L) &&
         set(CURLOPT_HTTPHEADER, headerList) &&
-        set(CURLOPT_USERAGENT, m_userAgent.empty() ? nullptr : m_userAgent.c_str()) &&
+        // An added "User-Agent" header replaces the agent; libcurl would still
+        // format the agent's line at every request only to drop it.
+        set(CURLOPT_USERAGENT,
+            m_userAgent.empty() || hasUserAgent ? nullptr : m_userAgent.c_str()) &&
         set(CURLOPT_REFERER, m_referrer.empty() ? nullptr : m_referrer.c_str()) &&
         set(CURLOPT_PREREQDATA, this) && set(CURLOPT_HEADERDATA, this) &&
         set(CURLOPT_WRITEDATA, this) && set(CURLOPT_POSTFIELDSIZE_LARGE, bodySize) &&
