@@ -283,45 +283,10 @@ bool HttpRequest::ConfigureTransfer(const HttpHost& host) {
     std::string url = "http://";
     url.append(host.name).append(1, ':').append(std::to_string(host.port)).append(m_path);
 
-    // libcurl only reads a header list: its nodes and texts are the
-    // request's own. The texts are reserved whole, so none moves.
-    size_t textBytes = 0;
-    for (const auto& [name, value] : m_headers) textBytes += name.size() + value.size() + 3;
-    m_headerText.clear();
-    m_headerText.reserve(textBytes);
-    m_headerList.clear();
-    auto append = [this](const char* line) {
-        m_headerList.push_back(curl_slist{const_cast<char*>(line), nullptr});
-    };
-    bool hasExpect = false;
-    bool hasContentType = false;
-    bool hasCacheControl = false;
-    bool hasPragma = false;
-    bool hasUserAgent = false;
-    for (const auto& [name, value] : m_headers) {
-        hasExpect = hasExpect || EqualsNoCase(name, "Expect");
-        hasContentType = hasContentType || EqualsNoCase(name, "Content-Type");
-        hasCacheControl = hasCacheControl || EqualsNoCase(name, "Cache-Control");
-        hasPragma = hasPragma || EqualsNoCase(name, "Pragma");
-        hasUserAgent = hasUserAgent || EqualsNoCase(name, "User-Agent");
-        // An empty value is written "Name;": libcurl reads "Name:" as "drop it".
-        const size_t start = m_headerText.size();
-        m_headerText.append(name);
-        if (value.empty()) {
-            m_headerText.append(1, ';');
-        } else {
-            m_headerText.append(": ").append(value);
-        }
-        m_headerText.append(1, '\0');
-        append(m_headerText.data() + start);
-    }
-    if (!hasExpect) append("Expect:");  // no "100-continue" round trip
-    // A body is sent as it is; libcurl would call it a form otherwise.
-    if (m_requestBody && !hasContentType) append("Content-Type:");
-    if (m_noCache && !hasCacheControl) append("Cache-Control: no-cache");
-    if (m_noCache && !hasPragma) append("Pragma: no-cache");
-    for (size_t i = 1; i < m_headerList.size(); ++i) m_headerList[i - 1].next = &m_headerList[i];
-    curl_slist* const headerList = m_headerList.empty() ? nullptr : m_headerList.data();
+    curl_slist* const headerList = BuildHeaderList();
+    const bool hasUserAgent = std::any_of(m_headers.begin(), m_headers.end(), [](const auto& h) {
+        return EqualsNoCase(h.first, "User-Agent");
+    });
 
     auto set = [this](CURLoption option, auto value) {
         return m_api.easy_setopt(m_handles.easy, option, value) == CURLE_OK;
@@ -356,6 +321,46 @@ bool HttpRequest::ConfigureTransfer(const HttpHost& host) {
         (upload || set(CURLOPT_HTTPGET, 1L)) && set(CURLOPT_NOBODY, m_verb == "HEAD" ? 1L : 0L) &&
         set(CURLOPT_CUSTOMREQUEST, m_verb == (upload ? "POST" : "GET") ? nullptr : m_verb.c_str());
     return ok || Fail(HttpError::NotUsable, "libcurl refused an option");
+}
+
+curl_slist* HttpRequest::BuildHeaderList() {
+    // libcurl only reads a header list: its nodes and texts are the
+    // request's own. The texts are reserved whole, so none moves.
+    size_t textBytes = 0;
+    for (const auto& [name, value] : m_headers) textBytes += name.size() + value.size() + 3;
+    m_headerText.clear();
+    m_headerText.reserve(textBytes);
+    m_headerList.clear();
+    auto append = [this](const char* line) {
+        m_headerList.push_back(curl_slist{const_cast<char*>(line), nullptr});
+    };
+    bool hasExpect = false;
+    bool hasContentType = false;
+    bool hasCacheControl = false;
+    bool hasPragma = false;
+    for (const auto& [name, value] : m_headers) {
+        hasExpect = hasExpect || EqualsNoCase(name, "Expect");
+        hasContentType = hasContentType || EqualsNoCase(name, "Content-Type");
+        hasCacheControl = hasCacheControl || EqualsNoCase(name, "Cache-Control");
+        hasPragma = hasPragma || EqualsNoCase(name, "Pragma");
+        // An empty value is written "Name;": libcurl reads "Name:" as "drop it".
+        const size_t start = m_headerText.size();
+        m_headerText.append(name);
+        if (value.empty()) {
+            m_headerText.append(1, ';');
+        } else {
+            m_headerText.append(": ").append(value);
+        }
+        m_headerText.append(1, '\0');
+        append(m_headerText.data() + start);
+    }
+    if (!hasExpect) append("Expect:");  // no "100-continue" round trip
+    // A body is sent as it is; libcurl would call it a form otherwise.
+    if (m_requestBody && !hasContentType) append("Content-Type:");
+    if (m_noCache && !hasCacheControl) append("Cache-Control: no-cache");
+    if (m_noCache && !hasPragma) append("Pragma: no-cache");
+    for (size_t i = 1; i < m_headerList.size(); ++i) m_headerList[i - 1].next = &m_headerList[i];
+    return m_headerList.empty() ? nullptr : m_headerList.data();
 }
 
 bool HttpRequest::Drive(Phase until, Start start) {

@@ -114,6 +114,9 @@ private:
     const HttpHost* CheckRequest();
     bool StartTransfer(const HttpHost& host);
     bool ConfigureTransfer(const HttpHost& host);
+    // The header lines to send, as the list libcurl reads: the added ones,
+    // then those the request supplies unless one of that name was added.
+    curl_slist* BuildHeaderList();
     // Whether a drive starts by letting libcurl work or by waiting for the
     // peer (or for libcurl's own next deadline).
     enum class Start { Perform, Wait };
