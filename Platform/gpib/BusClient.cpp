@@ -1,12 +1,12 @@
 #include "Platform/gpib/BusClient.h"
 
-#include <poll.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 
 #include <cerrno>
 #include <cstdlib>
 
-#include "Platform/io/FdWait.h"
+#include "Platform/clock/Clock.h"
 #include "Platform/io/UnixSocket.h"
 
 namespace tolk::gpibwire {
@@ -21,8 +21,10 @@ constexpr auto kBusPatience = std::chrono::seconds(30);
 // The connection of this thread to the bus, kept from call to call: the bus
 // serves any number of requests on one connection, and connecting anew for
 // each transfer cost more than the transfer. A thread connects again when
-// it calls another bus, or when the bus closed the connection. The socket
-// does not block: each wait is a poll bounded by the clock.
+// it calls another bus, or when the bus closed the connection. Once
+// connected, the socket blocks in its reads and writes for a slice of real
+// time at most (its receive and send time-outs), so each wait is bounded by
+// the clock.
 struct KeptConnection {
     std::string path;
     UniqueFd fd;
@@ -32,21 +34,36 @@ thread_local KeptConnection t_connection;
 // How one exchange on a connection ended.
 enum class Exchanged { Answered, Closed, Failed };
 
+// How long a blocked read or write on a kept connection lasts before the
+// clock is looked at again.
+constexpr timeval kBlockingSlice{0, 10000};
+
+// Lets the reads and writes on a new connection block for a slice at a time.
+bool BlockBySlices(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 &&
+           ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &kBlockingSlice, sizeof(kBlockingSlice)) ==
+               0 &&
+           ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &kBlockingSlice, sizeof(kBlockingSlice)) == 0;
+}
+
 // Reads one reply frame; a reply that arrived whole is taken with one read.
-// Each read waits first in a poll for bytes to read: a read that blocked
-// would also be woken when the bus takes the request (the kernel wakes a
-// socket's sleepers when the bytes it sent are consumed), for nothing. Closed
-// when the bus closed the connection before sending any of it; Failed when
-// it sent more than the one frame that answers the request, or none within
-// its patience.
+// The read itself waits for the reply, one call per reply where a poll
+// before each read made two. Closed when the bus closed the connection
+// before sending any of it; Failed when it sent more than the one frame that
+// answers the request, or none within its patience.
 Exchanged ReceiveFrame(int fd, std::string& body, Clock::TimePoint deadline) {
+    // A virtual clock moves to the deadline while the bus keeps silent.
+    const OutsideWait waiting(deadline);
     std::string frame;
     size_t wanted = 4;
     char chunk[4096];
     while (frame.size() < wanted) {
-        if (WaitForFd(fd, POLLIN, deadline) != WaitResult::Obtained) return Exchanged::Failed;
         ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (GetClock().Now() >= deadline) return Exchanged::Failed;
+            continue;
+        }
         if (n <= 0) return frame.empty() ? Exchanged::Closed : Exchanged::Failed;
         frame.append(chunk, static_cast<size_t>(n));
         if (wanted == 4 && frame.size() >= 4) {
@@ -85,7 +102,10 @@ std::optional<Reply> CallBus(const std::string& path, const Request& request) {
         if (!kept.fd) {
             kept.fd = ConnectUnix(path, deadline);
             kept.path = path;
-            if (!kept.fd) return std::nullopt;
+            if (!kept.fd || !BlockBySlices(kept.fd.Get())) {
+                kept.fd.Reset();
+                return std::nullopt;
+            }
         }
         std::string body;
         const Exchanged outcome = Exchange(kept.fd.Get(), frame, body, deadline);
