@@ -28,6 +28,8 @@ constexpr auto kBusPatience = std::chrono::seconds(30);
 struct KeptConnection {
     std::string path;
     UniqueFd fd;
+    // The last reply frame, its room kept for the next.
+    std::string reply;
 };
 thread_local KeptConnection t_connection;
 
@@ -47,15 +49,16 @@ bool BlockBySlices(int fd) {
            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &kBlockingSlice, sizeof(kBlockingSlice)) == 0;
 }
 
-// Reads one reply frame; a reply that arrived whole is taken with one read.
+// Reads one reply frame into `frame`; a reply that arrived whole is taken
+// with one read.
 // The read itself waits for the reply, one call per reply where a poll
 // before each read made two. Closed when the bus closed the connection
 // before sending any of it; Failed when it sent more than the one frame that
 // answers the request, or none within its patience.
-Exchanged ReceiveFrame(int fd, std::string& body, Clock::TimePoint deadline) {
+Exchanged ReceiveFrame(int fd, std::string& frame, Clock::TimePoint deadline) {
     // A virtual clock moves to the deadline while the bus keeps silent.
     const OutsideWait waiting(deadline);
-    std::string frame;
+    frame.clear();
     size_t wanted = 4;
     char chunk[4096];
     while (frame.size() < wanted) {
@@ -72,19 +75,18 @@ Exchanged ReceiveFrame(int fd, std::string& body, Clock::TimePoint deadline) {
             wanted = 4 + length;
         }
     }
-    if (frame.size() != wanted) return Exchanged::Failed;
-    body = frame.substr(4);
-    return Exchanged::Answered;
+    return frame.size() == wanted ? Exchanged::Answered : Exchanged::Failed;
 }
 
-Exchanged Exchange(int fd, const std::string& frame, std::string& body, Clock::TimePoint deadline) {
-    if (!SendAll(fd, frame, deadline)) return Exchanged::Closed;
-    return ReceiveFrame(fd, body, deadline);
+Exchanged Exchange(int fd, const std::string& request, std::string& reply,
+                   Clock::TimePoint deadline) {
+    if (!SendAll(fd, request, deadline)) return Exchanged::Closed;
+    return ReceiveFrame(fd, reply, deadline);
 }
 
 }  // namespace
 
-std::string BusSocketPath() {
+std::string_view BusSocketPath() {
     const char* path = std::getenv("TOLK_GPIB_BUS");
     return path ? path : "";
 }
@@ -107,9 +109,9 @@ std::optional<Reply> CallBus(const std::string& path, const Request& request) {
                 return std::nullopt;
             }
         }
-        std::string body;
-        const Exchanged outcome = Exchange(kept.fd.Get(), frame, body, deadline);
-        if (outcome == Exchanged::Answered) return DecodeReply(body);
+        const Exchanged outcome = Exchange(kept.fd.Get(), frame, kept.reply, deadline);
+        if (outcome == Exchanged::Answered)
+            return DecodeReply(std::string_view(kept.reply).substr(4));
         kept.fd.Reset();
         if (outcome == Exchanged::Failed || !reused) return std::nullopt;
     }

@@ -3,13 +3,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Platform/gpib/BusProtocol.h"
 
 namespace tolk::gpibwire {
 
-// The socket path of the bus: $TOLK_GPIB_BUS, empty when unset.
-std::string BusSocketPath();
+// The socket path of the bus: $TOLK_GPIB_BUS, empty when unset. The view is
+// of the environment itself: it holds until the variable is next changed.
+std::string_view BusSocketPath();
 
 // Sends `request` to the bus at socket `path` and returns the reply; nothing when no bus is
 // reachable, the bus does not let the client in, take the request and

@@ -35,11 +35,11 @@ BoardLibrary* Board() {
 
 GpibBackend& Backend() {
     thread_local SimulatedBus t_simulated{""};
-    const std::string bus = gpibwire::BusSocketPath();
+    const std::string_view bus = gpibwire::BusSocketPath();
     if (bus.empty()) {
         if (BoardLibrary* board = Board()) return *board;
     }
-    if (t_simulated.SocketPath() != bus) t_simulated = SimulatedBus(bus);
+    if (t_simulated.SocketPath() != bus) t_simulated = SimulatedBus(std::string(bus));
     return t_simulated;
 }
 
