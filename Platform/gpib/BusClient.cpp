@@ -50,10 +50,11 @@ bool BlockBySlices(int fd) {
 }
 
 // Reads one reply frame into `frame`; a reply that arrived whole is taken
-// with one read.
-// The read itself waits for the reply, one call per reply where a poll
-// before each read made two. Closed when the bus closed the connection
-// before sending any of it; Failed when it sent more than the one frame that
+// with one read. The read itself waits for the reply: one call per reply,
+// where a poll before each read made two. (The bus taking the request also
+// wakes a blocked read, which finds nothing and sleeps again; the thread is
+// only waiting then.) Closed when the bus closed the connection before
+// sending any of it; Failed when it sent more than the one frame that
 // answers the request, or none within its patience.
 Exchanged ReceiveFrame(int fd, std::string& frame, Clock::TimePoint deadline) {
     // A virtual clock moves to the deadline while the bus keeps silent.
