@@ -22,9 +22,9 @@ constexpr auto kBusPatience = std::chrono::seconds(30);
 // serves any number of requests on one connection, and connecting anew for
 // each transfer cost more than the transfer. A thread connects again when
 // it calls another bus, or when the bus closed the connection. Once
-// connected, the socket blocks in its reads and writes for a slice of real
-// time at most (its receive and send time-outs), so each wait is bounded by
-// the clock.
+// connected, the socket blocks in its reads for a slice of real time at most
+// (its receive time-out), so that each wait is bounded by the clock; its
+// writes never block (SendAll with a deadline).
 struct KeptConnection {
     std::string path;
     UniqueFd fd;
@@ -36,17 +36,15 @@ thread_local KeptConnection t_connection;
 // How one exchange on a connection ended.
 enum class Exchanged { Answered, Closed, Failed };
 
-// How long a blocked read or write on a kept connection lasts before the
-// clock is looked at again.
-constexpr timeval kBlockingSlice{0, 10000};
+// How long a blocked read on a kept connection lasts before the clock is
+// looked at again.
+constexpr timeval kReadSlice{0, 10000};
 
-// Lets the reads and writes on a new connection block for a slice at a time.
-bool BlockBySlices(int fd) {
+// Lets the reads on a new connection block for a slice at a time.
+bool BlockReadsBySlices(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 &&
-           ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &kBlockingSlice, sizeof(kBlockingSlice)) ==
-               0 &&
-           ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &kBlockingSlice, sizeof(kBlockingSlice)) == 0;
+           ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &kReadSlice, sizeof(kReadSlice)) == 0;
 }
 
 // Reads one reply frame into `frame`; a reply that arrived whole is taken
@@ -75,6 +73,8 @@ Exchanged ReceiveFrame(int fd, std::string& frame, Clock::TimePoint deadline) {
             if (length > kMaxBody) return Exchanged::Failed;
             wanted = 4 + length;
         }
+        // A reply that trickles in is not waited for beyond the patience.
+        if (frame.size() < wanted && GetClock().Now() >= deadline) return Exchanged::Failed;
     }
     return frame.size() == wanted ? Exchanged::Answered : Exchanged::Failed;
 }
@@ -105,7 +105,7 @@ std::optional<Reply> CallBus(const std::string& path, const Request& request) {
         if (!kept.fd) {
             kept.fd = ConnectUnix(path, deadline);
             kept.path = path;
-            if (!kept.fd || !BlockBySlices(kept.fd.Get())) {
+            if (!kept.fd || !BlockReadsBySlices(kept.fd.Get())) {
                 kept.fd.Reset();
                 return std::nullopt;
             }

@@ -72,9 +72,10 @@ bool PeerIsSameUser(int fd) {
 }
 
 bool SendAll(int fd, std::string_view bytes, std::optional<Clock::TimePoint> deadline) {
+    const int flags = MSG_NOSIGNAL | (deadline ? MSG_DONTWAIT : 0);
     size_t sent = 0;
     while (sent < bytes.size()) {
-        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, flags);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && deadline &&
             WaitForFd(fd, POLLOUT, *deadline) == WaitResult::Obtained) {

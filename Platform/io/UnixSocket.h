@@ -34,8 +34,10 @@ std::optional<ucred> PeerCredentials(int fd);
 // runs as this process's effective user.
 bool PeerIsSameUser(int fd);
 // Sends every byte (no SIGPIPE); false when the peer went away or failed.
-// With a deadline, a non-blocking socket whose peer does not take the bytes
-// is waited for until then; without, a send that would block fails.
+// With a deadline, no send blocks, whatever the socket's mode: a peer that
+// does not take the bytes is waited for until then, and no longer. Without,
+// a blocking socket's send waits as the socket does, and a non-blocking
+// socket's send that would block fails.
 bool SendAll(int fd, std::string_view bytes,
              std::optional<Clock::TimePoint> deadline = std::nullopt);
 

@@ -2,6 +2,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -135,6 +137,44 @@ TEST_F(GpibWithoutBus, ABusThatAnswersTwiceFailsAsWithNoBoard) {
             EXPECT_EQ(error, ENEB);
         }
     }
+}
+
+// A bus that sends its reply a byte at a time, and never all of it, keeps
+// the client no longer than its patience: every byte that comes must not
+// start the wait again.
+TEST_F(GpibWithoutBus, ABusThatTricklesItsReplyCostsThirtySecondsOfClockTimeAtMost) {
+    const std::string path = HomePath("trickling");
+    UniqueFd listener = ListenUnix(path, 4);
+    ASSERT_TRUE(listener);
+    std::atomic<bool> clientGone{false};
+    std::thread bus([&] {
+        // Bounded in real time, in case the call never comes.
+        pollfd incoming{listener.Get(), POLLIN, 0};
+        if (::poll(&incoming, 1, 10000) != 1) return;
+        UniqueFd client(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+        // The header of the longest reply, then a byte per millisecond.
+        const std::string header =
+            gpibwire::Frame(std::string(gpibwire::kMaxBody, 'x')).substr(0, 4);
+        if (!SendAll(client.Get(), header)) return;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < giveUp && SendAll(client.Get(), "x")) {
+            pollfd closed{client.Get(), POLLRDHUP, 0};
+            if (::poll(&closed, 1, 1) == 1) break;
+        }
+        clientGone = std::chrono::steady_clock::now() < giveUp;
+    });
+    setenv("TOLK_GPIB_BUS", path.c_str(), 1);
+    const auto start = GetClock().Now();
+    auto [status, error] = WhileTimeMoves([] {
+        ibfind("GPIB0");
+        return std::make_pair(ibsta(), iberr());
+    });
+    EXPECT_GE(GetClock().Now() - start, std::chrono::seconds(30));
+    unsetenv("TOLK_GPIB_BUS");
+    bus.join();
+    EXPECT_EQ(status & ERR, ERR);
+    EXPECT_EQ(error, ENEB);
+    EXPECT_TRUE(clientGone) << "the client read on until the bus stopped";
 }
 
 TEST_F(GpibWithoutBus, TimeoutSettings) {
