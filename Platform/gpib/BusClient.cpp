@@ -60,21 +60,22 @@ Exchanged ReceiveFrame(int fd, std::string& frame, Clock::TimePoint deadline) {
     frame.clear();
     size_t wanted = 4;
     char chunk[4096];
-    while (frame.size() < wanted) {
-        ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (GetClock().Now() >= deadline) return Exchanged::Failed;
-            continue;
+    for (;;) {
+        const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+        if (n > 0) {
+            frame.append(chunk, static_cast<size_t>(n));
+            if (wanted == 4 && frame.size() >= 4) {
+                const uint32_t length = FrameLength(frame.data());
+                if (length > kMaxBody) return Exchanged::Failed;
+                wanted = 4 + length;
+            }
+            if (frame.size() >= wanted) break;
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return frame.empty() ? Exchanged::Closed : Exchanged::Failed;
         }
-        if (n <= 0) return frame.empty() ? Exchanged::Closed : Exchanged::Failed;
-        frame.append(chunk, static_cast<size_t>(n));
-        if (wanted == 4 && frame.size() >= 4) {
-            const uint32_t length = FrameLength(frame.data());
-            if (length > kMaxBody) return Exchanged::Failed;
-            wanted = 4 + length;
-        }
-        // A reply that trickles in is not waited for beyond the patience.
-        if (frame.size() < wanted && GetClock().Now() >= deadline) return Exchanged::Failed;
+        // Neither a silent bus nor one that trickles its reply is waited
+        // for beyond the patience.
+        if (GetClock().Now() >= deadline) return Exchanged::Failed;
     }
     return frame.size() == wanted ? Exchanged::Answered : Exchanged::Failed;
 }
