@@ -369,7 +369,14 @@ TEST_F(HttpRequestTest, StalledAnswerTimesOutOnTheSuitesClock) {
     ASSERT_TRUE(m_instrument.WaitForRequests(1));
     // No virtual time has passed: the request must still be waiting.
     EXPECT_EQ(outcome.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
-    Clock().Advance(std::chrono::milliseconds(2000));
+    // The instrument may hold the request before the request has noted that
+    // it went out (and started its receive limit): time moves from deadline
+    // to deadline, not by one step that could come before that note.
+    const auto start = Clock().Now();
+    AdvanceUntil(
+        [&] { return outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    EXPECT_GE(Clock().Now() - start, std::chrono::milliseconds(2000));
+    EXPECT_LE(Clock().Now() - start, std::chrono::milliseconds(4000));
     EXPECT_FALSE(outcome.get());
     EXPECT_EQ(request->Error(), HttpError::TimedOut);
     EXPECT_EQ(request->ErrorText(), "receive time-out");
