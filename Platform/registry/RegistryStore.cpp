@@ -150,6 +150,15 @@ RegistryStatus RegistryStore::Read(const Reader& read) {
     return status;
 }
 
+std::optional<uint64_t> RegistryStore::Version() {
+    std::optional<uint64_t> version;
+    Read([&](const RegistryNode&) {
+        version = m_generation;
+        return RegistryStatus::Ok;
+    });
+    return version;
+}
+
 RegistryStatus RegistryStore::Change(const Changer& change) {
     std::string path = RegistryFilePath();
     std::string report;

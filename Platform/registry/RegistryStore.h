@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "Platform/registry/RegistryTree.h"
@@ -34,6 +35,11 @@ public:
 
     RegistryStatus Read(const Reader& read);
     RegistryStatus Change(const Changer& change);
+    // The version of the file that reads answer from now, looked at as a
+    // read looks: a number that changes whenever the store takes another
+    // version of the file, also one this process wrote. None while the
+    // file cannot be read or is damaged.
+    std::optional<uint64_t> Version();
 
     RegistryStore() = default;
     ~RegistryStore();

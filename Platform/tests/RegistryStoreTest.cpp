@@ -127,6 +127,22 @@ TEST_F(RegistryStoreTest, ReadsTogetherTakeOneLookAndTheNextReadLooksAgain) {
     EXPECT_EQ(GetDword("Value"), 5u);
 }
 
+TEST_F(RegistryStoreTest, TheVersionChangesWithEveryNewFileAndOnlyThen) {
+    RegistryStore& store = RegistryStore::Instance();
+    ASSERT_EQ(SetDword("Value", 1), RegistryStatus::Ok);
+    const std::optional<uint64_t> first = store.Version();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(GetDword("Value"), 1u);
+    EXPECT_EQ(store.Version(), first);  // reads change nothing
+    ASSERT_EQ(SetDword("Value", 2), RegistryStatus::Ok);
+    const std::optional<uint64_t> written = store.Version();
+    EXPECT_NE(written, first);  // a change of this process
+    ASSERT_EQ(Run({"put", "Software\\Shared", "Value", "3"}), 0);
+    EXPECT_NE(store.Version(), written);  // one of another process
+    WriteFile(RegistryFilePath(), "[HKEY_LOCAL_MACHINE\\Software\\Shared]\n\"Value\"=dword:zz\n");
+    EXPECT_EQ(store.Version(), std::nullopt);  // a damaged file has none
+}
+
 TEST_F(RegistryStoreTest, ADamagedFileIsReportedOnceAndNeverReplaced) {
     const std::string damaged =
         "Windows Registry Editor Version 5.00\n\n"

@@ -10,5 +10,6 @@
 // index of -1); for a pump of the Pexin module, `pumpLetter` ('A' to 'C')
 // names the pump's key below the Pexin configuration. Empty when the
 // configuration has no name; "Error" when the slot names no configuration
-// or the registry cannot be read. Reads only, writes nothing.
+// or the registry cannot be read. Reads only, writes nothing; a name is read
+// once per version of the registry file.
 std::string StatusDisplayName(int pumpIndex, const std::string& slot, char pumpLetter = '\0');

@@ -1,10 +1,12 @@
 // The system status document: the records of every module family into the
 // status-detail document and back.
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "BuildTreePaths.h"
 #include "Platform/com/CComBSTR.h"
+#include "Platform/paths/Paths.h"
 #include "TolkCommon/packets/HStream.h"
 #include "TolkInstr/status/ZolanStatusDocument.h"
 #include "TolkInstr/tests/SystemFixture.h"
@@ -161,6 +163,36 @@ TEST_F(StatusDocumentTest, OneSystemWritesEveryPresentModuleByItsName) {
 
 // The records of modules not read since Identify, as their adapters write
 // them: each shows its error state, and the state reads back.
+// The names are read once per version of the registry file: a change made
+// by this process, the file replaced by another process's writer and a
+// damaged file are each seen at the next copy.
+TEST_F(StatusDocumentTest, ModuleNamesFollowEveryChangeOfTheRegistry) {
+    ConfigureEveryFamily();
+    auto document = Loaded();
+    CZolanStatusDocument& d = *document;
+    ASSERT_TRUE(d.CopyIntoXML());
+    EXPECT_EQ(Text(d, "Vordel1/Name"), "Main Pump");
+
+    PutRegistry(ZolanModuleKey("Drevin_1"), "Name", RegistryValue::FromString("Gradient Pump"));
+    ASSERT_TRUE(d.CopyIntoXML());
+    EXPECT_EQ(Text(d, "Vordel1/Name"), "Gradient Pump");
+
+    const std::string path = RegistryFilePath();
+    std::string text = ReadFile(path);
+    const size_t at = text.find("Gradient Pump");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 13, "Loading Pump");
+    WriteFile(path + ".next", text);
+    ASSERT_EQ(std::rename((path + ".next").c_str(), path.c_str()), 0);
+    ASSERT_TRUE(d.CopyIntoXML());
+    EXPECT_EQ(Text(d, "Vordel1/Name"), "Loading Pump");
+    EXPECT_EQ(Text(d, "Tamber-3/Name"), "Solvent Pump");
+
+    WriteFile(path, text + "\"Broken\"=dword:zz\n");
+    ASSERT_TRUE(d.CopyIntoXML());
+    EXPECT_EQ(Text(d, "Vordel1/Name"), "Error");
+}
+
 TEST_F(StatusDocumentTest, UnreadModulesShowTheirErrorState) {
     ConfigureEveryFamily();
     auto document = Loaded();
