@@ -37,11 +37,13 @@ public:
         if (found == m_names.end()) return std::nullopt;
         return found->second;
     }
-    // A name read while the file was at `version` (or a later one, which
-    // then is never asked for at `version` again).
+    // A name read while the file was at `version` (or at a later one, which
+    // is then never asked for at `version` again); one read for a version
+    // that the kept names have already left behind is not kept.
     void Keep(uint64_t version, const Slot& slot, const std::string& name) {
         std::lock_guard hold(m_lock);
-        if (version != m_version) {
+        if (version < m_version) return;
+        if (version > m_version) {
             m_names.clear();
             m_version = version;
         }

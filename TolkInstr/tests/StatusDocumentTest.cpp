@@ -179,9 +179,10 @@ TEST_F(StatusDocumentTest, ModuleNamesFollowEveryChangeOfTheRegistry) {
 
     const std::string path = RegistryFilePath();
     std::string text = ReadFile(path);
-    const size_t at = text.find("Gradient Pump");
+    const std::string written = "Gradient Pump";
+    const size_t at = text.find(written);
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, 13, "Loading Pump");
+    text.replace(at, written.size(), "Loading Pump");
     WriteFile(path + ".next", text);
     ASSERT_EQ(std::rename((path + ".next").c_str(), path.c_str()), 0);
     ASSERT_TRUE(d.CopyIntoXML());
