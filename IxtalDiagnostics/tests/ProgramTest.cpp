@@ -4,31 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "BuildTreePaths.h"
 #include "IxtalDiagnostics/testsupport/DiagnosticsFixture.h"
 #include "Platform/com/CComPtr.h"
 #include "Platform/testsupport/ChildProcess.h"
-#include "Platform/testsupport/TolkTest.h"
+#include "TolkCommon/controls/testsupport/QtProgramTest.h"
 #include "TolkInstr/server/VordelInstr.h"
 
 namespace {
 
-class ProgramTest : public tolk::testing::TolkTest {
+class ProgramTest : public tolk::testing::QtProgramTest {
 protected:
-    void SetUp() override {
-        TolkTest::SetUp();
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    void TearDown() override {
-        unsetenv("QT_QPA_PLATFORM");
-        TolkTest::TearDown();
-    }
-    static int Run(const std::vector<std::string>& args) {
-        tolk::testing::ChildProcess program(IxtalDiagnostics_PATH, args);
-        return program.Wait();
-    }
+    ProgramTest() : QtProgramTest(IxtalDiagnostics_PATH) {}
+
     // Two status reads of the pump: the program polls it.
     static bool PolledTwice(const diag_testing::SimulatedPump& pump) {
         const std::vector<int> commands = pump.Commands();
@@ -43,7 +32,7 @@ TEST_F(ProgramTest, StartedForAPumpPollsItsModel) {
     diag_testing::SimulatedPump pump2;
     diag_testing::ConfigurePump(1, pump1.Address());
     diag_testing::ConfigurePump(2, pump2.Address());
-    tolk::testing::ChildProcess program(IxtalDiagnostics_PATH, {"-Vordel2"});
+    tolk::testing::ChildProcess program(Program(), {"-Vordel2"});
     ASSERT_TRUE(program.Started());
     auto polled = [&] { return PolledTwice(pump2); };
     AdvanceUntilOtherProcess(polled);
@@ -61,14 +50,14 @@ TEST_F(ProgramTest, StartedThroughThePumpSystemObjectPollsPumpMPlusOne) {
     diag_testing::ConfigurePump(1, pump1.Address());
     diag_testing::ConfigurePump(2, pump2.Address());
     // The started program is not the test's child: the test ends it.
-    tolk::testing::EndProgramsOfThisTest end(IxtalDiagnostics_PATH);
+    tolk::testing::EndProgramsOfThisTest end(Program());
     CComPtr<IZolan> zolan;
     ASSERT_EQ(CVordelInstr::Create(tolk::IidOf<IZolan>(), reinterpret_cast<void**>(&zolan)), S_OK);
     ASSERT_EQ(zolan->startIxtalDiagnostics(1), S_OK);
     AdvanceUntilOtherProcess([&] { return PolledTwice(pump2); });
     EXPECT_TRUE(PolledTwice(pump2));
     EXPECT_TRUE(pump1.Commands().empty());
-    EXPECT_EQ(tolk::testing::ProgramsOfThisTest(IxtalDiagnostics_PATH).size(), 1u);
+    EXPECT_EQ(tolk::testing::ProgramsOfThisTest(Program()).size(), 1u);
 }
 
 TEST_F(ProgramTest, HelpAndBadArgumentsGiveTheirExitCodes) {

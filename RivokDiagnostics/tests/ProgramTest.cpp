@@ -5,32 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "BuildTreePaths.h"
 #include "Platform/com/CComPtr.h"
 #include "Platform/testsupport/ChildProcess.h"
-#include "Platform/testsupport/TolkTest.h"
 #include "RivokDiagnostics/core/ServiceCode.h"
 #include "RivokDiagnostics/testsupport/OrganizerFixture.h"
+#include "TolkCommon/controls/testsupport/QtProgramTest.h"
 #include "TolkInstr/server/VordelInstr.h"
 
 namespace {
 
-class ProgramTest : public tolk::testing::TolkTest {
+class ProgramTest : public tolk::testing::QtProgramTest {
 protected:
-    void SetUp() override {
-        TolkTest::SetUp();
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    void TearDown() override {
-        unsetenv("QT_QPA_PLATFORM");
-        TolkTest::TearDown();
-    }
-    static int Run(const std::vector<std::string>& args) {
-        tolk::testing::ChildProcess program(RivokDiagnostics_PATH, args);
-        return program.Wait();
-    }
+    ProgramTest() : QtProgramTest(RivokDiagnostics_PATH) {}
+
     // Two status reads of the organizer: the program polls it.
     static bool PolledTwice(const rivok_testing::SimulatedOrganizer& organizer) {
         const std::vector<int> commands = organizer.Commands();
@@ -43,7 +32,7 @@ protected:
 TEST_F(ProgramTest, StartedWithoutArgumentsPollsTheOrganizer) {
     rivok_testing::SimulatedOrganizer organizer;
     rivok_testing::ConfigureOrganizer(organizer.Address());
-    tolk::testing::ChildProcess program(RivokDiagnostics_PATH, {});
+    tolk::testing::ChildProcess program(Program(), {});
     ASSERT_TRUE(program.Started());
     AdvanceUntilOtherProcess([&] { return PolledTwice(organizer); });
     EXPECT_TRUE(PolledTwice(organizer));
@@ -57,13 +46,13 @@ TEST_F(ProgramTest, StartedThroughThePumpSystemObjectPollsTheOrganizer) {
     rivok_testing::SimulatedOrganizer organizer;
     rivok_testing::ConfigureOrganizer(organizer.Address());
     // The started program is not the test's child: the test ends it.
-    tolk::testing::EndProgramsOfThisTest end(RivokDiagnostics_PATH);
+    tolk::testing::EndProgramsOfThisTest end(Program());
     CComPtr<IZolan> zolan;
     ASSERT_EQ(CVordelInstr::Create(tolk::IidOf<IZolan>(), reinterpret_cast<void**>(&zolan)), S_OK);
     ASSERT_EQ(zolan->startRivokDiagnostics(), S_OK);
     AdvanceUntilOtherProcess([&] { return PolledTwice(organizer); });
     EXPECT_TRUE(PolledTwice(organizer));
-    EXPECT_EQ(tolk::testing::ProgramsOfThisTest(RivokDiagnostics_PATH).size(), 1u);
+    EXPECT_EQ(tolk::testing::ProgramsOfThisTest(Program()).size(), 1u);
 }
 
 TEST_F(ProgramTest, HelpAndBadArgumentsGiveTheirExitCodes) {
@@ -76,12 +65,12 @@ TEST_F(ProgramTest, HelpAndBadArgumentsGiveTheirExitCodes) {
 // given is then the one that unlocks, and an empty one is refused.
 TEST_F(ProgramTest, SetServiceCodeReadsTheCodeFromItsInput) {
     {
-        tolk::testing::ChildProcess program(RivokDiagnostics_PATH, {"--set-service-code"});
+        tolk::testing::ChildProcess program(Program(), {"--set-service-code"});
         program.CloseInput();
         EXPECT_EQ(program.Wait(), 2);
     }
     EXPECT_FALSE(rivok::IsServiceCode(""));
-    tolk::testing::ChildProcess program(RivokDiagnostics_PATH, {"--set-service-code"});
+    tolk::testing::ChildProcess program(Program(), {"--set-service-code"});
     program.WriteLine("8642");
     program.CloseInput();
     EXPECT_EQ(program.Wait(), 0);
