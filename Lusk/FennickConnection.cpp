@@ -89,12 +89,15 @@ bool CFennickConnection::ReadStatus(PumpLuskStatus* status) {
     if (!m_pServer) return false;
     m_pServer->SetPump(m_nAddress);
     PumpLuskStatus* read = nullptr;
-    m_pServer->ReadStatus(&read);
+    // S_FALSE: the pump did not answer, and the record holds nothing read.
+    const HRESULT result = m_pServer->ReadStatus(&read);
     if (read == nullptr) return false;
-    *status = *read;
-    status->statusString = nullptr;
+    if (result == S_OK) {
+        *status = *read;
+        status->statusString = nullptr;
+    }
     CoTaskMemFree(read);
-    return true;
+    return result == S_OK;
 }
 
 bool CFennickConnection::ReadAlarm(std::string* text) {

@@ -58,7 +58,7 @@ public:
     // trigger through the server. 0.
     int GlobalExecuteTrigger() override;
     // The module's status into `status`; false, `status` untouched, without
-    // a server or when the server gave no record.
+    // a server or when the server read nothing from the pump.
     bool ReadStatus(PumpLuskStatus* status);
     // The next error text into `text` (emptied first); false when there is
     // none.

@@ -142,8 +142,8 @@ struct IPumpLuskControlServer : IDispatch {
     virtual HRESULT ChangeFlow(FLOAT flowRateuLMin, FLOAT percentA, FLOAT percentB) = 0;
     virtual HRESULT ConditionColumn(FLOAT runTimeMinutes, LONG runEvents) = 0;
     virtual HRESULT Equilibrate(FLOAT runTimeMinutes) = 0;
-    // Polls the current module into a new record; null when the module does
-    // not answer.
+    // Polls the current module into a new record. A module that does not
+    // answer gives the all-zero record and S_FALSE.
     virtual HRESULT ReadStatus(PumpLuskStatus** Status) = 0;
     // Every error text collected, in order; with resetErrors non-zero the
     // server forgets them.

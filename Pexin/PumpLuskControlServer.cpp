@@ -107,11 +107,11 @@ HRESULT PumpLuskControlServer::ReadStatus(PumpLuskStatus** Status) {
     PexinController* controller = Current();
     if (*Status == nullptr) return S_OK;
     if (controller != nullptr && !controller->Poll(*Status, m_method.triggerType)) {
-        // A module that does not answer has no status: no record, so that
-        // the caller takes it for a failed read and not for an idle pump.
-        CoTaskMemFree(*Status);
-        *Status = nullptr;
-        return S_OK;
+        // A module that does not answer leaves the record all zero; S_FALSE
+        // tells a caller that looks that nothing was read, so that it takes
+        // the record for a failed read and not for an idle pump.
+        **Status = PumpLuskStatus{};
+        return S_FALSE;
     }
     (*Status)->haveErrors = SharedServerState()->errors.IsErrorAvailable();
     return S_OK;

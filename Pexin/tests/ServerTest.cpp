@@ -1,6 +1,7 @@
 // The Pexin server class created by its ProgID from the library registered
 // at its absolute path, against the Pexin model: downloads, status, error
 // texts, the controllers per address, the configuration and the refusals.
+#include <cstring>
 #include <regex>
 
 #include "Pexin/tests/PexinFixture.h"
@@ -42,6 +43,21 @@ TEST_F(PexinTest, ChangeFlowDownloadsTheInitialFlowsAndNeverWaits) {
     // Not armed: a contact-closure method never reports waiting.
     EXPECT_EQ(ReadStatus(*server).state, PumpLusk_Idle);
     EXPECT_TRUE(ReadAllErrors(*server, 1).empty());
+}
+
+// A module that stops answering still gives a record, all zero, and
+// S_FALSE says that nothing was read.
+TEST_F(PexinTest, ReadStatusOfASilentModuleGivesTheZeroRecordAndSFalse) {
+    auto server = InitialisedServer();
+    SetFlow(0, 3000);
+    EXPECT_GT(ReadStatus(*server).systemFlowRateMlMin, 0.0f);
+
+    m_bus->Bus().Detach(kAddress);
+    TaskRecord<PumpLuskStatus> status;
+    EXPECT_EQ(WhileTimeMoves([&] { return server->ReadStatus(&status); }), S_FALSE);
+    ASSERT_NE(status.record, nullptr);
+    const PumpLuskStatus zero{};
+    EXPECT_EQ(std::memcmp(status.record, &zero, sizeof zero), 0);
 }
 
 TEST_F(PexinTest, ReadStatusGivesTheSystemFlowAndComposition) {
