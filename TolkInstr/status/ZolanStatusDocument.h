@@ -43,11 +43,12 @@
 #include "TolkInstr/status/StatusEntries.h"
 #include "TolkXML/ZolanXmlStatusDetail.h"
 
-// What the record of a module not read since Identify holds: the Tamber
-// status type and the Corrin alarm state no instrument sends, the Pexin
-// error state.
-inline constexpr int kTamberNotRead = -1;
-inline constexpr int kCorrinNotRead = -1;
+// What the record of a module not read since Identify holds, in values the
+// status schema accepts, so that no reader takes it for a healthy module:
+// the Tamber "Pump Fault" status type, the Corrin "Under Limit" alarm state
+// (not known to be at its temperature), the Pexin error state.
+inline constexpr int kTamberNotRead = 4;
+inline constexpr int kCorrinNotRead = 1;
 inline constexpr int kPexinErrorState = 3;
 
 class CZolanStatusDocument : public InstrumentDocument {

@@ -7,9 +7,12 @@
 #include "BuildTreePaths.h"
 #include "Platform/com/CComBSTR.h"
 #include "Platform/paths/Paths.h"
+#include "Platform/text/Utf.h"
+#include "Platform/xml/XmlSchemaValidator.h"
 #include "TolkCommon/packets/HStream.h"
 #include "TolkInstr/status/ZolanStatusDocument.h"
 #include "TolkInstr/tests/SystemFixture.h"
+#include "TolkXML/InstalledData.h"
 
 namespace tolk::testing {
 namespace {
@@ -207,14 +210,22 @@ TEST_F(StatusDocumentTest, UnreadModulesShowTheirErrorState) {
         const char* path;
         const char* text;
     } expected[] = {
-        {"Tamber-3/Alarm", "No Communication"},
+        {"Tamber-3/Alarm", "Pump Fault"},
         {"Fennick-4/State", "Error"},
         {"Pexin/State", "Error"},
-        {"Corrin/Alarm", "No Communication"},
+        {"Corrin/Alarm", "Under Limit"},
     };
     for (const auto& e : expected) EXPECT_EQ(Text(d, e.path), e.text) << e.path;
 
-    auto again = Loaded(Generated(d));
+    // A reader that validates the file against the shipped schema takes it.
+    const std::string written = Generated(d);
+    XmlSchemaValidator validator;
+    ASSERT_TRUE(validator.Load(JoinPath(InstalledDataFolder(), "Zolan-StatusDetail-r101.xsd")))
+        << validator.Error();
+    for (const XmlSchemaProblem& problem : validator.Validate(Utf8ToUtf16(written)))
+        ADD_FAILURE() << "line " << problem.line << ": " << problem.message;
+
+    auto again = Loaded(written);
     EXPECT_EQ(again->m_tamber[2].m_nStatusType, kTamberNotRead);
     EXPECT_EQ(again->m_corrin.m_nAlarmState, kCorrinNotRead);
 }
