@@ -86,6 +86,10 @@ public:
     // an empty element. A document gives its declaration and its nodes.
     std::string Xml() const;
 
+    // The line of the text the node was parsed from; 0 for a node made or
+    // changed since.
+    int Line() const;
+
     XmlNode Parent() const;
     XmlNode FirstChild() const;
     XmlNodeList Children() const;

@@ -183,6 +183,13 @@ XmlNodeType XmlNode::Type() const {
     }
 }
 
+int XmlNode::Line() const {
+    RequireNode("line");
+    if (m_namespaceDeclaration != nullptr) return 0;
+    const long line = xmlGetLineNo(m_node);
+    return line > 0 ? static_cast<int>(line) : 0;
+}
+
 std::string XmlNode::Name() const {
     RequireNode("nodeName");
     if (m_namespaceDeclaration != nullptr) {

@@ -54,14 +54,19 @@ void XmlSchemaValidator::Free() {
 }
 
 bool XmlSchemaValidator::Load(const std::string& path) {
-    detail::XmlLibraryScope library;
-    Free();
-    m_error.clear();
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) {
+        Free();
         m_error = "cannot read the schema '" + path + "'";
         return false;
     }
+    return LoadText(bytes, path);
+}
+
+bool XmlSchemaValidator::LoadText(std::string_view bytes, const std::string& path) {
+    detail::XmlLibraryScope library;
+    Free();
+    m_error.clear();
     XmlParseError error;
     // The compiled schema may point into its document: both live as long.
     m_document = detail::ParseSafely({.bytes = bytes, .url = path.c_str()}, error);

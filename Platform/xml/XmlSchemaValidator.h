@@ -35,6 +35,9 @@ public:
     // Reads and compiles the schema file. False when it does not load or
     // compile; Error tells why.
     bool Load(const std::string& path);
+    // The same for a schema text; `path` names it in messages and is the
+    // base of its relative references.
+    bool LoadText(std::string_view text, const std::string& path);
     bool IsLoaded() const { return m_schema != nullptr; }
     const std::string& Error() const { return m_error; }
 

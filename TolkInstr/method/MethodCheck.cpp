@@ -1,11 +1,13 @@
 #include "TolkInstr/method/MethodCheck.h"
 
 #include <charconv>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "Platform/text/Format.h"
 #include "Platform/xml/XmlDom.h"
-#include "Platform/xml/XmlSchemaValidator.h"
+#include "TolkInstr/method/MethodSchema.h"
 #include "TolkXML/ZolanMethod.h"
 
 namespace {
@@ -40,35 +42,92 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// An xsd:decimal text ("+40.0", " 5 ") as a number.
+std::optional<double> DecimalOf(const std::string& text) {
+    std::string digits = Trimmed(text);
+    if (StartsWith(digits, "+")) digits.erase(0, 1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty())
+        return std::nullopt;
+    return value;
+}
+
+// A gradient row of a module the method check reads.
+struct GradientRow {
+    tolk::XmlNode node;
+    const MethodSchema::Content* content;
+    std::string module;
+    int number;  // within its table, from 1
+};
+
+// What the walk of a method finds in the elements that the schema declares.
+struct MethodContent {
+    std::vector<MethodSchema::Value> values;
+    std::vector<GradientRow> rows;
+    std::string tableProblem;  // the first table with more rows than it holds
+};
+
+void Walk(const tolk::XmlNode& element, const MethodSchema::Declaration& declaration,
+          const std::string& module, MethodContent& found) {
+    if (!declaration.valueElement.empty()) {
+        found.values.push_back(
+            {&declaration.valueElement, element.Name(), element.Text(), element.Line()});
+        return;
+    }
+    if (!declaration.content) return;
+    std::vector<std::pair<tolk::XmlNode, const MethodSchema::Declaration*>> children;
+    std::map<std::string, int> counts;
+    for (const tolk::XmlNode& child : element.Children()) {
+        if (child.Type() != tolk::XmlNodeType::Element) continue;
+        const std::string name = child.Name();
+        const auto declared = declaration.content->children.find(name);
+        // An element the schema does not declare here is not read; the
+        // whole validation of the schema's version refuses it.
+        if (declared == declaration.content->children.end()) continue;
+        children.emplace_back(child, &declared->second);
+        ++counts[name];
+    }
+    std::map<std::string, int> numbers;
+    for (const auto& [child, childDeclaration] : children) {
+        const std::string name = child.Name();
+        const std::string& within = module.empty() ? name : module;
+        const int number = ++numbers[name];
+        const int held = childDeclaration->maxOccurs;
+        if (held > 1 && number == held + 1 && found.tableProblem.empty()) {
+            found.tableProblem = Problem(
+                child.Line(), tolk::Format("Element '%s' (%s): %d rows, more than the %d that "
+                                           "its table holds",
+                                           name.c_str(), within.c_str(), counts[name], held));
+        }
+        if (name == "GradientRow")
+            found.rows.push_back({child, childDeclaration->content, within, number});
+        Walk(child, *childDeclaration, within, found);
+    }
+}
+
 // The first gradient row whose compositions add up to more than 100 %.
-std::string CompositionProblem(const tolk::XmlDocument& document) {
-    for (const tolk::XmlNode& row : document.SelectNodes("//GradientRow")) {
+std::string CompositionProblem(const std::vector<GradientRow>& rows) {
+    for (const GradientRow& row : rows) {
         double sum = 0;
-        for (const tolk::XmlNode& child : row.Children()) {
+        for (const tolk::XmlNode& child : row.node.Children()) {
             if (child.Type() != tolk::XmlNodeType::Element) continue;
             const std::string name = child.Name();
-            if (!StartsWith(name, "Composition")) continue;
-            const std::string text = Trimmed(child.Text());
-            double value = 0;
-            const auto [end, error] =
-                std::from_chars(text.data(), text.data() + text.size(), value);
-            if (error != std::errc() || end != text.data() + text.size()) {
-                return Problem(0, tolk::Format("Element '%s': '%s' is not a number", name.c_str(),
-                                               text.c_str()));
+            if (!StartsWith(name, "Composition") || !row.content ||
+                !row.content->children.contains(name))
+                continue;
+            const std::optional<double> value = DecimalOf(child.Text());
+            if (!value) {
+                return Problem(child.Line(), tolk::Format("Element '%s': '%s' is not a number",
+                                                          name.c_str(), child.Text().c_str()));
             }
-            sum += value;
+            sum += *value;
         }
         if (sum <= kFullComposition + kFullCompositionTolerance) continue;
-        const tolk::XmlNode table = row.Parent();
-        const tolk::XmlNode module = table ? table.Parent() : tolk::XmlNode();
-        int number = 1;
-        for (const tolk::XmlNode& sibling : table.Children()) {
-            if (sibling == row) break;
-            if (sibling.Type() == tolk::XmlNodeType::Element) ++number;
-        }
-        return Problem(0, tolk::Format("Element 'GradientRow' (%s, row %d): the compositions add "
-                                       "up to %.1f %%, more than 100 %%",
-                                       module ? module.Name().c_str() : "?", number, sum));
+        return Problem(row.node.Line(),
+                       tolk::Format("Element 'GradientRow' (%s, row %d): the compositions add "
+                                    "up to %.1f %%, more than 100 %%",
+                                    row.module.c_str(), row.number, sum));
     }
     return {};
 }
@@ -76,18 +135,27 @@ std::string CompositionProblem(const tolk::XmlDocument& document) {
 }  // namespace
 
 std::string FindMethodProblem(std::u16string_view method, const std::string& schemaPath) {
-    tolk::XmlSchemaValidator validator;
-    if (!validator.Load(schemaPath))
-        return "The method schema cannot be read: " + validator.Error();
+    MethodSchema schema;
+    if (!schema.Load(schemaPath)) return "The method schema cannot be read: " + schema.Error();
     tolk::XmlDocument document = tolk::XmlDocument::Create();
     if (!document.LoadXml(method)) {
         const tolk::XmlParseError& error = document.ParseError();
         return Problem(error.line, "not well-formed XML: " + error.reason);
     }
-    const bool schemaVersion = VersionOf(document.DocumentElement()) == ZolanMethod::kSchemaVersion;
-    for (const tolk::XmlSchemaProblem& problem : validator.Validate(method)) {
-        if (schemaVersion || problem.kind != tolk::XmlSchemaProblem::Kind::Structure)
-            return Problem(problem.line, problem.message);
-    }
-    return CompositionProblem(document);
+    const tolk::XmlNode root = document.DocumentElement();
+    const MethodSchema::Declaration* declaration = schema.Root(root.Name());
+    if (!declaration)
+        return Problem(root.Line(),
+                       tolk::Format("Element '%s': not a method", root.Name().c_str()));
+
+    MethodContent found;
+    Walk(root, *declaration, {}, found);
+    const MethodSchema::ValueProblem value = schema.FirstValueProblem(found.values);
+    if (!value.message.empty()) return Problem(value.value ? value.value->line : 0, value.message);
+    if (!found.tableProblem.empty()) return found.tableProblem;
+    if (std::string problem = CompositionProblem(found.rows); !problem.empty()) return problem;
+    if (VersionOf(root) != ZolanMethod::kSchemaVersion) return {};
+    for (const tolk::XmlSchemaProblem& problem : schema.Validate(method))
+        return Problem(problem.line, problem.message);
+    return {};
 }

@@ -1,14 +1,16 @@
 // The check of a host's method text before any of it reaches a module: the
-// text must be well-formed, every value must be of its type in the method
-// schema the suite ships (range, pattern, datatype), and the compositions
-// of a gradient row may not add up to more than 100 %.
+// text must be well-formed, every value that a download reads must be of
+// its type in the method schema the suite ships (range, pattern, datatype),
+// no table may hold more rows than the module's table does, and the
+// compositions of a gradient row may not add up to more than 100 %.
 //
-// A method of the schema's version is validated whole, so a missing or
-// unexpected element refuses it too. A method of another version (an older
-// one, which the method editor upgrades when it opens it) keeps being read
-// as it is: its elements may differ from the schema's, so only the values
-// that the validator can place are held to their types; the composition
-// sums are checked as for any method.
+// These hold for a method of any version, whatever else it holds: each
+// value is checked on its own, so an element the schema does not know, or
+// one an older version did not write, hides no value. A method of the
+// schema's version is also validated whole, so a missing or unexpected
+// element refuses it too; a method of another version (or without one) is
+// read as it is, as the method editor reads it. The section of a generic
+// pump belongs to that pump's own server and is not looked into.
 #pragma once
 
 #include <string>

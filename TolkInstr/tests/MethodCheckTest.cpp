@@ -105,6 +105,72 @@ TEST_F(MethodCheckTest, TheFirstProblemNamesTheElementAndTheReason) {
     }
 }
 
+// Whatever its version, and whatever element the schema does not know sits
+// before it, a value out of its type's range refuses the method.
+TEST_F(MethodCheckTest, EveryVersionHasItsValuesChecked) {
+    const struct {
+        const char* element;
+        const char* value;
+        const char* module;  // the section that gets an unknown element first
+    } values[] = {
+        {"CompositionB", "-3500", "<Vordel1>"},
+        {"HighPressureLimit", "999999.0", "<Vordel1>"},
+        {"CompositionC", "-50", "<Tamber-2>"},
+    };
+    for (const char* version : {"", "1", "2", "4"}) {
+        for (const auto& v : values) {
+            SCOPED_TRACE(std::string("version '") + version + "', " + v.element);
+            std::string text = Replaced(m_method, "version=\"3\"",
+                                        *version ? Format("version=\"%s\"", version) : "");
+            text = Replaced(text, v.module, std::string(v.module) + "<Unknown/>");
+            // The value goes into the section that holds the unknown element.
+            const size_t section = text.find(v.module);
+            const std::string open = std::string("<") + v.element + ">";
+            const size_t start = text.find(open, section) + open.size();
+            text.replace(start, text.find("</", start) - start, v.value);
+            const std::string problem = Problem(text);
+            EXPECT_NE(problem.find(std::string("Element '") + v.element + "'"), std::string::npos)
+                << problem;
+            EXPECT_NE(problem.find(v.value), std::string::npos) << problem;
+        }
+    }
+}
+
+// A table with more rows than the module's holds is refused in any version;
+// older methods are not cut to fit.
+TEST_F(MethodCheckTest, ATableWithMoreRowsThanTheModuleHoldsIsRefused) {
+    const size_t start = m_method.find("<GradientRow>", m_method.find("<Vordel1>"));
+    const size_t end =
+        m_method.find("</GradientRow>", start) + std::string("</GradientRow>").size();
+    const std::string row = m_method.substr(start, end - start);
+    std::string rows;
+    for (int i = 0; i < 26; ++i) rows += row;
+    const std::string text = std::string(m_method).replace(start, end - start, rows);
+    for (const std::string& method : {text, Replaced(text, "version=\"3\"", "version=\"2\"")}) {
+        EXPECT_NE(Problem(method).find("Element 'GradientRow' (Vordel1): 26 rows, more than the "
+                                       "25 that its table holds"),
+                  std::string::npos)
+            << Problem(method);
+    }
+    rows.erase(0, row.size());
+    EXPECT_EQ(Problem(std::string(m_method).replace(start, end - start, rows)), "")
+        << "a full table";
+}
+
+// Compositions are read as the schema's numbers ("+40.0" is one); the
+// section of a generic pump is its server's and is not looked into.
+TEST_F(MethodCheckTest, CompositionsAreSchemaNumbersOutsideGenericPumpSections) {
+    EXPECT_EQ(Problem(WithValue(m_method, "CompositionB", "+40.0")), "");
+    EXPECT_NE(Problem(WithValue(WithValue(m_method, "CompositionC", "+60"), "CompositionD", "+50"))
+                  .find("110.0 %"),
+              std::string::npos);
+    const std::string generic =
+        "<GenericPump-1><AcmeMethod><GradientRow><CompositionB>40,5</CompositionB>"
+        "<CompositionC/></GradientRow><GradientRow><CompositionB>60</CompositionB>"
+        "<CompositionC>60</CompositionC></GradientRow></AcmeMethod></GenericPump-1>";
+    EXPECT_EQ(Problem(Replaced(m_method, "</ZolanMethod>", generic + "</ZolanMethod>")), "");
+}
+
 TEST_F(MethodCheckTest, ARowOfExactly100PercentPasses) {
     const std::string full =
         WithValue(WithValue(m_method, "CompositionC", "50"), "CompositionD", "50");
