@@ -87,14 +87,18 @@ Outcome HostSession::CheckMethodTaken() {
 // changed, the error entries fetched while the error flag is set) until the
 // run has left RUNNING, has not started in time, or outlived its run time by
 // far; then Stop, the error entries and the printed method. A method that
-// the system did not take (the status after SetupMethod reports errors)
-// ends the run there, with the error entries and the reason. Ctrl-C ends the
+// was not set up (its file unread, SetupMethod failing, or the status after
+// it reporting errors) ends the run there, before EnableRun, with the
+// reason. Ctrl-C ends the
 // polls: the run is stopped, the error entries fetched, and the outcome is
 // Interrupted.
 Outcome HostSession::Run(const std::string& path, float minutes) {
     const RunUnderWay underWay;
     Outcome outcome = Identify(kServedConfiguration, 0);
-    outcome = Worse(outcome, SetupMethod(path));
+    if (SetupMethod(path) != Outcome::Done) {
+        std::fprintf(m_err, "tolk-host: the method was not set up: the run is not started\n");
+        return Outcome::Failed;
+    }
     if (CheckMethodTaken() != Outcome::Done) return Outcome::Failed;
     outcome = Worse(outcome, EnableRun(false, minutes));
     outcome = Worse(outcome, GetStatus(nullptr, nullptr));

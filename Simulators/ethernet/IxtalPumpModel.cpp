@@ -27,8 +27,12 @@ CIxtalTransmittedMethod IxtalPumpModel::Method() const {
 }
 
 bool IxtalPumpModel::MethodLoaded() const {
+    return MethodLoads() > 0;
+}
+
+int IxtalPumpModel::MethodLoads() const {
     std::lock_guard guard(m_lock);
-    return m_methodLoaded;
+    return m_methodLoads;
 }
 
 bool IxtalPumpModel::PumpOn() const {
@@ -160,7 +164,7 @@ std::string IxtalPumpModel::LoadMethod(WireReader& request) {
     std::optional<CIxtalTransmittedMethod> method = ReadIxtalMethod(request);
     if (!method) return ReplyPacket(kRefused);
     m_method = *method;
-    m_methodLoaded = true;
+    ++m_methodLoads;
     return ReplyPacket(kAcknowledge);
 }
 

@@ -97,6 +97,8 @@ public:
     // The last method loaded (the default method before any).
     CIxtalTransmittedMethod Method() const;
     bool MethodLoaded() const;
+    // How many methods were loaded.
+    int MethodLoads() const;
     bool PumpOn() const;
 
     void SetDetail(const Detail& detail);
@@ -138,7 +140,7 @@ private:
     uint8_t m_state = 1;
     float m_pressure = 0;
     bool m_pumpOn = false;
-    bool m_methodLoaded = false;
+    int m_methodLoads = 0;
     CIxtalTransmittedMethod m_method;
     Detail m_detail;
     uint8_t m_ventValve = 2;

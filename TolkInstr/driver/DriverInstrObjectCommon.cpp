@@ -42,15 +42,15 @@ bool CDriverInstrObjectCommon::Identify(const std::string& configurationName, in
     return true;
 }
 
-bool CDriverInstrObjectCommon::AwaitsMethod() const {
-    return online || !statusRead;
-}
-
 bool CDriverInstrObjectCommon::PrepareMethodDownload() {
     if (IsSimulated() || statusRead) return true;
     online = BindAddress();
     statusRead = online;
     return online;
+}
+
+std::string CDriverInstrObjectCommon::Address() {
+    return tolk::Format("bus address %d", BusAddress());
 }
 
 bool CDriverInstrObjectCommon::StatusHasErrors() {

@@ -32,14 +32,12 @@ public:
     // Online; stores the name and, unless simulated, makes the driver's
     // connection for it and sets the instrument up with it (comm type 4).
     bool Identify(const std::string& configurationName, int options) override;
-    // Online, or with its address not bound (`statusRead` clear: before the
-    // first poll, after a failed one): such a module binds it for the
-    // download.
-    bool AwaitsMethod() const override;
     // Binds the address when no status read has bound it; a bound address
     // stays for the polls. Whether the module is bound; a simulated module
     // needs no address.
     bool PrepareMethodDownload() override;
+    // "bus address <n>".
+    std::string Address() override;
     // The common poll: binds the address when `statusRead` is clear, reads
     // the status, reports errors, follows the connection's state. False when
     // the module could not be read (state UNKNOWN). A simulated module reads

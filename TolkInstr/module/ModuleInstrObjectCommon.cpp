@@ -5,6 +5,8 @@
 #include "Platform/com/ComError.h"
 #include "Platform/com/Exceptions.h"
 #include "Platform/text/Format.h"
+#include "TolkCommon/connections/EthernetConnection.h"
+#include "TolkCommon/connections/EthernetWinHttpConnection.h"
 #include "TolkCommon/instrument/ConnectionStatus.h"
 #include "TolkCommon/instrument/Instrument.h"
 #include "TolkCommon/packets/HStream.h"
@@ -26,11 +28,21 @@ void CModuleInstrObjectCommon::UpdateState() {
         SetInstrStatus(*status);
 }
 
-bool CModuleInstrObjectCommon::AwaitsMethod() const {
+bool CModuleInstrObjectCommon::PrepareMethodDownload() {
+    if (online || IsSimulated()) return true;
+    if (!m_pInstrument) return false;
+    SetUp(CommEthernet, nullptr, m_nFlags);
+    online = m_pInstrument->AcquireInstrumentStatus();
+    statusRead = online;
     return online;
 }
-bool CModuleInstrObjectCommon::PrepareMethodDownload() {
-    return true;
+
+std::string CModuleInstrObjectCommon::Address() {
+    CConnection* connection = m_pInstrument ? m_pInstrument->GetConnection() : nullptr;
+    if (auto* winHttp = dynamic_cast<CEthernetWinHttpConnection*>(connection))
+        return winHttp->Address();
+    if (auto* ethernet = dynamic_cast<CEthernetConnection*>(connection)) return ethernet->Address();
+    return {};
 }
 bool CModuleInstrObjectCommon::EnableRunPassThrough(bool, float) {
     return true;
@@ -193,6 +205,7 @@ bool CModuleInstrObjectCommon::SendModuleCommand(unsigned int command,
         }
     }
     request.BuildRequest(command);
-    if (!m_pInstrument->SendRequest(&request, &reply)) return false;
+    requestUndelivered = !m_pInstrument->SendRequest(&request, &reply);
+    if (requestUndelivered) return false;
     return static_cast<uint32_t>(reply.GetErrorCode()) == m_pCommands->m_nOk;
 }

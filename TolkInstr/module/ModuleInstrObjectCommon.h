@@ -48,13 +48,14 @@ public:
     using InstrumentObjectCommon::SetUp;
 
     virtual bool Identify(const std::string& configurationName, int options) = 0;
-    // Whether SetupMethod is to send the module its method: here while it is
-    // online.
-    virtual bool AwaitsMethod() const;
-    // Makes the module ready for its method download: a bus module whose
-    // address no status read has bound yet binds it now. False when the
-    // module cannot be reached for the download. True here.
+    // Makes the module ready for its method download: a module that is
+    // offline is tried once more (here an Ethernet module connects again and
+    // reads its status; a bus module binds its address). False when the
+    // module cannot be reached for the download; it then stays offline.
     virtual bool PrepareMethodDownload();
+    // Where the module is reached, for error entries ("127.0.0.1:80", "bus
+    // address 7"); here the address of an Ethernet connection, else empty.
+    virtual std::string Address();
     virtual bool SetMethod(bool atInitialConditions) = 0;
     virtual bool SetupMethodPassThrough(BSTR methodXml, bool goToInitialConditions, bool flag,
                                         LONG value) = 0;
@@ -113,6 +114,8 @@ public:
     CModuleSystem* system;
     std::string moduleName;
     bool statusRead = false;
+    // Set when the last SendModuleCommand got no reply at all.
+    bool requestUndelivered = false;
     // Where and why the last status read failed ("bus address 7: no bus",
     // "127.0.0.1:80: refused"); empty when the adapter cannot tell.
     std::string readFailure;

@@ -21,6 +21,10 @@ constexpr uint32_t kTriggerPauseMs = 1000;
 }  // namespace
 
 bool CZolanSystem::EnableRun(bool waitForWireTrigger, float runTimeMinutes) {
+    if (m_lastSetupFailed) {
+        DiagnosticLog(DiagEvent, "DEBUG", "EnableRun: the method was not set up, nothing is armed");
+        return true;
+    }
     try {
         runTime = runTimeMinutes;
         if (runTime <= 0) {
@@ -60,6 +64,11 @@ bool CZolanSystem::GenericMethodFor(const CModuleInstrObjectCommon& adapter) con
 }
 
 bool CZolanSystem::TriggerMethod() {
+    if (m_lastSetupFailed) {
+        DiagnosticLog(DiagEvent, "DEBUG",
+                      "TriggerMethod: the method was not set up, nothing is triggered");
+        return false;
+    }
     bool result = true;
     try {
         tolk::Clock& clock = tolk::GetClock();

@@ -1,8 +1,10 @@
 // SetupMethod of the pump system: the detector addresses for the next
 // trigger, the method checked against the shipped schema and loaded into the
 // system method, the organizer's valve change, and the method handed to
-// every online module. A module that cannot be reached or refuses its
-// method refuses the method, with an error entry that names it.
+// every configured module. A module that cannot be reached (an offline one
+// is tried once more) or refuses its method refuses the method, with an
+// error entry that names it and its address; the run of a method that was
+// not taken starts no module.
 #include <chrono>
 #include <cstdint>
 
@@ -41,7 +43,7 @@ constexpr uint32_t kAutomaticValve3 = 3;
 // missing) reads as -1.
 constexpr uint32_t kMissingValve = 0xFFFFFFFFu;
 // Why a module did not take its method, for its error entry.
-constexpr const char* kUnreachable = "no instrument answers at its bus address";
+constexpr const char* kUnreachable = "no instrument answers";
 constexpr const char* kRefused = "the module refused the download";
 
 }  // namespace
@@ -52,6 +54,7 @@ std::time_t CZolanSystem::Now() {
 
 bool CZolanSystem::SetupMethod(BSTR methodXml, bool atInitialConditions, bool flag, LONG value) {
     HRESULT result = S_OK;
+    m_lastSetupFailed = true;
     try {
         if (GetInstrStatus() == INSTR_FAILED) SetInstrStatus(INSTR_IDLE);
         m_contactClosure = GetRegistryInt(kHostInstrumentsKey, kContactClosureValue, 0);
@@ -73,6 +76,7 @@ bool CZolanSystem::SetupMethod(BSTR methodXml, bool atInitialConditions, bool fl
             if (lock.Held()) result = SetupModules(methodXml, atInitialConditions, flag, value);
         }
         m_setupTime = Now();
+        m_lastSetupFailed = result != S_OK;
     } catch (const ComError& error) {
         result = error.Error();
     } catch (...) {
@@ -97,17 +101,20 @@ bool CZolanSystem::DownloadMethod(CModuleInstrObjectCommon& adapter, bool atInit
         ReportNotTaken(adapter, kUnreachable);
         return false;
     }
+    adapter.requestUndelivered = false;
     if (!adapter.SetMethod(atInitialConditions)) {
-        ReportNotTaken(adapter, kRefused);
+        ReportNotTaken(adapter, adapter.requestUndelivered ? kUnreachable : kRefused);
         return false;
     }
     return true;
 }
 
-void CZolanSystem::ReportNotTaken(const CModuleInstrObjectCommon& adapter, const char* cause) {
-    AddError(
-        eInstrAlarmError,
-        tolk::Format("%s did not take its method: %s", adapter.moduleName.c_str(), cause).c_str());
+void CZolanSystem::ReportNotTaken(CModuleInstrObjectCommon& adapter, const char* cause) {
+    const std::string address = adapter.Address();
+    const std::string module =
+        address.empty() ? adapter.moduleName : adapter.moduleName + " at " + address;
+    AddError(eInstrAlarmError,
+             tolk::Format("%s did not take its method: %s", module.c_str(), cause).c_str());
 }
 
 void CZolanSystem::ReadDetectorAddresses() {
@@ -164,8 +171,7 @@ bool CZolanSystem::SetupOrganizer(bool atInitialConditions) {
     bool taken = true;
     for (Module& module : m_modules) {
         CModuleInstrObjectCommon& adapter = *module.adapter;
-        if (!adapter.online || adapter.slotIndex != CModuleInstrObjectCommon::kRivokModuleSlot)
-            continue;
+        if (adapter.slotIndex != CModuleInstrObjectCommon::kRivokModuleSlot) continue;
         if (!ValveChangePending()) continue;
         SetPumps(false);
         tolk::GetClock().SleepMs(kValveChangeWaitMs);
@@ -188,8 +194,7 @@ HRESULT CZolanSystem::SetupModules(BSTR methodXml, bool atInitialConditions, boo
         CModuleInstrObjectCommon& adapter = *module.adapter;
         if (adapter.slotIndex == CModuleInstrObjectCommon::kRivokModuleSlot) continue;
         if (!adapter.proxied) {
-            if (adapter.AwaitsMethod() && !DownloadMethod(adapter, atInitialConditions))
-                result = E_FAIL;
+            if (!DownloadMethod(adapter, atInitialConditions)) result = E_FAIL;
             continue;
         }
         if (!adapter.online) continue;

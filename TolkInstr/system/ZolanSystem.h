@@ -87,6 +87,8 @@ public:
 
     // Run control.
     bool SetupMethod(BSTR methodXml, bool atInitialConditions, bool flag, LONG value);
+    // After a failed SetupMethod these two start no module (and no
+    // detector) until a SetupMethod succeeds.
     bool EnableRun(bool waitForWireTrigger, float runTimeMinutes);
     bool TriggerMethod();
     bool Stop();
@@ -166,8 +168,9 @@ private:
     // Readies `adapter` and hands it its method; false, with an error entry
     // naming the module and the cause, when it did not take it.
     bool DownloadMethod(CModuleInstrObjectCommon& adapter, bool atInitialConditions);
-    // The error entry "<module> did not take its method: <cause>".
-    void ReportNotTaken(const CModuleInstrObjectCommon& adapter, const char* cause);
+    // The error entry "<module> at <address> did not take its method:
+    // <cause>" (without " at <address>" for a module that has none).
+    void ReportNotTaken(CModuleInstrObjectCommon& adapter, const char* cause);
     bool ValveChangePending() const;
     // A valve that the method gives no position stays where it is.
     void KeepMissingValves();
@@ -191,6 +194,9 @@ private:
     std::unique_ptr<CZolanSystemMethod> m_method;
     bool m_stopFlowDone = false;
     bool m_runEnabledSinceSetup = false;
+    // The last SetupMethod failed: the modules may hold another method, so
+    // EnableRun and TriggerMethod start none of them.
+    bool m_lastSetupFailed = false;
     std::unique_ptr<tolk::NamedMutex> m_moduleListMutex;
     std::unique_ptr<IeeeDevice> m_detector;
     std::array<int, kMaxDetectors + 1> m_detectors;

@@ -165,7 +165,7 @@ TEST_F(DriverModulesTest, ADownloadBindsAnUnboundAddressFirst) {
         EXPECT_FALSE(WhileTimeMoves([&] { return adapter->PrepareMethodDownload(); }));
         EXPECT_FALSE(adapter->online);
         EXPECT_FALSE(adapter->statusRead);
-        EXPECT_TRUE(adapter->AwaitsMethod()) << "an offline module still awaits its method";
+        EXPECT_EQ(adapter->Address(), Format("bus address %d", c.address));
 
         m_bus->Bus().Attach(c.address, m_devices[i]);
         EXPECT_TRUE(WhileTimeMoves([&] { return adapter->PrepareMethodDownload(); }));

@@ -44,7 +44,7 @@ TEST_F(SystemRunControlTest, TriggerWaitsOutTheTriggerDelayAfterSetup) {
     EXPECT_EQ(SleepsAfter(before), std::vector<Clock::Duration>{seconds(1)})
         << "no setup yet: no delay";
 
-    EXPECT_FALSE(Setup(system, ""));
+    EXPECT_TRUE(Setup(system, MethodText()));
     Clock().Advance(seconds(3));
     before = Clock().Sleeps().size();
     system.TriggerMethod();
@@ -78,14 +78,14 @@ TEST_F(SystemRunControlTest, DetectorsSeeTheGroupTriggerUnlessTriggeredByContact
     auto detector = bus.AddScriptedDevice(7);
     SetRegistryInt(Format(kDetectorKey, 1), "Address", 7);
     CZolanSystem system("Vordel_1");
-    Setup(system, "");
+    ASSERT_TRUE(Setup(system, MethodText()));
     system.TriggerMethod();
     EXPECT_EQ(detector->Triggers(), 1);
     EXPECT_TRUE(LogHas("Triggering detector at IEEE address 7"));
 
     SetRegistryInt("Software\\Dunmere\\Vozodo\\Hollin\\Instruments",
                    "Detector Triggered By Contact Closure", 1);
-    Setup(system, "");
+    ASSERT_TRUE(Setup(system, MethodText()));
     system.TriggerMethod();
     EXPECT_EQ(detector->Triggers(), 1);
 }
@@ -196,7 +196,7 @@ TEST_F(SystemRunControlTest, AModuleThatDoesNotTakeItsMethodRefusesIt) {
          0,
          false,
          {"slot4:SetMethod(1)", "slot1:SetMethod(1)", "slot2:SetupMethodPassThrough(7)"},
-         "slot0 did not take its method: no instrument answers at its bus address"},
+         "slot0 did not take its method: no instrument answers"},
         {"refused", 1, true, all, "slot1 did not take its method: the module refused the download"},
         {"generic pump refused", 2, true, all,
          "slot2 did not take its method: the module refused the download"},
@@ -223,6 +223,32 @@ TEST_F(SystemRunControlTest, AModuleThatDoesNotTakeItsMethodRefusesIt) {
         EXPECT_EQ(downloads, c.calls);
         EXPECT_EQ(EntryTexts(*system), Journal{c.entry});
     }
+}
+
+// After a method that was not taken, EnableRun and TriggerMethod start no
+// module and no detector, until a method is taken again.
+TEST_F(SystemRunControlTest, ARunOfAMethodNotTakenStartsNothing) {
+    sim::TestBus bus;
+    auto detector = bus.AddScriptedDevice(7);
+    SetRegistryInt(Format(kDetectorKey, 1), "Address", 7);
+    FillSlot("Vordel1", "Tamber_1");
+    auto system = FakeSystem();
+    Identify(*system);
+    m_fakes[0]->setMethodAnswer = false;
+    EXPECT_FALSE(Setup(*system, MethodText()));
+    m_journal.clear();
+    EXPECT_TRUE(system->EnableRun(false, 1));
+    EXPECT_FALSE(system->TriggerMethod());
+    EXPECT_TRUE(m_journal.empty()) << ::testing::PrintToString(m_journal);
+    EXPECT_EQ(detector->Triggers(), 0);
+
+    m_fakes[0]->setMethodAnswer = true;
+    ASSERT_TRUE(Setup(*system, MethodText()));
+    m_journal.clear();
+    system->EnableRun(false, 1);
+    EXPECT_TRUE(system->TriggerMethod());
+    EXPECT_EQ(m_journal, (Journal{"slot0:EnableRun(1.00)", "slot0:TriggerMethod"}));
+    EXPECT_EQ(detector->Triggers(), 1);
 }
 
 // A method outside the shipped schema reaches no module: one entry holds the
