@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <sstream>
 
 #include "Platform/text/Format.h"
 #include "TolkCommon/instrument/InstrumentObjectCommon.h"
@@ -133,7 +134,12 @@ std::string CheckArg(char kind, const std::string& arg) {
 
 std::string CommandHelp() {
     std::string text;
-    for (const auto& shape : kCommands) text += std::string("  ") + shape.help + "\n";
+    // Every line of a command's help indented alike, so that its further
+    // lines stay under its description.
+    for (const auto& shape : kCommands) {
+        std::istringstream lines(shape.help);
+        for (std::string line; std::getline(lines, line);) text += "  " + line + "\n";
+    }
     return text;
 }
 

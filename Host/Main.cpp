@@ -28,9 +28,12 @@ constexpr const char* kDefaultProgId = "Halvor.Zolan.1";
 
 void PrintHelp() {
     std::printf(
-        "usage: tolk-host [--progid PROGID] COMMAND...\n"
+        "Usage: tolk-host [--progid PROGID] COMMAND...\n"
         "Creates the instrument server PROGID (default %s) as a local server and\n"
-        "carries out the commands in order, printing each answer. Commands:\n%s"
+        "carries out the commands in order, printing each answer.\n"
+        "\n"
+        "Commands:\n%s"
+        "\n"
         "Exit codes: 0 every call succeeded and no error entry was handed out; 1 a call\n"
         "failed (its HRESULT on the error output), the server could not be created, or\n"
         "error entries were handed out; 2 a bad argument; 130 Ctrl-C (a run is stopped\n"

@@ -20,11 +20,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: TolkInstrument [-RegServer | -UnregServer | -Embedding | --help]\n"
+    "Usage: TolkInstrument [-RegServer | -UnregServer | -Embedding | --help]\n"
     "Serves the local server class \"Halvor.Zolan.1\" until its last object and lock are\n"
     "gone. -RegServer registers the class (this program as its local server),\n"
     "-UnregServer removes the registration; '/' may stand for '-', any case.\n"
     "Other switches are ignored (a line on stderr) and the program serves.\n"
+    "\n"
     "Exit codes: 0 done; 1 the registration or unregistration failed.\n";
 
 std::string ProgramPath(const char* argv0) {

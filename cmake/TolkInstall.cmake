@@ -1,9 +1,12 @@
 # The installation: every program and library of the suite side by side in
 # lib/tolkware (each finds the others there, as in the build's bin folder),
 # the programs a user starts linked into bin, their manual pages, the
-# document data below share/tolkware/html, and the install script with the
-# settings it registers below share/tolkware. One Debian package holds it.
+# document data below share/tolkware/html, the install script with the
+# settings it registers below share/tolkware, the example system and method
+# below share/tolkware/examples, and the copyright and change log below
+# share/doc/tolkware. One Debian package holds it.
 include(GNUInstallDirs)
+find_program(TOLK_GZIP gzip REQUIRED)
 
 set(TOLK_INSTALL_DIR lib/tolkware)
 
@@ -42,24 +45,49 @@ install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/install.sh
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tolkware)
 install(FILES ${PROJECT_SOURCE_DIR}/RivokDiagnostics/data/ServiceCode.reg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tolkware)
+# The main job's system (its two simulator ports left as @IXTAL_PORT@ and
+# @RIVOK_PORT@) and method, which the README's session by hand drives.
+install(FILES ${PROJECT_SOURCE_DIR}/scripts/mainjob/system.reg
+              ${PROJECT_SOURCE_DIR}/scripts/mainjob/method.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/tolkware/examples)
 
-# A manual page per program, made from its --help (help2man). Without
-# help2man the build goes on without them.
+# The maintainer named by the package and its change log.
+set(TOLK_PACKAGE_CONTACT "Tolkware developers <tolkware@example.org>"
+    CACHE STRING "Maintainer of the Debian package: name <address>")
+# The copyright and the change log (compressed, as Debian keeps them), where
+# the package's documentation goes.
+set(tolk_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/tolkware)
+string(TIMESTAMP TOLK_RELEASE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/package/changelog.in ${PROJECT_BINARY_DIR}/doc/changelog
+               @ONLY)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
+  COMMAND ${TOLK_GZIP} -9nkf ${PROJECT_BINARY_DIR}/doc/changelog
+  DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog
+  COMMENT "Change log of the package"
+  VERBATIM)
+add_custom_target(change_log ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/package/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
+        DESTINATION ${tolk_doc_dir})
+
+# A manual page per program, made from its --help (help2man) and
+# compressed. Without help2man the build goes on without them.
 find_program(TOLK_HELP2MAN help2man)
 if(TOLK_HELP2MAN)
   set(man_pages)
   foreach(program IN LISTS tolk_programs)
     set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
     add_custom_command(
-      OUTPUT ${page}
+      OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
       COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${TOLK_HELP2MAN} --no-info
               --no-discard-stderr "--version-string=${PROJECT_VERSION}" "--name=${what_${program}}"
               --output=${page} $<TARGET_FILE:${program}>
+      COMMAND ${TOLK_GZIP} -9nf ${page}
       DEPENDS ${program}
       COMMENT "Manual page of ${program}"
       VERBATIM)
-    list(APPEND man_pages ${page})
+    list(APPEND man_pages ${page}.gz)
   endforeach()
   add_custom_target(man_pages ALL DEPENDS ${man_pages})
   install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -67,14 +95,26 @@ else()
   message(STATUS "help2man not found: no manual pages")
 endif()
 
-# cpack -G DEB: one package, installed below /usr, that depends on the
-# Debian packages of the libraries the programs link (dpkg-shlibdeps), and
-# on libcurl, which the HTTP layer opens at run time.
+# cpack -G DEB: one package, installed below /usr, with its programs and
+# libraries stripped, that depends on the Debian packages of the libraries
+# the programs link (dpkg-shlibdeps), and on libcurl, which the HTTP layer
+# opens at run time.
 set(CPACK_PACKAGE_NAME tolkware)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Tolkware developers <tolkware@localhost>")
+set(CPACK_PACKAGE_CONTACT ${TOLK_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Instrument control of a preparative LC system for a chromatography data system")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tolkware lets a chromatography data system (the host) drive a preparative
+liquid-chromatography system of pumps, a column organizer, a column heater
+and detectors, over Ethernet, serial lines and IEEE-488 (GPIB).
+
+The package holds the host's local instrument server, the method editor,
+the service programs of the Ixtal pump and the Rivok organizer, a
+command-line stand-in for the host (tolk-host), and simulators of the
+instruments and of the IEEE-488 bus with an example system to drive.
+Register the installation with /usr/share/tolkware/install.sh.")
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -89,7 +129,7 @@ include(CPack)
 set(installed_run ${PROJECT_BINARY_DIR}/installed-mainjob)
 set(man_check true)
 if(TOLK_HELP2MAN)
-  set(man_check "test -s \"$1/install/${CMAKE_INSTALL_MANDIR}/man1/tolk-host.1\"")
+  set(man_check "test -s \"$1/install/${CMAKE_INSTALL_MANDIR}/man1/tolk-host.1.gz\"")
 endif()
 add_test(NAME MainJob.Installed
          COMMAND bash -c "rm -rf \"$1\" && cmake --install \"$2\" --prefix \"$1/install\" >/dev/null \

@@ -8,10 +8,11 @@
 #     Fennick pump, the Tamber controller, the Corrin heater and a detector;
 #   - the Ixtal pump and the Rivok organizer simulators on loopback ports;
 #   - the fake generic-pump server, registered for the generic kind "Orlin";
-#   - the registry configuration of scripts/mainjob/system.reg, then the host
+#   - the registry configuration of the example system.reg, then the host
 #     stand-in tolk-host: it creates the local server and carries out "run"
-#     with scripts/mainjob/method.xml (Identify, SetupMethod straight after
-#     it, the run).
+#     with the example method.xml (Identify, SetupMethod straight after it,
+#     the run); both are installed in PREFIX/share/tolkware/examples from
+#     scripts/mainjob.
 # It prints the host's calls and answers, one line per status poll during
 # the run, the error entries and the printed method, and ends with what the
 # run folder holds.
@@ -37,6 +38,8 @@ if ! [[ $minutes =~ ^[0-9]*\.?[0-9]+$ ]] || [[ $minutes =~ ^[0.]+$ ]]; then
 fi
 bin=$prefix/lib/tolkware
 data=$source_dir/scripts/mainjob
+# The system and the method as the installation ships them.
+examples=$prefix/share/tolkware/examples
 mkdir -p "$run_dir/polls"
 
 export TOLK_HOME=$run_dir/home
@@ -87,7 +90,7 @@ ixtal_port=$(port_of ixtal)
 rivok_port=$(port_of rivok)
 for _ in $(seq 100); do [[ -S $TOLK_GPIB_BUS ]] && break; sleep 0.1; done
 
-sed -e "s/@IXTAL_PORT@/$ixtal_port/" -e "s/@RIVOK_PORT@/$rivok_port/" "$data/system.reg" \
+sed -e "s/@IXTAL_PORT@/$ixtal_port/" -e "s/@RIVOK_PORT@/$rivok_port/" "$examples/system.reg" \
   >"$run_dir/system.reg"
 "$bin/tolk-register" --import "$run_dir/system.reg"
 
@@ -98,7 +101,7 @@ export TOLK_FAKE_PUMP_SCRIPT=$data/generic-pump.script
 export TOLK_FAKE_PUMP_RECORD=$run_dir/generic-pump-calls.txt
 
 # The method with the run time asked for.
-sed "0,/<RunTime>[^<]*<\/RunTime>/s//<RunTime>$minutes<\/RunTime>/" "$data/method.xml" \
+sed "0,/<RunTime>[^<]*<\/RunTime>/s//<RunTime>$minutes<\/RunTime>/" "$examples/method.xml" \
   >"$run_dir/method.xml"
 
 echo "run-installed.sh: Ixtal pump at 127.0.0.1:$ixtal_port, Rivok organizer at" \

@@ -15,10 +15,11 @@ constexpr const char* kProgram = "tolk-host-edit";
 
 void Usage(FILE* out) {
     std::fprintf(out,
-                 "usage: %s <method file>\n"
+                 "Usage: %s METHOD_FILE\n"
                  "Edits the method file with the method editor control (%s).\n"
                  "A missing file is a new method. OK writes the edited method to the file;\n"
                  "Cancel leaves it.\n"
+                 "\n"
                  "Exit codes: 0 written, 1 left unchanged, 2 bad arguments, 3 the editor\n"
                  "could not run or the file could not be written.\n",
                  kProgram, "Halvor.ZolanEditMgr.1");

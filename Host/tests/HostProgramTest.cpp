@@ -116,7 +116,7 @@ TEST_F(HostProgramTest, ArgumentsAndTheirExitCodes) {
         EXPECT_EQ(result.code, c.code);
         if (c.args == std::vector<std::string>{"--help"}) {
             ASSERT_FALSE(result.lines.empty());
-            EXPECT_EQ(result.lines[0].rfind("usage: tolk-host", 0), 0u);
+            EXPECT_EQ(result.lines[0].rfind("Usage: tolk-host", 0), 0u);
         }
     }
 }

@@ -18,10 +18,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 const char* UsageText() {
-    return "usage: IxtalDiagnostics [-Vordel<N>]\n"
+    return "Usage: IxtalDiagnostics [-Vordel<N>]\n"
            "Watches and drives one of the configured Ixtal pumps over Ethernet: pump N (1 to 4)\n"
-           "when it is present, else the next present one. Exit codes: 0 ended (also when no\n"
-           "pump is configured), 1 the windows cannot start, 2 bad argument.\n";
+           "when it is present, else the next present one.\n"
+           "\n"
+           "Exit codes: 0 ended (also when no pump is configured), 1 the windows cannot start,\n"
+           "2 bad argument.\n";
 }
 
 }  // namespace ixtal

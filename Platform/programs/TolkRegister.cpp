@@ -21,16 +21,16 @@
 
 namespace {
 
-void Usage(FILE* to, const char* program) {
-    std::fprintf(to,
-                 "usage: %s [--unregister] <library>\n"
-                 "       %s --import FILE | --import-missing FILE\n"
-                 "Registers the COM classes of the in-process server library at the given\n"
-                 "absolute path (its DllRegisterServer), or with --unregister removes them\n"
-                 "(its DllUnregisterServer). --import merges a .reg-style file into the\n"
-                 "registry; --import-missing sets only the values the registry lacks.\n"
-                 "Exit codes: 0 done; 1 the registration or import failed; 2 bad arguments.\n",
-                 program, program);
+void Usage() {
+    std::printf(
+        "Usage: tolk-register [--unregister] LIBRARY\n"
+        "  or:  tolk-register --import FILE | --import-missing FILE\n"
+        "Registers the COM classes of the in-process server library at the absolute\n"
+        "path LIBRARY (its DllRegisterServer), or with --unregister removes them (its\n"
+        "DllUnregisterServer). --import merges a .reg-style file into the registry;\n"
+        "--import-missing sets only the values the registry lacks.\n"
+        "\n"
+        "Exit codes: 0 done; 1 the registration or import failed; 2 bad arguments.\n");
 }
 
 int BadArgument(const std::string& why) {
@@ -76,7 +76,7 @@ int Register(const std::string& library, bool unregister) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        Usage(stdout, argv[0]);
+        Usage();
         return 0;
     }
     if (argc >= 2 &&
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help") {
-            Usage(stdout, argv[0]);
+            Usage();
             return 0;
         }
         if (argument == "--unregister" && !unregister) {

@@ -18,11 +18,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 const char* UsageText() {
-    return "usage: RivokDiagnostics [--help | --set-service-code]\n"
+    return "Usage: RivokDiagnostics [--help | --set-service-code]\n"
            "Watches and drives the Rivok organizer of the configured system (Vordel_1) over\n"
            "Ethernet. --set-service-code reads a new service code from standard input and\n"
-           "stores its salted hash in the registry. Exit codes: 0 ended, 1 the windows cannot\n"
-           "start or the code cannot be stored, 2 bad argument or empty code.\n";
+           "stores its salted hash in the registry.\n"
+           "\n"
+           "Exit codes: 0 ended, 1 the windows cannot start or the code cannot be stored,\n"
+           "2 bad argument or empty code.\n";
 }
 
 }  // namespace rivok

@@ -25,12 +25,20 @@ std::optional<unsigned> Number(const std::string& text, unsigned highest) {
 
 void PrintHelp(const SimulatorProgram& program) {
     std::printf(
-        "usage: %s [--port N] [--state N] [--alarm LEVEL:TEXT]... [--trace FILE]\n"
-        "Serves a simulated instrument on 127.0.0.1 at port N (default: a free one) until\n"
-        "SIGINT or SIGTERM, in state N, with the alarms queued (LEVEL 1 error, 2 warning,\n"
-        "3 information). With --trace, a line per packet is appended to FILE: time,\n"
-        "127.0.0.1:PORT/PATH, > (uploaded) or < (answered), the bytes in hex.\n"
-        "Exit codes: 0 stopped, 1 port not bound or trace file not opened, 2 bad argument.\n%s",
+        "Usage: %s [--port N] [--state N] [--alarm LEVEL:TEXT]... [--trace FILE]\n"
+        "Serves a simulated instrument on 127.0.0.1 until SIGINT or SIGTERM.\n%s"
+        "\n"
+        "Options:\n"
+        "  --port N             serves port N (default: a free one)\n"
+        "  --state N            starts in state N\n"
+        "  --alarm LEVEL:TEXT   queues an alarm (LEVEL 1 error, 2 warning, 3 information)\n"
+        "  --trace FILE         appends a line per packet to FILE: time,\n"
+        "                       127.0.0.1:PORT/PATH, direction (> uploaded, < answered)\n"
+        "                       and the bytes as quoted text, with \\r, \\n, \\t and \\xHH\n"
+        "                       for the bytes that are not text, followed by all the\n"
+        "                       bytes in hex when there are such bytes\n"
+        "\n"
+        "Exit codes: 0 stopped, 1 port not bound or trace file not opened, 2 bad argument.\n",
         program.name, program.description);
 }
 

@@ -36,12 +36,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tolk-fake-generic-pump [-Embedding] [--script FILE] [--record FILE] [--clsid {GUID}]\n"
-    "       tolk-fake-generic-pump -RegServer [--clsid {GUID}]\n"
+    "Usage: tolk-fake-generic-pump [-Embedding] [--script FILE] [--record FILE] [--clsid {GUID}]\n"
+    "  or:  tolk-fake-generic-pump -RegServer [--clsid {GUID}]\n"
     "Serves the fake generic-pump server to local-server clients until its last object\n"
     "and lock are gone. Without options it takes TOLK_FAKE_PUMP_SCRIPT,\n"
     "TOLK_FAKE_PUMP_RECORD and TOLK_FAKE_PUMP_CLSID. -RegServer registers the program\n"
     "as the local server of the class.\n"
+    "\n"
     "Exit codes: 0 done, 1 the class could not be served or registered, 2 bad arguments,\n"
     "script or record file (one that cannot be written), 3 ended by the script's exit-on.\n";
 

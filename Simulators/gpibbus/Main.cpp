@@ -23,22 +23,32 @@ namespace {
 
 void PrintHelp() {
     std::printf(
-        "usage: tolk-gpib-bus [--socket PATH] [--trace FILE]\n"
-        "                     [--device ADDRESS=MODEL[:KEY=VALUE,...]]...\n"
-        "Serves the simulated IEEE-488 bus at PATH (default $TOLK_GPIB_BUS) until SIGINT or\n"
-        "SIGTERM, with a device of MODEL at each primary ADDRESS (1..30). With --trace, a\n"
-        "line per write, read and trigger is appended to FILE: time, address[.secondary],\n"
-        "> (to the device), < (from it) or T (trigger), the bytes in hex.\n"
-        "Exit codes: 0 stopped, 1 the bus or the trace file cannot be had, 2 bad argument.\n"
+        "Usage: tolk-gpib-bus [--socket PATH] [--trace FILE] [--device DEVICE]...\n"
+        "Serves the simulated IEEE-488 bus until SIGINT or SIGTERM.\n"
+        "\n"
+        "Options:\n"
+        "  --socket PATH        serves the bus at PATH (default $TOLK_GPIB_BUS)\n"
+        "  --trace FILE         appends a line per write, read and trigger to FILE: time,\n"
+        "                       address[.secondary], direction (> to the device, < from\n"
+        "                       it, T trigger) and the bytes as quoted text, with \\r, \\n,\n"
+        "                       \\t and \\xHH for the bytes that are not text, followed by\n"
+        "                       all the bytes in hex when there are such bytes\n"
+        "  --device DEVICE      a device on the bus, ADDRESS=MODEL[:KEY=VALUE,...]: one of\n"
+        "                       the models below at primary ADDRESS (1..30)\n"
+        "\n"
+        "Models:\n"
         "  echo                 answers every message with itself\n"
-        "  pexin[:pumps=ABC|AB] the Pexin module with its pumps (default ABC)\n"
+        "  pexin[:pumps=ABC|AB]\n"
+        "                       the Pexin module with its pumps (default ABC)\n"
         "  tamber[:head=N,status=N,heater=yes|no]\n"
         "                       the Tamber controller: its head size (default 100), status\n"
         "                       type (default 0) and whether a heater is fitted (yes)\n"
         "  corrin               the Corrin column heater\n"
         "  detector[:name=Sethra|Varrow|Quillon,version=V]\n"
         "                       a UV detector answering \"ID,DET<name>,<version>\" (default\n"
-        "                       Varrow, 5) and counting its triggers\n");
+        "                       Varrow, 5) and counting its triggers\n"
+        "\n"
+        "Exit codes: 0 stopped, 1 the bus or the trace file cannot be had, 2 bad argument.\n");
 }
 
 int BadArgument(const std::string& why) {

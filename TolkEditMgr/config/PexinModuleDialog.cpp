@@ -23,7 +23,11 @@ PexinModuleDialog::PexinModuleDialog(const PexinModuleForm& form, QWidget* paren
     tolk::DialogUnits units(font());
     setFixedSize(units.X(193), units.Y(122));
     AddLabel(this, units, "Head Size:", 52, 18, 50);
-    AddLabel(this, units, "Chromatographic Flow Contribution", 120, 6, 66, 20)->setWordWrap(true);
+    // Wrapping from the start, the label keeps its rectangle's width
+    // (placing grows only a one-line label to its text).
+    auto* contribution = new QLabel("Chromatographic Flow Contribution", this);
+    contribution->setWordWrap(true);
+    units.Place(contribution, 120, 6, 66, 20);
 
     m_form.Initialise();
     for (int pump = 0; pump < PexinModuleForm::kPumpCount; ++pump) {

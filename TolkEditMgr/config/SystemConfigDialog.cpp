@@ -74,7 +74,10 @@ SystemConfigDialog::SystemConfigDialog(int clientOptions, int systemCount, QWidg
 
     m_group = new QGroupBox("System", this);
     tolk::SetControlId(m_group, kSystemGroup);
-    units.Place(m_group, 7, 1, 329, 19);
+    // The style draws the frame below the title, not through it: the frame
+    // reaches down to just above the column titles, so that it holds the
+    // radio buttons whole.
+    units.Place(m_group, 7, 1, 329, 26);
     for (int system = 0; system < kSystemCount; ++system) {
         auto* radio = new QRadioButton(QString("&%1").arg(system + 1), this);
         tolk::SetControlId(radio, kRadioIds[static_cast<size_t>(system)]);
@@ -86,10 +89,10 @@ SystemConfigDialog::SystemConfigDialog(int clientOptions, int systemCount, QWidg
         });
         m_radios[static_cast<size_t>(system)] = radio;
     }
-    AddLabel(this, units, "Enable:", 11, 25, 50);
-    AddLabel(this, units, "Module Name:", 69, 25, 100);
-    AddLabel(this, units, "Associate with an instrument: ", 189, 25, 110);
-    AddLabel(this, units, "Configure:", 303, 25, 36);
+    AddLabel(this, units, "Enable:", 11, 29, 50);
+    AddLabel(this, units, "Module Name:", 69, 29, 100);
+    AddLabel(this, units, "Associate with an instrument: ", 189, 29, 110);
+    AddLabel(this, units, "Configure:", 303, 29, 36);
     BuildRows(units);
 
     m_scan = AddButton(this, units, "Scan", kScan, 11, 177);

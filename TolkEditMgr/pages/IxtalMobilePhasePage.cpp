@@ -61,7 +61,8 @@ IxtalMobilePhasePage::IxtalMobilePhasePage(std::unique_ptr<PageOwner> owner, QDi
     AddGradientLabel(layout, {7, 55, 43, 11});
 
     m_comment = layout.Edit(kComment, 45, 172, 249, 16);
-    auto* commentLabel = layout.Static("Comment:", 10, 169, 32, 8, kCommentLabel);
+    // Right-aligned, a label wider than its rectangle grows away from its box.
+    auto* commentLabel = layout.RightStatic("Comment:", 10, 169, 32, 8, kCommentLabel);
     auto* commentButton = layout.Button(kCommentButton, "...", 295, 172, 14, 16);
     m_system = layout.Radio(kSystem, "System", 51, 56, 39, 10);
     m_pumpOnly = layout.Radio(kPumpOnly, "Pump Only", 90, 56, 50, 10);

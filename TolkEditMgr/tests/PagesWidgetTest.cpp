@@ -86,6 +86,15 @@ TEST_F(PagesWidgetTest, PumpSlotsAfterTheFirstHideTheCommentAndTheViews) {
     }
 }
 
+// The comment's label, grown to its text, keeps clear of its box.
+TEST_F(PagesWidgetTest, TheCommentLabelKeepsClearOfItsBox) {
+    auto page = Show<IxtalMobilePhasePage>();
+    const QRect label = Find(page.get(), 503)->geometry();
+    const QRect box = Find(page.get(), 502)->geometry();
+    EXPECT_LT(label.right() + 1, box.left()) << label.right() << " " << box.left();
+    EXPECT_GE(label.left(), 0);
+}
+
 TEST_F(PagesWidgetTest, TheCommentRoundTripsThroughItsEditor) {
     method->Comment = "one<cr>two";
     auto page = Show<IxtalMobilePhasePage>();

@@ -90,6 +90,15 @@ TEST_F(SystemConfigDialogTest, FourSystemsShowTheChoice) {
     SystemConfigDialog dialog(kNoSearchDialog, 4);
     dialog.show();
     EXPECT_TRUE(dialog.SystemGroup()->isVisible());
+    // Each radio button lies whole within the frame, crossing none of its lines.
+    const QRect inside =
+        dialog.SystemGroup()->contentsRect().translated(dialog.SystemGroup()->pos());
+    for (int system = 0; system < 4; ++system) {
+        EXPECT_TRUE(inside.contains(dialog.Radio(system)->geometry()))
+            << system << ": " << dialog.Radio(system)->geometry().top() << ".."
+            << dialog.Radio(system)->geometry().bottom() << " in " << inside.top() << ".."
+            << inside.bottom();
+    }
     EXPECT_TRUE(dialog.Radio(0)->isChecked());
     dialog.NameEdit(Model::Pump1)->setText("Main");
     emit dialog.NameEdit(Model::Pump1)->textEdited("Main");

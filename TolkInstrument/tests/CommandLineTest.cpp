@@ -89,7 +89,7 @@ protected:
 TEST_F(LocalServerProgramTest, HelpPrintsTheUsage) {
     const Outcome outcome = Run({"--help"});
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_NE(outcome.output.find("usage: TolkInstrument"), std::string::npos);
+    EXPECT_NE(outcome.output.find("Usage: TolkInstrument"), std::string::npos);
 }
 
 TEST_F(LocalServerProgramTest, RegistersItselfAndUnregistersAgain) {

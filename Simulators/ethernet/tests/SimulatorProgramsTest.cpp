@@ -48,7 +48,7 @@ TEST_P(SimulatorProgramsTest, StartsAnswersAndStops) {
     const std::string program = GetParam();
     {
         testing::ChildProcess help(program, {"--help"});
-        EXPECT_NE(NextLine(help).find("usage:"), std::string::npos);
+        EXPECT_NE(NextLine(help).find("Usage:"), std::string::npos);
         EXPECT_EQ(help.Wait(), 0);
     }
     {

@@ -312,7 +312,7 @@ TEST_F(FakeGenericPumpProgramTest, ProgramRefusesBadArgumentsAndScripts) {
         const std::string first = program.ReadLine();
         EXPECT_EQ(program.Wait(), c.exitCode) << c.arguments[0];
         if (c.exitCode == 0) {
-            EXPECT_EQ(first.rfind("usage: tolk-fake-generic-pump", 0), 0u);
+            EXPECT_EQ(first.rfind("Usage: tolk-fake-generic-pump", 0), 0u);
         }
     }
 }

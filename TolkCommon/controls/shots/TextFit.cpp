@@ -61,16 +61,19 @@ public:
 private:
     void CheckLabel(const QLabel& label) {
         if (label.text().isEmpty()) return;
-        QRect room = label.contentsRect().marginsRemoved(
+        // The label lays its text out in the whole of its own room (a
+        // wrapping label wraps at that width), of which its parents may
+        // show only a part.
+        QRect layout = label.contentsRect().marginsRemoved(
             QMargins(label.margin(), label.margin(), label.margin(), label.margin()));
         int indent = label.indent();
         if (indent < 0 && label.frameWidth() > 0)
             indent = label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
         if (indent > 0) {
-            if (label.alignment() & Qt::AlignLeft) room.setLeft(room.left() + indent);
-            if (label.alignment() & Qt::AlignRight) room.setRight(room.right() - indent);
+            if (label.alignment() & Qt::AlignLeft) layout.setLeft(layout.left() + indent);
+            if (label.alignment() & Qt::AlignRight) layout.setRight(layout.right() - indent);
         }
-        room &= VisibleRect(label);
+        const QRect room = layout & VisibleRect(label);
         const bool rich = label.textFormat() == Qt::RichText ||
                           (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
         QSize needed;
@@ -79,14 +82,14 @@ private:
             document.setDocumentMargin(0);
             document.setDefaultFont(label.font());
             document.setHtml(label.text());
-            if (label.wordWrap()) document.setTextWidth(room.width());
+            if (label.wordWrap()) document.setTextWidth(layout.width());
             needed = QSize(int(document.idealWidth() + 0.999), int(document.size().height()));
         } else {
             const int mnemonic = label.buddy() ? Qt::TextShowMnemonic : 0;
             const int wrap = label.wordWrap() ? Qt::TextWordWrap : 0;
             needed =
                 label.fontMetrics()
-                    .boundingRect(QRect(0, 0, label.wordWrap() ? room.width() : 0xFFFF, 0xFFFF),
+                    .boundingRect(QRect(0, 0, label.wordWrap() ? layout.width() : 0xFFFF, 0xFFFF),
                                   mnemonic | wrap | Qt::AlignLeft | Qt::AlignTop, label.text())
                     .size();
         }
@@ -100,7 +103,7 @@ private:
         const QRect room = label.contentsRect() & VisibleRect(label);
         const QSize needed =
             label.fontMetrics()
-                .boundingRect(QRect(0, 0, room.width(), 0xFFFF),
+                .boundingRect(QRect(0, 0, label.contentsRect().width(), 0xFFFF),
                               Qt::TextWordWrap | Qt::TextShowMnemonic | Qt::AlignLeft, text)
                 .size();
         Expect(label.Text(), "label", needed, room.size());

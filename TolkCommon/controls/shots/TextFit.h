@@ -2,7 +2,8 @@
 // box's, radio button's, push button's and group box's text, each read-only
 // field's, each header section's and each visible cell's must fit the
 // widget, section or cell that draws it, in the font it is drawn with, and
-// within what its parents leave visible.
+// within what its parents leave visible (a wrapping label breaks its lines
+// at its own width, whatever part of it is shown).
 #pragma once
 
 #include <QSize>

@@ -81,6 +81,24 @@ TEST_F(TextFitTest, ALabelCutByItsParentDoesNotFit) {
     EXPECT_EQ(MisfitTexts(dialog), std::vector<std::string>{});
 }
 
+// A wrapping label wraps at its own width, not at what its parents show of
+// it: one that runs past its dialog's edge keeps its words on one line,
+// which the edge cuts, even though the part shown could hold them on three.
+TEST_F(TextFitTest, AWrappingLabelWrapsAtItsOwnWidth) {
+    const char* text = "Chromatographic Flow Contribution";
+    QDialog dialog;
+    const int whole = TextWidth(dialog, text);
+    dialog.resize(2 * whole, 100);
+    auto* label = new QLabel(text, &dialog);
+    label->setGeometry(3 * whole / 2, 10, whole + 2, 3 * label->fontMetrics().height());
+    label->setWordWrap(true);
+    ShowActive(&dialog);
+    EXPECT_EQ(MisfitTexts(dialog),
+              (std::vector<std::string>{"Chromatographic Flow Contribution / label"}));
+    label->move(whole / 2, 10);
+    EXPECT_EQ(MisfitTexts(dialog), std::vector<std::string>{});
+}
+
 // A grid's column titles and cells must fit their sections and cells; a
 // row the view shows only in part cuts its number, and rows scrolled out of
 // sight are not drawn.
