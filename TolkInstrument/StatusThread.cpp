@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "Platform/com/ComInitialize.h"
+#include "Platform/registry/RegistryStore.h"
 #include "Platform/thread/Thread.h"
 #include "TolkCommon/instrument/HostInterfaces.h"
 #include "TolkCommon/services/DiagnosticLog.h"
@@ -18,12 +19,17 @@ void PollInstance(ServerStatics& statics, int instance) {
     _InstrStatus state = INSTR_UNKNOWN;
     bool hasErrors = false;
     CComBSTR detail;
-    CComPtr<IInstrument> pointer =
-        GitInterfaceHolder<IInstrument>::Get(statics.instances[instance].cookie);
-    if (!pointer) {
-        DiagnosticLog(DiagDebug, "CVordelServer", "Found NULL IInstrument in StatusThreadProc(%d)",
-                      instance);
-        return;
+    CComPtr<IInstrument> pointer;
+    {
+        // The table's answer and the lines logged about it, microseconds
+        // apart, look at the registry file once.
+        const tolk::RegistryReadTogether oneLook;
+        pointer = GitInterfaceHolder<IInstrument>::Get(statics.instances[instance].cookie);
+        if (!pointer) {
+            DiagnosticLog(DiagDebug, "CVordelServer",
+                          "Found NULL IInstrument in StatusThreadProc(%d)", instance);
+            return;
+        }
     }
     pointer->GetStatusDetail(&state, &hasErrors, &detail);
     std::lock_guard guard(statics.statusLock);

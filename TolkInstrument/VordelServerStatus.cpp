@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform/com/TaskMemory.h"
+#include "Platform/registry/RegistryStore.h"
 #include "Platform/text/Format.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkInstrument/ForwardedCall.h"
@@ -93,6 +94,10 @@ _InstrErrorInfo* MergedErrors(const std::vector<ErrorList>& lists, LONG total) {
 
 HRESULT CVordelServer::GetStatus(_InstrStatus* state, bool* hasErrors) {
     MethodTimer timer(TimerName("GetStatus").c_str(), m_lock, m_instance);
+    // The host asks this often and it is answered from stored state, with
+    // no wait on an instrument: its reads of the registry (the diagnostic
+    // log's settings) look at the file once.
+    const tolk::RegistryReadTogether oneLook;
     if (m_instance == -1) return E_FAIL;
     if (!state) return MissingOut(timer);
     *state = INSTR_UNKNOWN;

@@ -3,9 +3,10 @@
 // through the suite's HTTP client, as the Ethernet connections and Remote
 // make it, interleaved call by call with a bare libcurl client that keeps
 // its connection, the yardstick the suite's client should stay close to
-// (target: median ratio at most 1.1). The client runs on one CPU, the
-// instrument on another (bench/Placement.h); the comparison is repeated and
-// its figures are given over the repetitions.
+// (target: median ratio at most 1.1). Measured with the client and the
+// instrument on one CPU, and with the client on one CPU and the instrument
+// on a second (bench/Placement.h); each comparison is repeated and its
+// figures are given over the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -63,12 +64,13 @@ private:
     std::unique_ptr<CHalvorWinHttp::Connection> m_connection;
 };
 
-void HttpExchange(benchmark::State& state) {
+void HttpExchange(benchmark::State& state, bench::Cpus cpus) {
     tolk::sim::EthernetInstrument instrument;
     SuiteExchange suite(instrument.Address());
     bench::BareHttpExchange bare(instrument.Address(), 21, kPacket);
-    const bench::CrossCpuPlacement placement;
+    const bench::Placement placement(cpus);
     bench::Comparison comparison;
+    bench::CheckPlaced(state, placement);
     for (auto _ : state) {
         if (!comparison.Measure([&] { return suite.Exchange(); },
                                 [&] { return bare.Exchange(); })) {
@@ -79,6 +81,12 @@ void HttpExchange(benchmark::State& state) {
     comparison.Report(state, "one PUT/GET pair on a kept connection; " + placement.Label() +
                                  "; target median ratio <= 1.1");
 }
-BENCHMARK(HttpExchange)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+const bool g_httpExchangeRegistered = [] {
+    bench::RegisterInBothPlacements(
+        "HttpExchange", HttpExchange, [](benchmark::internal::Benchmark* case_) {
+            case_->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+        });
+    return true;
+}();
 
 }  // namespace

@@ -7,8 +7,9 @@
 //     installation's default, and at most 2 with the main job's "Log" 2);
 //     the same ping-pong between two threads of this process is shown
 //     beside it as "bare_thread_us". The status thread polls the one
-//     instance meanwhile, as in the main job. The host's thread runs on one
-//     CPU, the server, the echoing process and thread on another
+//     instance meanwhile, as in the main job. Measured with the host's
+//     thread, the server, the echoing process and thread all on one CPU,
+//     and with the host's thread on one CPU and the others on a second
 //     (bench/Placement.h);
 //   IdleLocalServer: the local server left alone for TOLK_BENCH_IDLE_SECONDS
 //     (60) real seconds after it settled, once with four identified
@@ -86,11 +87,10 @@ std::string PollConfiguration() {
         GetRegistryInt(std::string(kInstrumentsRegistryKey) + "\\Zolan", "PollDelayMsec", 1600));
 }
 
-// state.range(0): the "Log" level, 0 for none set.
-void LocalServerGetStatus(benchmark::State& state) {
+// `logLevel`: the "Log" level, 0 for none set.
+void LocalServerGetStatus(benchmark::State& state, int logLevel, bench::Cpus cpus) {
     bench::BenchHome home;
     tolk::mainjob::MainJobSystem system;
-    const int logLevel = static_cast<int>(state.range(0));
     SetLogLevel(logLevel);
     const std::string label =
         bench::LogConfiguration() + ", " + PollConfiguration() +
@@ -111,9 +111,10 @@ void LocalServerGetStatus(benchmark::State& state) {
         const size_t reply = FrameSize(tolk::rpc::Kind::Reply, 5);
         bench::UnixPingPong bare(call, reply, bench::EchoEnd::Process);
         bench::UnixPingPong bareThread(call, reply, bench::EchoEnd::Thread);
-        const bench::CrossCpuPlacement placement(
-            tolk::mainjob::LocalServerPrograms(bench::BinFolder()));
+        const bench::Placement placement(cpus,
+                                         tolk::mainjob::LocalServerPrograms(bench::BinFolder()));
         bench::Comparison comparison("bare_thread_us");
+        bench::CheckPlaced(state, placement);
         for (auto _ : state) {
             const bool done = comparison.Measure(
                 [&] {
@@ -131,13 +132,19 @@ void LocalServerGetStatus(benchmark::State& state) {
     }
     CoUninitialize();
 }
-BENCHMARK(LocalServerGetStatus)
-    ->ArgName("Log")
-    ->Arg(0)
-    ->Arg(2)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMicrosecond);
+const bool g_localServerGetStatusRegistered = [] {
+    for (const int logLevel : {0, 2}) {
+        bench::RegisterInBothPlacements(
+            "LocalServerGetStatus/Log:" + std::to_string(logLevel),
+            [logLevel](benchmark::State& state, bench::Cpus cpus) {
+                LocalServerGetStatus(state, logLevel, cpus);
+            },
+            [](benchmark::internal::Benchmark* case_) {
+                case_->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+            });
+    }
+    return true;
+}();
 
 // Four instances: configurations "Vordel_2" to "Vordel_4" with the main
 // job's Ixtal pump, polled every 1600 ms.

@@ -57,13 +57,16 @@ void Pin(pid_t thread, int cpu) {
 
 }  // namespace
 
-CrossCpuPlacement::CrossCpuPlacement(const std::vector<pid_t>& processes) {
-    if (::sched_getaffinity(0, sizeof(m_before), &m_before) != 0 || CPU_COUNT(&m_before) < 2)
-        return;
-    for (int cpu = 0; cpu < CPU_SETSIZE && m_answering < 0; ++cpu) {
-        if (!CPU_ISSET(cpu, &m_before)) continue;
-        (m_measuring < 0 ? m_measuring : m_answering) = cpu;
+Placement::Placement(Cpus cpus, const std::vector<pid_t>& processes) : m_cpus(cpus) {
+    if (::sched_getaffinity(0, sizeof(m_before), &m_before) != 0) return;
+    const int needed = cpus == Cpus::One ? 1 : 2;
+    if (CPU_COUNT(&m_before) < needed) return;
+    std::vector<int> usable;
+    for (int cpu = 0; cpu < CPU_SETSIZE && static_cast<int>(usable.size()) < needed; ++cpu) {
+        if (CPU_ISSET(cpu, &m_before)) usable.push_back(cpu);
     }
+    m_measuring = usable.front();
+    m_answering = usable.back();
     Pin(0, m_measuring);
     const pid_t self = ::getpid();
     std::set<pid_t> answering = DescendantsOf(self);
@@ -78,17 +81,36 @@ CrossCpuPlacement::CrossCpuPlacement(const std::vector<pid_t>& processes) {
     }
 }
 
-CrossCpuPlacement::~CrossCpuPlacement() {
-    if (m_measuring < 0) return;
+Placement::~Placement() {
+    if (!Placed()) return;
     ::sched_setaffinity(0, sizeof(m_before), &m_before);
     // A thread that has ended meanwhile is not found.
     for (const pid_t thread : m_pinned) ::sched_setaffinity(thread, sizeof(m_before), &m_before);
 }
 
-std::string CrossCpuPlacement::Label() const {
-    if (m_measuring < 0) return "threads placed by the scheduler";
+std::string Placement::Label() const {
+    if (!Placed())
+        return m_cpus == Cpus::One ? "no CPU to place on" : "two CPUs needed, one usable";
+    if (m_measuring == m_answering)
+        return "measuring and answering on CPU " + std::to_string(m_measuring);
     return "measuring on CPU " + std::to_string(m_measuring) + ", answering on CPU " +
            std::to_string(m_answering);
+}
+
+void RegisterInBothPlacements(
+    const std::string& name, const PlacedBenchmark& measure,
+    const std::function<void(benchmark::internal::Benchmark*)>& configure) {
+    for (const auto& [cpus, suffix] :
+         {std::pair{Cpus::One, "/one_cpu"}, std::pair{Cpus::Two, "/two_cpus"}}) {
+        configure(benchmark::RegisterBenchmark(
+            (name + suffix).c_str(),
+            [measure, cpus = cpus](benchmark::State& state) { measure(state, cpus); }));
+    }
+}
+
+bool CheckPlaced(benchmark::State& state, const Placement& placement) {
+    if (!placement.Placed()) state.SkipWithError(placement.Label().c_str());
+    return placement.Placed();
 }
 
 }  // namespace bench

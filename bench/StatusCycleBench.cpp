@@ -6,9 +6,10 @@
 // ping that the bus served in the cycle (target: ratio at most 1.2); the
 // bus's own counts of the cycle's requests are shown beside it: the
 // exchanges and the pings ("is the bus there"), which the yardstick leaves
-// out. The polling thread runs on one CPU, the simulated instruments and
-// the echoing ends on another (bench/Placement.h); the comparison is
-// repeated and its figures are given over the repetitions. And the host's
+// out. Measured with the polling thread, the simulated instruments and the
+// echoing ends all on one CPU, and with the polling thread on one CPU and
+// the others on a second (bench/Placement.h); each comparison is repeated
+// and its figures are given over the repetitions. And the host's
 // GetStatus while a poll of the system whose bus is gone is under way:
 // answered from the last completed poll, it takes what a call in process
 // takes, not the poll's seconds (the counter poll_seconds).
@@ -89,7 +90,7 @@ BusCounts CountsOf(const tolk::sim::GpibBus& bus) {
     return counts;
 }
 
-void StatusPollCycle(benchmark::State& state) {
+void StatusPollCycle(benchmark::State& state, bench::Cpus cpus) {
     bench::BenchHome home;
     tolk::mainjob::MainJobSystem system;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -119,9 +120,10 @@ void StatusPollCycle(benchmark::State& state) {
             for (uint64_t i = 0; i < busExchanges; ++i) ok = bus.Exchange() && ok;
             return ok;
         };
-        const bench::CrossCpuPlacement placement;
+        const bench::Placement placement(cpus);
         bench::Comparison comparison;
         if (!polled) state.SkipWithError("the system does not poll");
+        if (polled) bench::CheckPlaced(state, placement);
         for (auto _ : state) {
             if (!comparison.Measure([&] { return PollOnce(*pumpSystem); }, yardstick)) {
                 state.SkipWithError("an exchange failed");
@@ -137,10 +139,13 @@ void StatusPollCycle(benchmark::State& state) {
     }
     CoUninitialize();
 }
-BENCHMARK(StatusPollCycle)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+const bool g_statusPollCycleRegistered = [] {
+    bench::RegisterInBothPlacements(
+        "StatusPollCycle", StatusPollCycle, [](benchmark::internal::Benchmark* case_) {
+            case_->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+        });
+    return true;
+}();
 
 void GetStatusDuringALostBusPoll(benchmark::State& state) {
     bench::BenchHome home;

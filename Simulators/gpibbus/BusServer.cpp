@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "Platform/io/FileLock.h"
 #include "Platform/io/UnixSocket.h"
@@ -24,48 +26,21 @@ constexpr timeval kSendPatience{5, 0};
 // idle client to drop.
 constexpr std::chrono::milliseconds kAcceptBackoff(100);
 
-// One client connection: the bytes received so far, and when it was last
-// used (in the bus's own count of events).
-struct Client {
-    UniqueFd fd;
-    std::string in;
-    uint64_t lastUsed = 0;
-};
-
-// Takes what the client sent and answers every whole request in it; false
-// when the connection is done with (closed, broken or talking nonsense).
-bool ServeClient(GpibBus& bus, Client& client) {
-    char chunk[65536];
-    ssize_t n = ::recv(client.fd.Get(), chunk, sizeof(chunk), 0);
-    if (n < 0 && errno == EINTR) return true;
-    if (n <= 0) return false;
-    client.in.append(chunk, static_cast<size_t>(n));
-    while (client.in.size() >= 4) {
-        uint32_t length = gpibwire::FrameLength(client.in.data());
+// Answers every whole request in `in` and keeps what is left of an
+// unfinished one; false when the connection is done with (broken, or
+// talking nonsense).
+bool AnswerRequests(GpibBus& bus, int fd, std::string& in) {
+    while (in.size() >= 4) {
+        uint32_t length = gpibwire::FrameLength(in.data());
         if (length > gpibwire::kMaxBody) return false;
-        if (client.in.size() < 4 + length) break;
-        auto request = gpibwire::DecodeRequest(std::string_view(client.in).substr(4, length));
-        client.in.erase(0, 4 + length);
+        if (in.size() < 4 + length) break;
+        auto request = gpibwire::DecodeRequest(std::string_view(in).substr(4, length));
+        in.erase(0, 4 + length);
         gpibwire::Reply reply;
         reply.outcome = gpibwire::Outcome::BadRequest;
         if (request) reply = bus.Handle(*request);
-        if (!SendAll(client.fd.Get(), gpibwire::Frame(gpibwire::EncodeReply(reply)))) return false;
+        if (!SendAll(fd, gpibwire::Frame(gpibwire::EncodeReply(reply)))) return false;
     }
-    return true;
-}
-
-// Closes the client that waits between requests and was used least
-// recently; false when every client is in the middle of a request.
-bool DropOldestIdle(std::map<int, Client>& clients) {
-    auto oldest = clients.end();
-    for (auto it = clients.begin(); it != clients.end(); ++it) {
-        if (it->second.in.empty() &&
-            (oldest == clients.end() || it->second.lastUsed < oldest->second.lastUsed)) {
-            oldest = it;
-        }
-    }
-    if (oldest == clients.end()) return false;
-    clients.erase(oldest);
     return true;
 }
 
@@ -74,6 +49,70 @@ bool OutOfDescriptors(int error) {
 }
 
 }  // namespace
+
+// One client connection, served on a thread of its own that waits in its
+// reads, as a bus client waits in its own: each request costs the bus one
+// read and one write. `busy` while part of a request has come in and is not
+// yet answered; `lastUsed` is the bus's count of answered requests when it
+// last had one; `ended` once its thread is done with it.
+struct BusServer::Client {
+    UniqueFd fd;
+    std::thread thread;
+    std::atomic<bool> busy{false};
+    std::atomic<uint64_t> lastUsed{0};
+    std::atomic<bool> ended{false};
+};
+
+void BusServer::ServeClient(Client& client) {
+    std::string in;
+    std::vector<char> chunk(65536);
+    for (;;) {
+        const ssize_t n = ::recv(client.fd.Get(), chunk.data(), chunk.size(), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        client.busy = true;
+        in.append(chunk.data(), static_cast<size_t>(n));
+        if (!AnswerRequests(m_bus, client.fd.Get(), in)) break;
+        client.lastUsed = ++m_requests;
+        client.busy = !in.empty();
+    }
+    client.ended = true;
+    // The serving thread closes the connection.
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = ::write(m_clientEnded.Get(), &one, sizeof(one));
+}
+
+// Ends the client that waits between requests and was used least recently;
+// false when every client is in the middle of a request.
+bool BusServer::DropOldestIdle() {
+    auto oldest = m_clients.end();
+    for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
+        const Client& client = **it;
+        if (!client.busy && (oldest == m_clients.end() || client.lastUsed < (*oldest)->lastUsed))
+            oldest = it;
+    }
+    if (oldest == m_clients.end()) return false;
+    EndClient(**oldest);
+    m_clients.erase(oldest);
+    return true;
+}
+
+// Wakes the client's thread from its read, waits for it and closes the
+// connection.
+void BusServer::EndClient(Client& client) {
+    ::shutdown(client.fd.Get(), SHUT_RDWR);
+    if (client.thread.joinable()) client.thread.join();
+    client.fd.Reset();
+}
+
+// Closes the connections whose threads are done with them.
+void BusServer::ReapEndedClients() {
+    std::erase_if(m_clients, [this](const std::unique_ptr<Client>& client) {
+        if (!client->ended) return false;
+        EndClient(*client);
+        return true;
+    });
+}
 
 BusServer::BusServer(GpibBus& bus, std::string socketPath)
     : m_bus(bus), m_path(std::move(socketPath)) {}
@@ -112,7 +151,8 @@ bool BusServer::Start(std::string* reason) {
     m_listener = ListenUnix(m_path, 64, &why);
     if (!m_listener) return fail(why);
     m_wake.Reset(::eventfd(0, EFD_CLOEXEC));
-    if (!m_wake) return fail(std::string("eventfd: ") + std::strerror(errno));
+    m_clientEnded.Reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!m_wake || !m_clientEnded) return fail(std::string("eventfd: ") + std::strerror(errno));
     m_thread = std::thread([this] { Serve(); });
     return true;
 }
@@ -122,8 +162,11 @@ void BusServer::Stop() {
     uint64_t one = 1;
     [[maybe_unused]] ssize_t n = ::write(m_wake.Get(), &one, sizeof(one));
     m_thread.join();
+    for (const auto& client : m_clients) EndClient(*client);
+    m_clients.clear();
     m_listener.Reset();
     m_wake.Reset();
+    m_clientEnded.Reset();
     ::unlink(m_path.c_str());
     ::unlink(LockPath(m_path).c_str());
     m_lock.Reset();
@@ -131,15 +174,12 @@ void BusServer::Stop() {
 
 void BusServer::Serve() {
     using Steady = std::chrono::steady_clock;
-    std::map<int, Client> clients;
-    uint64_t events = 0;
     Steady::time_point acceptAgainAt{};
     for (;;) {
         const bool accepting = Steady::now() >= acceptAgainAt;
-        std::vector<pollfd> watched{
-            {m_wake.Get(), POLLIN, 0},
-            {m_listener.Get(), static_cast<short>(accepting ? POLLIN : 0), 0}};
-        for (auto& [fd, client] : clients) watched.push_back({fd, POLLIN, 0});
+        pollfd watched[] = {{m_wake.Get(), POLLIN, 0},
+                            {m_listener.Get(), static_cast<short>(accepting ? POLLIN : 0), 0},
+                            {m_clientEnded.Get(), POLLIN, 0}};
         int timeout = -1;
         if (!accepting) {
             timeout = static_cast<int>(
@@ -147,20 +187,18 @@ void BusServer::Serve() {
                     .count());
             timeout = std::max(timeout, 0);
         }
-        if (::poll(watched.data(), watched.size(), timeout) < 0) {
+        if (::poll(watched, 3, timeout) < 0) {
             if (errno == EINTR) continue;
             return;
         }
         if (watched[0].revents) return;
-        ++events;
-        for (size_t i = 2; i < watched.size(); ++i) {
-            if (!watched[i].revents) continue;
-            Client& client = clients[watched[i].fd];
-            client.lastUsed = events;
-            if (!ServeClient(m_bus, client)) clients.erase(watched[i].fd);
+        // The connections that their clients closed free their descriptors
+        // for the clients accepted next.
+        if (watched[2].revents) {
+            uint64_t ended = 0;
+            [[maybe_unused]] ssize_t n = ::read(m_clientEnded.Get(), &ended, sizeof(ended));
+            ReapEndedClients();
         }
-        // Clients are served first: dropping one below may free its
-        // descriptor number for the client accepted next.
         if (!(watched[1].revents & POLLIN)) continue;
         for (;;) {
             UniqueFd fd(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
@@ -168,14 +206,18 @@ void BusServer::Serve() {
                 if (PeerIsSameUser(fd.Get())) {
                     ::setsockopt(fd.Get(), SOL_SOCKET, SO_SNDTIMEO, &kSendPatience,
                                  sizeof(kSendPatience));
-                    int key = fd.Get();
-                    clients[key] = Client{std::move(fd), {}, events};
+                    auto client = std::make_unique<Client>();
+                    client->fd = std::move(fd);
+                    client->lastUsed = m_requests.load();
+                    Client& served = *client;
+                    m_clients.push_back(std::move(client));
+                    served.thread = std::thread([this, &served] { ServeClient(served); });
                 }
                 break;
             }
             if (errno == EINTR) continue;
             if (!OutOfDescriptors(errno)) break;
-            if (!DropOldestIdle(clients)) {
+            if (!DropOldestIdle()) {
                 acceptAgainAt = Steady::now() + kAcceptBackoff;
                 break;
             }

@@ -1,14 +1,19 @@
 // Serves a GpibBus on a Unix-domain socket, on a thread of its own.
 //
-// The serving thread waits on its descriptors in real time: the bus answers
-// other processes, whatever clock a test gave its own process. When the
+// The serving thread accepts the clients, and each client is served on a
+// thread of its own. They wait on their descriptors in real time: the bus
+// answers other processes, whatever clock a test gave its own process. When the
 // process runs out of descriptors, the bus drops its oldest idle client to
 // let a new one in, and with none to drop it stops accepting for a moment
 // instead of spinning.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Platform/io/UniqueFd.h"
 #include "Simulators/gpibbus/GpibBus.h"
@@ -36,15 +41,27 @@ public:
     static std::string LockPath(const std::string& socketPath);
 
 private:
+    struct Client;
+
     bool TakeLock(std::string* why);
     void Serve();
+    void ServeClient(Client& client);
+    bool DropOldestIdle();
+    void EndClient(Client& client);
+    void ReapEndedClients();
 
     GpibBus& m_bus;
     std::string m_path;
     UniqueFd m_lock;
     UniqueFd m_listener;
     UniqueFd m_wake;
+    // Readable when a client's thread is done with its connection.
+    UniqueFd m_clientEnded;
     std::thread m_thread;
+    // Touched by the serving thread only (and by Stop once it has ended).
+    std::vector<std::unique_ptr<Client>> m_clients;
+    // Requests answered so far: the clock of the clients' last use.
+    std::atomic<uint64_t> m_requests{0};
 };
 
 }  // namespace tolk::sim

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "Platform/files/FileVersion.h"
 #include "Platform/gpib/Gpib.h"
 #include "Platform/ipc/NamedMutex.h"
 #include "Platform/paths/Paths.h"
@@ -224,9 +223,11 @@ bool LoggingEnabledForModel(const std::string& model) {
 
 // What every call needs from the registry: LogEnable of the model and the
 // log files of the root folder. Kept in memory and read again only when the
-// registry file is no longer the version last read (or the model changed);
-// a LogEnable written back when missing changes the file, so the next call
-// reads once more.
+// registry store has taken another version of the file since (or the model
+// changed); a LogEnable written back when missing changes the file, so the
+// next call reads once more. The store's look at the file is the one of the
+// calling thread's RegistryReadTogether, when one is open: the calls of one
+// such stretch look at the file once between them.
 class EveryCallSettings {
 public:
     struct Settings {
@@ -236,11 +237,11 @@ public:
 
     std::shared_ptr<const Settings> Current() {
         const std::string model = GetInstrumentModelID();
-        const std::string registry = tolk::RegistryFilePath();
-        std::lock_guard hold(m_lock);
-        if (m_settings && model == m_model && m_registry.IsCurrent(registry)) return m_settings;
         // Taken before the reads: a change made meanwhile is read next time.
-        m_registry.Take(registry);
+        const std::optional<uint64_t> registry = tolk::RegistryStore::Instance().Version();
+        std::lock_guard hold(m_lock);
+        if (m_settings && registry && registry == m_registry && model == m_model) return m_settings;
+        m_registry = registry;
         m_model = model;
         auto settings = std::make_shared<Settings>();
         tolk::RegistryReadTogether together;
@@ -252,12 +253,13 @@ public:
     void Clear() {
         std::lock_guard hold(m_lock);
         m_settings.reset();
-        m_registry.Forget();
+        m_registry.reset();
     }
 
 private:
     std::mutex m_lock;
-    tolk::FileVersion m_registry;
+    // The store's version of the file that m_settings were read from.
+    std::optional<uint64_t> m_registry;
     std::string m_model;
     std::shared_ptr<const Settings> m_settings;
 };
