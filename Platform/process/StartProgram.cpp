@@ -80,7 +80,8 @@ bool StartDetachedProgram(const std::vector<std::string>& arguments,
 }
 
 bool LaunchDetachedProgram(const std::vector<std::string>& arguments,
-                           const std::string& workingDirectory, std::error_code* error) {
+                           const std::string& workingDirectory, std::error_code* error,
+                           pid_t* group) {
     if (arguments.empty()) return Report(ErrnoCode(EINVAL), error);
     if (arguments[0].empty()) return Report(ErrnoCode(ENOENT), error);
     // Everything the children use is prepared before the fork.
@@ -123,7 +124,12 @@ bool LaunchDetachedProgram(const std::vector<std::string>& arguments,
     } while (got < 0 && errno == EINTR);
     const int readError = errno;
     ::close(report[0]);
-    if (got == 0) return Report({}, error);
+    if (got == 0) {
+        // The middle process led the new session and its group, which the
+        // program stays in.
+        if (group) *group = child;
+        return Report({}, error);
+    }
     if (got < 0) return Report(ErrnoCode(readError), error);
     return Report(
         ErrnoCode(got == static_cast<ssize_t>(sizeof failure) && failure != 0 ? failure : EIO),

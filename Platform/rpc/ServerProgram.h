@@ -3,6 +3,8 @@
 // the release of the last hold ends the loop.
 #pragma once
 
+#include <functional>
+
 #include "Platform/com/ClassFactory.h"
 
 namespace tolk::rpc {
@@ -11,6 +13,16 @@ namespace tolk::rpc {
 // factory's LockServer.
 void HoldServerProgram();
 void ReleaseServerProgram();
+
+// SIGTERM in a server program, ended as its last client's going ends it:
+// BlockTermination, first in main before any thread starts, keeps the
+// signal from ending the process; WatchTermination, on the thread whose
+// message loop serves the clients, then runs `ending` there when it comes,
+// after ending every client's connection (ServerConnection::EndAll), so
+// that what the clients held is released as if they had gone. False when
+// the signal cannot be watched (it then ends the process as before).
+void BlockTermination();
+bool WatchTermination(std::function<void()> ending);
 
 // Registers `factory` as the local server of `clsid` (the program called
 // tolk::ServeLocalClasses and CoInitializeEx first), runs the calling
