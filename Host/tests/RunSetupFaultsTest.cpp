@@ -70,8 +70,8 @@ TEST_P(MethodNotTakenTest, EndsTheRunWithItsReason) {
     EXPECT_EQ(Count(lines, "SetupMethod: 0x00000000"), 1u);
     EXPECT_EQ(Count(lines, "GetStatus: 0x00000000 FAILED errors yes"), 1u);
     EXPECT_EQ(Count(lines, "GetErrorInfo: 0x00000000 2 entries"), 1u);
-    EXPECT_EQ(CountContaining(lines, std::string("  Error 0: ") + fault.entry), 1u);
-    EXPECT_EQ(Count(lines, "  Error 0: Failed to setup method."), 1u);
+    EXPECT_EQ(CountContaining(lines, std::string("  Error: ") + fault.entry), 1u);
+    EXPECT_EQ(Count(lines, "  Error: Failed to setup method."), 1u);
     EXPECT_EQ(CountContaining(lines, "EnableRun:"), 0u) << "the run ends at the refusal";
     EXPECT_EQ(CountContaining(lines, "TriggerMethod:"), 0u);
     EXPECT_EQ(Device<sim::TamberModel>(kTamber).Triggers(), 0);
@@ -111,6 +111,20 @@ TEST_F(RunSetupFaultsTest, ASecondSessionsIdentifyLeavesTheRunAlone) {
     EXPECT_EQ(first.Wait(), 0);
     EXPECT_GE(Count(lines, running), 5u) << "the run went on";
     EXPECT_EQ(Count(lines, "GetErrorInfo: 0x00000000 0 entries"), 1u);
+}
+
+// A call before Identify says what is missing.
+TEST_F(RunSetupFaultsTest, ACallBeforeIdentifySaysNoSystemIsIdentified) {
+    ChildProcess host(TOLK_HOST_PROGRAM, {"GetStatus"}, ChildOutput::WithErrors);
+    const auto until = std::chrono::steady_clock::now() + kHostPatience;
+    Lines lines;
+    for (std::string line; host.ReadLine(line, until);) lines.push_back(line);
+    EXPECT_EQ(host.Wait(), 1);
+    EXPECT_EQ(Count(lines,
+                    "tolk-host: GetStatus failed: 0x80004005 E_FAIL: no system is "
+                    "identified; call Identify first"),
+              1u)
+        << Transcript(lines);
 }
 
 }  // namespace
