@@ -1,6 +1,7 @@
 #include "Platform/process/StartProgram.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,6 +108,11 @@ bool LaunchDetachedProgram(const std::vector<std::string>& arguments,
         ::close(report[0]);
         const pid_t program = ::setsid() < 0 ? -1 : ::fork();
         if (program > 0) ::_exit(0);
+        // The program starts with no signal blocked, whatever this process
+        // blocks (a server program takes SIGTERM through its loop).
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         if (program == 0 && (workingDirectory.empty() || ::chdir(workingDirectory.c_str()) == 0))
             ::execv(argv[0], argv.data());
         const int failure = errno;

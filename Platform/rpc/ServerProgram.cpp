@@ -50,8 +50,8 @@ bool WatchTermination(std::function<void()> ending) {
         signalfd_siginfo info{};
         if (::read(signals->Get(), &info, sizeof info) != sizeof info) return;
         ServerConnection::EndAll();
-        // Queued after the ends of the connections, which their reads queue
-        // in turn: `ending` may have to look again for what they release.
+        // `ending` runs after the connections have ended but before what
+        // their clients held is released (their reads queue that next).
         PostThreadWork(thread, ending);
         const std::shared_ptr<UniqueFd> kept = signals;  // the watch's end ends this handler
         UnwatchThreadFd(thread, kept->Get());
