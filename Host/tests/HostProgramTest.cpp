@@ -99,6 +99,8 @@ TEST_F(HostProgramTest, ArgumentsAndTheirExitCodes) {
         {{"--progid"}, 2},
         {{"--progid", "No.Such.1", "GetStatus"}, 1},
         {{"SetupMethod:" + HomePath("missing.xml")}, 1},
+        {{"SetupMethod:" + HomePath("")}, 1},     // a folder
+        {{"SetupMethod:/dev/zero"}, 1},           // endless, and no regular file
         {{"identify:Vordel_1", "GetStatus"}, 0},  // names compare without case
         {{"Identify:Vordel_2"}, 2},               // the local server acts on Vordel_1 only
         {{"sleep:1e30"}, 2},                      // beyond what the clock can count
