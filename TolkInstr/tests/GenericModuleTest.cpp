@@ -116,10 +116,10 @@ TEST_F(GenericModuleTest, AServerThatNeverServesIsNamedInTheIdentifysFailure) {
     ASSERT_EQ(RegisterClassServer(silent), S_OK);
     CGenericInstrObjectCommon adapter(nullptr, 0, "Acme_1");
     EXPECT_FALSE(WhileTimeMoves([&] { return adapter.Identify("Acme_1", 0); }));
-    EXPECT_EQ(adapter.identifyFailure,
-              "Acme-1: the instrument server of class " + GuidToString(CLSID_AcmePump) +
-                  " (/usr/bin/true) cannot be created: " +
-                  DescribeHResult(CO_E_SERVER_EXEC_FAILURE));
+    EXPECT_EQ(
+        adapter.identifyFailure,
+        "Acme-1: the instrument server of class " + GuidToString(CLSID_AcmePump) +
+            " (/usr/bin/true) cannot be created: " + DescribeHResult(CO_E_SERVER_EXEC_FAILURE));
 }
 
 TEST_F(GenericModuleTest, StopFlowOnSystemErrorComesFromTheConfiguration) {
