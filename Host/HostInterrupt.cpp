@@ -7,11 +7,11 @@ namespace tolk::host {
 namespace {
 
 volatile std::sig_atomic_t g_runUnderWay = 0;
-volatile std::sig_atomic_t g_interrupted = 0;
+volatile std::sig_atomic_t g_interrupted = 0;  // the signal, once one came
 
 void OnInterrupt(int signal) {
     if (g_runUnderWay != 0 && g_interrupted == 0) {
-        g_interrupted = 1;
+        g_interrupted = signal;
         return;
     }
     std::signal(signal, SIG_DFL);
@@ -25,11 +25,11 @@ void InstallInterruptHandler() {
     action.sa_handler = OnInterrupt;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-bool RunInterrupted() {
-    return g_interrupted != 0;
+int RunInterruption() {
+    return g_interrupted;
 }
 
 RunUnderWay::RunUnderWay() {

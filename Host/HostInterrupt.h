@@ -1,17 +1,18 @@
-// Ctrl-C (SIGINT) in the host stand-in: while a run is under way it asks the
-// run to stop, so that the instruments are stopped before the program ends;
-// at any other time, and a second time during a run, it ends the program at
-// once, as without a handler.
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP in the host stand-in: while a run is
+// under way they ask the run to stop, so that the instruments are stopped
+// before the program ends; at any other time, and a second time during a
+// run, they end the program at once, as without a handler.
 #pragma once
 
 namespace tolk::host {
 
 void InstallInterruptHandler();
 
-// Whether Ctrl-C asked the run under way to stop.
-bool RunInterrupted();
+// The signal that asked the run under way to stop; 0 while none did.
+int RunInterruption();
 
-// While one lives, Ctrl-C asks the run to stop rather than ending the program.
+// While one lives, the signals ask the run to stop rather than ending the
+// program.
 class RunUnderWay {
 public:
     RunUnderWay();

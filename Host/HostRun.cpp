@@ -3,6 +3,7 @@
 // state.
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "Host/HostInterrupt.h"
 #include "Host/HostSession.h"
@@ -23,8 +24,22 @@ constexpr auto kStartPatience = std::chrono::seconds(30);
 constexpr auto kEndPatience = std::chrono::seconds(60);
 // How often `await` asks for the status, on the suite's clock.
 constexpr auto kAwaitPollInterval = std::chrono::milliseconds(200);
+// The part of its run time that a run must have been seen running for
+// before it leaves RUNNING; one that leaves earlier ended early.
+constexpr double kFullRunShare = 0.9;
 
 }  // namespace
+
+// A run that left RUNNING `ran` after its trigger, before kFullRunShare of
+// its `runTime`, ended early (another session's Stop, a module's failure):
+// said on the error output, a failure.
+Outcome HostSession::CheckRunTime(Clock::Duration ran, Clock::Duration runTime) {
+    using Seconds = std::chrono::duration<double>;
+    if (Seconds(ran).count() >= kFullRunShare * Seconds(runTime).count()) return Outcome::Done;
+    std::fprintf(m_err, "tolk-host: the run ended early: it ran %.1f s of its %.1f s\n",
+                 Seconds(ran).count(), Seconds(runTime).count());
+    return Outcome::Failed;
+}
 
 // "script:MEMBER[,ARG...]": the member of the object's IDispatch named so,
 // called as a method or property get with the arguments as texts (the
@@ -89,9 +104,9 @@ Outcome HostSession::CheckMethodTaken() {
 // far; then Stop, the error entries and the printed method. A method that
 // was not set up (its file unread, SetupMethod failing, or the status after
 // it reporting errors) ends the run there, before EnableRun, with the
-// reason. Ctrl-C ends the
-// polls: the run is stopped, the error entries fetched, and the outcome is
-// Interrupted.
+// reason; a run that leaves RUNNING well before its run time is over fails.
+// Ctrl-C, SIGTERM or SIGHUP ends the polls: the run is stopped, the error
+// entries fetched, and the outcome is Interrupted.
 Outcome HostSession::Run(const std::string& path, float minutes) {
     const RunUnderWay underWay;
     Outcome outcome = Identify(kServedConfiguration, 0);
@@ -114,8 +129,9 @@ Outcome HostSession::Run(const std::string& path, float minutes) {
     std::string detail;
     for (;;) {
         clock.SleepFor(kPollInterval);
-        if (RunInterrupted()) {
-            std::fprintf(m_err, "tolk-host: interrupted: stopping the run\n");
+        if (const int signal = RunInterruption()) {
+            std::fprintf(m_err, "tolk-host: interrupted (%s): stopping the run\n",
+                         strsignal(signal));
             outcome = Outcome::Interrupted;
             break;
         }
@@ -128,6 +144,7 @@ Outcome HostSession::Run(const std::string& path, float minutes) {
         if (state == INSTR_RUNNING) {
             started = true;
         } else if (started) {
+            outcome = Worse(outcome, CheckRunTime(elapsed, runTime));
             break;
         }
         if (!started && elapsed > kStartPatience) {

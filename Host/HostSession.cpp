@@ -24,14 +24,20 @@ bool HostSession::Report(const char* name, HRESULT hr, const std::string& what) 
                  what.empty() ? "" : " ", what.c_str());
     std::fflush(m_out);
     if (SUCCEEDED(hr)) return true;
-    std::fprintf(m_err, "tolk-host: %s failed: %s\n", name, DescribeHResult(hr).c_str());
+    // The server fails every operation of an object that no Identify has
+    // given a system, and has nothing more to say about it.
+    const bool unidentified = hr == E_FAIL && !m_identified;
+    std::fprintf(m_err, "tolk-host: %s failed: %s\n", name,
+                 unidentified ? "0x80004005 E_FAIL: no system is identified; call Identify first"
+                              : DescribeHResult(hr).c_str());
     return false;
 }
 
 bool HostSession::ReadText(const std::string& path, CComBSTR& text) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        std::fprintf(m_err, "tolk-host: cannot read %s\n", path.c_str());
+    std::string why;
+    if (!ReadWholeFile(path, bytes, &why)) {
+        std::fprintf(m_err, "tolk-host: cannot read %s: %s\n", path.c_str(), why.c_str());
         return false;
     }
     text = bytes;
@@ -113,8 +119,9 @@ Outcome HostSession::Execute(const HostCommand& command) {
 
 Outcome HostSession::Identify(const std::string& name, LONG options) {
     CComBSTR text(name);
-    return Report("Identify", m_instrument->Identify(text, options)) ? Outcome::Done
-                                                                     : Outcome::Failed;
+    const HRESULT hr = m_instrument->Identify(text, options);
+    if (SUCCEEDED(hr)) m_identified = true;
+    return Report("Identify", hr) ? Outcome::Done : Outcome::Failed;
 }
 
 Outcome HostSession::SetupMethod(const std::string& path) {
@@ -168,9 +175,12 @@ Outcome HostSession::GetErrorInfo(std::vector<std::string>* texts) {
     const HRESULT hr = m_instrument->GetErrorInfo(&count, &entries);
     const bool ok = Report("GetErrorInfo", hr, Format("%d entries", static_cast<int>(count)));
     for (LONG i = 0; entries && i < count; ++i) {
-        std::fprintf(m_out, "  %s %d: %s\n",
-                     InstrumentObjectCommon::AlarmLevelText(entries[i].level),
-                     static_cast<int>(entries[i].code), BstrToUtf8(entries[i].text).c_str());
+        // The suite's own entries all have code 0, which says nothing.
+        const std::string code =
+            entries[i].code == 0 ? "" : Format(" (code %d)", static_cast<int>(entries[i].code));
+        std::fprintf(m_out, "  %s%s: %s\n",
+                     InstrumentObjectCommon::AlarmLevelText(entries[i].level), code.c_str(),
+                     BstrToUtf8(entries[i].text).c_str());
         if (texts) texts->push_back(BstrToUtf8(entries[i].text));
         SysFreeString(entries[i].text);
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Host/HostCommand.h"
+#include "Platform/clock/Clock.h"
 #include "Platform/com/CComBSTR.h"
 #include "Platform/com/CComPtr.h"
 #include "TolkCommon/instrument/HostInterfaces.h"
@@ -23,7 +24,7 @@ enum class Outcome {
     Done,         // every call succeeded
     Failed,       // a call answered a failing HRESULT, or a file was not read
     BadArgument,  // an argument is not what the command takes
-    Interrupted,  // Ctrl-C stopped a run: no further command is carried out
+    Interrupted,  // a signal stopped a run: no further command is carried out
 };
 
 class HostSession {
@@ -53,6 +54,7 @@ private:
     Outcome GetChannels(const std::string& path);
     Outcome Script(const HostCommand& command);
     Outcome Run(const std::string& path, float minutes);
+    Outcome CheckRunTime(Clock::Duration ran, Clock::Duration runTime);
     Outcome Await(_InstrStatus wanted, float seconds);
 
     // Prints "Name: 0x........" with `what` after it; false (and the line on
@@ -70,6 +72,7 @@ private:
     std::FILE* m_out;
     std::FILE* m_err;
     int m_errorEntries = 0;
+    bool m_identified = false;  // an Identify of this session succeeded
 };
 
 // Worse of two outcomes: an interruption over a bad argument over a failure

@@ -9,7 +9,8 @@
 // call failed (its HRESULT, named and explained, on the error output), the
 // class could not be created, or error entries were handed out; 2 a bad
 // argument (one line on the error output; every argument is checked before
-// the server is reached); 130 Ctrl-C (a run is stopped first).
+// the server is reached); 128 + N the signal N (130 Ctrl-C, 143 SIGTERM, 129
+// SIGHUP; a run is stopped first).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,8 +37,8 @@ void PrintHelp() {
         "\n"
         "Exit codes: 0 every call succeeded and no error entry was handed out; 1 a call\n"
         "failed (its HRESULT on the error output), the server could not be created, or\n"
-        "error entries were handed out; 2 a bad argument; 130 Ctrl-C (a run is stopped\n"
-        "first).\n",
+        "error entries were handed out; 2 a bad argument; 130 Ctrl-C, 143 SIGTERM, 129\n"
+        "SIGHUP (a run is stopped first).\n",
         kDefaultProgId, tolk::host::CommandHelp().c_str());
 }
 
@@ -71,7 +72,7 @@ int RunCommands(const std::string& progId, const std::vector<tolk::host::HostCom
     tolk::host::Outcome outcome = tolk::host::Outcome::Done;
     for (const auto& command : commands) {
         const auto result = session.Execute(command);
-        if (result == tolk::host::Outcome::Interrupted) return 130;
+        if (result == tolk::host::Outcome::Interrupted) return 128 + tolk::host::RunInterruption();
         if (result == tolk::host::Outcome::BadArgument)
             return BadArgument("bad argument in " + command.name);
         outcome = tolk::host::Worse(outcome, result);

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "IxtalDiagnostics/MainFrame.h"
 #include "IxtalDiagnostics/core/CommandLine.h"
@@ -29,12 +28,18 @@ void ShowEachOpenTextOnce() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --help needs no display: it is answered before Qt starts.
-    const ixtal::CommandLine raw = ixtal::ParseCommandLine({argv + 1, argv + argc});
-    if (raw.help) {
+    // Every argument is checked before Qt starts, which needs a display.
+    const ixtal::CommandLine line = ixtal::ParseCommandLine(tolk::ArgumentsBesideQt(argc, argv));
+    if (line.help) {
         std::fputs(ixtal::UsageText(), stdout);
         return 0;
     }
+    if (!line.badArgument.empty()) {
+        std::fprintf(stderr, "%s: argument '%s' names no pump (Vordel1 to Vordel4; see --help)\n",
+                     ixtal::kProgramName, line.badArgument.c_str());
+        return 2;
+    }
+    if (!tolk::DisplayAvailable(ixtal::kProgramName, argc, argv)) return 1;
     tolk::UseClockOfEnvironment();
     QApplication application(argc, argv);
     // The title of the program's message boxes.
@@ -44,17 +49,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     ShowEachOpenTextOnce();
-    // Qt has taken its own arguments out.
-    std::vector<std::string> arguments;
-    for (const QString& argument : QApplication::arguments().mid(1)) {
-        arguments.push_back(argument.toStdString());
-    }
-    const ixtal::CommandLine line = ixtal::ParseCommandLine(arguments);
-    if (!line.badArgument.empty()) {
-        std::fprintf(stderr, "%s: argument '%s' names no pump (Vordel1 to Vordel4; see --help)\n",
-                     ixtal::kProgramName, line.badArgument.c_str());
-        return 2;
-    }
 
     ixtal::CVordelDiagnosticsApp app;
     if (!app.InitApplication(line.text)) return 0;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "Platform/clock/EnvironmentClock.h"
 #include "RivokDiagnostics/MainFrame.h"
@@ -42,17 +41,16 @@ int BadArgument(const std::string& argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --help and --set-service-code need no display: they are answered
-    // before Qt starts.
-    const rivok::CommandLine raw = rivok::ParseCommandLine({argv + 1, argv + argc});
-    if (raw.help) {
+    // Every argument is checked before Qt starts, which needs a display;
+    // --help and --set-service-code need none.
+    const rivok::CommandLine line = rivok::ParseCommandLine(tolk::ArgumentsBesideQt(argc, argv));
+    if (line.help) {
         std::fputs(rivok::UsageText(), stdout);
         return 0;
     }
-    if (raw.setServiceCode) {
-        if (!raw.badArgument.empty()) return BadArgument(raw.badArgument);
-        return SetServiceCode();
-    }
+    if (!line.badArgument.empty()) return BadArgument(line.badArgument);
+    if (line.setServiceCode) return SetServiceCode();
+    if (!tolk::DisplayAvailable(kProgramName, argc, argv)) return 1;
     tolk::UseClockOfEnvironment();
     QApplication application(argc, argv);
     // The title of the program's message boxes.
@@ -61,13 +59,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: the numeric locale cannot be set to C\n", kProgramName);
         return 1;
     }
-    // Qt has taken its own arguments out.
-    std::vector<std::string> arguments;
-    for (const QString& argument : QApplication::arguments().mid(1)) {
-        arguments.push_back(argument.toStdString());
-    }
-    const rivok::CommandLine line = rivok::ParseCommandLine(arguments);
-    if (!line.badArgument.empty()) return BadArgument(line.badArgument);
 
     rivok::CRivokDiagnosticsApp app;
     app.InitInstance();

@@ -59,6 +59,13 @@ bool CExeModule::StartShutdownMonitor() {
     });
 }
 
+void CExeModule::EndOnTermination() {
+    DiagnosticLog(DiagEvent, kLocalServerCategory, "SIGTERM: ending as its last client's going");
+    if (m_lockCount != 0) return;
+    ReleaseStatics();
+    tolk::PostThreadMessage(m_mainThreadId, tolk::WM_QUIT);
+}
+
 // The event is set at the first lock and at every return of the count to
 // 0, and cleared only by the wait that takes it: a count that returned to 0
 // before a wait is seen by the look that follows it.

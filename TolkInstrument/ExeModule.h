@@ -43,6 +43,10 @@ public:
     bool StartShutdownMonitor();
     // The monitor thread's body.
     void RunShutdownMonitor();
+    // SIGTERM, once every client's connection has been ended: with no lock
+    // left to be given back, the program ends as the monitor ends it;
+    // otherwise the last one given back ends it through the monitor.
+    void EndOnTermination();
 
 private:
     std::atomic<LONG> m_lockCount{0};

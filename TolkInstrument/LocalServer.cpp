@@ -3,6 +3,7 @@
 #include "Platform/clock/Clock.h"
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/ComInitialize.h"
+#include "Platform/rpc/ServerProgram.h"
 #include "Platform/text/Format.h"
 #include "Platform/thread/MessageQueue.h"
 #include "Platform/thread/Thread.h"
@@ -21,6 +22,7 @@ void Serve() {
     DWORD cookie = 0;
     CoRegisterClassObject(CLSID_VordelServer, factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE,
                           &cookie);
+    tolk::rpc::WatchTermination([] { ExeModule().EndOnTermination(); });
     RunServerLoop();
     if (cookie != 0) CoRevokeClassObject(cookie);
     tolk::GetClock().SleepMs(kEndPauseMs);

@@ -3,7 +3,8 @@
 //   TolkInstrument [-RegServer | -UnregServer | -Embedding | --help]
 //
 // Started by activation (with "-Embedding") it serves the class until no
-// object and no lock holds it, then ends about 1 s later. "-RegServer" or
+// object and no lock holds it, then ends about 1 s later; SIGTERM ends it
+// the same way, every client's connection ended first. "-RegServer" or
 // "/RegServer" (any case; it must end the line) writes the class's
 // registration, "-UnregServer" removes it.
 //
@@ -15,6 +16,7 @@
 
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/HResultText.h"
+#include "Platform/rpc/ServerProgram.h"
 #include "TolkInstrument/LocalServer.h"
 
 namespace {
@@ -37,6 +39,9 @@ std::string ProgramPath(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Taken by the main loop once it serves: SIGTERM ends the program as the
+    // last client's going does.
+    tolk::rpc::BlockTermination();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--help") {

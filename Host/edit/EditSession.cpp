@@ -7,9 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 
 #include "Platform/com/CComBSTR.h"
 #include "Platform/com/ClassObjects.h"
@@ -42,13 +39,8 @@ private:
     QEventLoop& m_loop;
 };
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// What the temporary file of a save is tagged with.
+constexpr const char* kSaveTag = "tolk-host-edit";
 
 // Calls EditMethod; `declined` tells whether the user declined a question
 // meanwhile (the upgrade of an old method), after which no editor opens.
@@ -86,6 +78,16 @@ QWidget* EditSession::Window() const {
 }
 
 EditOutcome EditSession::Run(std::string& error) {
+    // A file that does not exist yet is a new method; any other that cannot
+    // be read is refused.
+    std::string text;
+    std::string why;
+    std::error_code missing;
+    const bool existing = std::filesystem::exists(m_state->file, missing);
+    if (existing && !tolk::ReadWholeFile(m_state->file, text, &why)) {
+        error = "cannot read " + m_state->file + ": " + why;
+        return EditOutcome::Failed;
+    }
     CLSID clsid{};
     const CComBSTR progId(kEditMgrProgId);
     CComPtr<IPrepEditor> editor;
@@ -121,10 +123,9 @@ EditOutcome EditSession::Run(std::string& error) {
         return EditOutcome::Failed;
     }
 
-    const std::optional<std::string> text = ReadFile(m_state->file);
-    const CComBSTR name(text ? m_state->file : std::string("Untitled"));
+    const CComBSTR name(existing ? m_state->file : std::string("Untitled"));
     CComBSTR xml;
-    if (text) xml = *text;
+    if (existing) xml = text;
     bool declined = false;
     const LONG cookie = EditMethod(*editor, name, xml, declined);
     if (cookie == -1 || (cookie >= 0 && declined)) {
@@ -139,7 +140,7 @@ EditOutcome EditSession::Run(std::string& error) {
     if (!sink->ended) loop.exec();
     point->Unadvise(connection);
     if (!sink->ok) return EditOutcome::Unchanged;
-    if (!tolk::ReplaceFile(m_state->file, sink->xml)) {
+    if (!tolk::ReplaceFile(m_state->file, sink->xml, kSaveTag)) {
         error = "cannot write " + m_state->file + ": " + std::strerror(errno) +
                 "; the file is left as it was";
         return EditOutcome::Failed;

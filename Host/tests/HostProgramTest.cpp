@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,8 @@ TEST_F(HostProgramTest, ArgumentsAndTheirExitCodes) {
         {{"--progid"}, 2},
         {{"--progid", "No.Such.1", "GetStatus"}, 1},
         {{"SetupMethod:" + HomePath("missing.xml")}, 1},
+        {{"SetupMethod:" + HomePath("")}, 1},     // a folder
+        {{"SetupMethod:/dev/zero"}, 1},           // endless, and no regular file
         {{"identify:Vordel_1", "GetStatus"}, 0},  // names compare without case
         {{"Identify:Vordel_2"}, 2},               // the local server acts on Vordel_1 only
         {{"sleep:1e30"}, 2},                      // beyond what the clock can count
@@ -157,8 +160,32 @@ TEST_F(HostProgramTest, RunDrivesTheServerThroughARunAndPrintsEachAnswer) {
         EXPECT_TRUE(result.Has("GetStatus: 0x00000000 IDLE errors no"));
         EXPECT_TRUE(result.Has("<Detail/>"));
         EXPECT_TRUE(result.Has("Printed method"));
-        EXPECT_EQ(result.Has("  Error 17: Pump stalled"), !c.errors.empty());
+        EXPECT_EQ(result.Has("  Error (code 17): Pump stalled"), !c.errors.empty());
     }
+}
+
+// A method larger than a call between programs carries fails its
+// SetupMethod alone, before anything is sent: the session goes on.
+TEST_F(HostProgramTest, AMethodPastTheWiresBoundFailsItsCallAlone) {
+    UseScript("state IDLE\n");
+    WriteFile(HomePath("large.xml"), "<Method>" + std::string(1100 * 1000, 'x') + "</Method>");
+    tolk::testing::ChildProcess host(
+        TOLK_HOST_PROGRAM,
+        {"Identify:Vordel_1", "SetupMethod:" + HomePath("large.xml"), "GetStatus"},
+        tolk::testing::ChildOutput::WithErrors);
+    std::vector<std::string> lines;
+    for (std::string line; NextLine(host, line);) lines.push_back(line);
+    SCOPED_TRACE(::testing::PrintToString(lines));
+    EXPECT_EQ(host.Wait(), 1);
+    const auto has = [&](const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(has("SetupMethod: 0x80010010"));
+    EXPECT_TRUE(has("RPC_E_INVALID_PARAMETER: a value is too large"));
+    EXPECT_TRUE(has("GetStatus: 0x00000000 IDLE errors no"));
+    EXPECT_EQ(Operations(), (std::vector<std::string>{"Identify", "GetStatus"}));
 }
 
 // "await" asks for the status until it is the state asked for, and fails
@@ -212,26 +239,50 @@ TEST_F(HostProgramTest, ADamagedRegistryAndAFailureAreExplainedOnTheErrorOutput)
              "class is not registered; run scripts/install.sh"));
 }
 
-// Ctrl-C during a run stops the run before the program ends.
-TEST_F(HostProgramTest, CtrlCDuringARunStopsTheRunFirst) {
-    UseScript("state IDLE\nstate READYTOTRIGGER\nstate RUNNING\n");
-    tolk::testing::ChildProcess host(TOLK_HOST_PROGRAM,
-                                     {"run:" + HomePath("method.xml") + ",1000"});
-    std::vector<std::string> lines;
-    bool interrupted = false;
-    for (std::string line; NextLine(host, line);) {
-        if (line == "GetStatus: 0x00000000 RUNNING errors no" && !interrupted) {
-            host.Kill(SIGINT);
-            interrupted = true;
+// Ctrl-C, SIGTERM or SIGHUP during a run stops the run before the program
+// ends with 128 and the signal's number.
+TEST_F(HostProgramTest, ASignalDuringARunStopsTheRunFirst) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        ::unlink(HomePath("calls.txt").c_str());
+        UseScript("state IDLE\nstate READYTOTRIGGER\nstate RUNNING\n");
+        tolk::testing::ChildProcess host(TOLK_HOST_PROGRAM,
+                                         {"run:" + HomePath("method.xml") + ",1000"});
+        std::vector<std::string> lines;
+        bool interrupted = false;
+        for (std::string line; NextLine(host, line);) {
+            if (line == "GetStatus: 0x00000000 RUNNING errors no" && !interrupted) {
+                host.Kill(signal);
+                interrupted = true;
+            }
+            lines.push_back(line);
         }
-        lines.push_back(line);
+        EXPECT_EQ(host.Wait(), 128 + signal);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Stop: 0x00000000"), lines.end());
+        const auto operations = Operations();
+        ASSERT_GE(operations.size(), 2u);
+        EXPECT_EQ(operations[operations.size() - 2], "Stop");
+        EXPECT_EQ(operations.back(), "GetErrorInfo");
     }
-    EXPECT_EQ(host.Wait(), 130);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Stop: 0x00000000"), lines.end());
-    const auto operations = Operations();
-    ASSERT_GE(operations.size(), 2u);
-    EXPECT_EQ(operations[operations.size() - 2], "Stop");
-    EXPECT_EQ(operations.back(), "GetErrorInfo");
+}
+
+// A run that leaves RUNNING long before its run time (another session's
+// Stop, say) is no success: the host says how long it ran.
+TEST_F(HostProgramTest, ARunThatEndsEarlyFails) {
+    UseScript("state IDLE\nstate READYTOTRIGGER\nstate RUNNING\nstate IDLE\n");
+    tolk::testing::ChildProcess host(TOLK_HOST_PROGRAM, {"run:" + HomePath("method.xml") + ",1"},
+                                     tolk::testing::ChildOutput::WithErrors);
+    std::vector<std::string> lines;
+    for (std::string line; NextLine(host, line);) lines.push_back(line);
+    EXPECT_EQ(host.Wait(), 1);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.rfind("tolk-host: the run ended early: it ran ", 0) ==
+                                           0 &&
+                                       line.find(" s of its 60.0 s") != std::string::npos;
+                            }),
+              1)
+        << ::testing::PrintToString(lines);
 }
 
 // The script program of the common library's tests answers the scripting

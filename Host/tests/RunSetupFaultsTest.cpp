@@ -198,7 +198,7 @@ TEST_P(MethodNotTakenTest, EndsTheRunWithItsReason) {
     bool named = false;
     for (const std::string& line : lines) {
         const size_t at = line.find(": " + std::string(fault.entry));
-        if (line.rfind("  Error ", 0) == 0 && at != std::string::npos &&
+        if (line.rfind("  Error", 0) == 0 && at != std::string::npos &&
             line.find(fault.entryPart, at) != std::string::npos)
             named = true;
     }
@@ -258,6 +258,20 @@ TEST_F(RunSetupFaultsTest, ASecondSessionsIdentifyLeavesTheRunAlone) {
     EXPECT_EQ(first.Wait(), 0);
     EXPECT_GE(Count(lines, running), 5u) << "the run went on";
     EXPECT_EQ(Count(lines, "GetErrorInfo: 0x00000000 0 entries"), 1u);
+}
+
+// A call before Identify says what is missing.
+TEST_F(RunSetupFaultsTest, ACallBeforeIdentifySaysNoSystemIsIdentified) {
+    ChildProcess host(TOLK_HOST_PROGRAM, {"GetStatus"}, ChildOutput::WithErrors);
+    const auto until = std::chrono::steady_clock::now() + kHostPatience;
+    Lines lines;
+    for (std::string line; host.ReadLine(line, until);) lines.push_back(line);
+    EXPECT_EQ(host.Wait(), 1);
+    EXPECT_EQ(Count(lines,
+                    "tolk-host: GetStatus failed: 0x80004005 E_FAIL: no system is "
+                    "identified; call Identify first"),
+              1u)
+        << Transcript(lines);
 }
 
 }  // namespace

@@ -63,6 +63,20 @@ TEST_F(ProgramTest, StartedThroughThePumpSystemObjectPollsPumpMPlusOne) {
 TEST_F(ProgramTest, HelpAndBadArgumentsGiveTheirExitCodes) {
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_EQ(Run({"-Vordel2", "--pump=2"}), 2);
+    // Qt's own options are left to Qt.
+    EXPECT_EQ(Run({"-platform", "offscreen", "-style=fusion", "-Vordel9"}), 2);
+}
+
+// Without a display the arguments are checked all the same, and the
+// program ends with one line rather than Qt's abort.
+TEST_F(ProgramTest, WithoutADisplayArgumentsAreCheckedAndTheProgramSaysWhy) {
+    std::string said;
+    EXPECT_EQ(RunWithoutDisplay({"-Vordel9"}, &said), 2);
+    EXPECT_EQ(RunWithoutDisplay({"--help"}, &said), 0);
+    EXPECT_EQ(RunWithoutDisplay({"-Vordel1"}, &said), 1);
+    EXPECT_EQ(said,
+              "IxtalDiagnostics: no display: set DISPLAY or WAYLAND_DISPLAY (or "
+              "QT_QPA_PLATFORM=offscreen)");
 }
 
 }  // namespace

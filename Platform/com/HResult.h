@@ -75,4 +75,10 @@ inline constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = tolk::detail::Code(0x8008000
 // What a proxy answers once the process of its object has gone, and for a
 // reply whose values do not decode.
 inline constexpr HRESULT RPC_E_DISCONNECTED = tolk::detail::Code(0x80010108);
+// What a client is told that a server refused for serving as many
+// connections as it takes.
+inline constexpr HRESULT RPC_E_SERVERCALL_RETRYLATER = tolk::detail::Code(0x8001010A);
 inline constexpr HRESULT RPC_E_INVALID_DATA = tolk::detail::Code(0x8001000F);
+// What a call answers whose arguments or results are too large to cross
+// between processes; the call alone fails, the connection stays.
+inline constexpr HRESULT RPC_E_INVALID_PARAMETER = tolk::detail::Code(0x80010010);

@@ -55,7 +55,11 @@ constexpr KnownResult kKnownResults[] = {
     {CO_E_SERVER_EXEC_FAILURE, "CO_E_SERVER_EXEC_FAILURE",
      "the local server did not start; its error output and the diagnostic log say why"},
     {RPC_E_DISCONNECTED, "RPC_E_DISCONNECTED", "the server of the object has gone"},
+    {RPC_E_SERVERCALL_RETRYLATER, "RPC_E_SERVERCALL_RETRYLATER",
+     "the server serves as many connections as it takes; try again later"},
     {RPC_E_INVALID_DATA, "RPC_E_INVALID_DATA", "the server's reply did not decode"},
+    {RPC_E_INVALID_PARAMETER, "RPC_E_INVALID_PARAMETER",
+     "a value is too large to pass between programs; the diagnostic log gives its size"},
 };
 
 }  // namespace

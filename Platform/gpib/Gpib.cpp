@@ -4,10 +4,19 @@
 // no board.
 #include "Platform/gpib/Gpib.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+
 #include "Platform/gpib/BoardLibrary.h"
 #include "Platform/gpib/BusClient.h"
 #include "Platform/gpib/SimulatedBus.h"
 #include "Platform/os/ReportHook.h"
+#include "Platform/process/ProcessState.h"
 
 namespace tolk {
 
@@ -33,13 +42,52 @@ BoardLibrary* Board() {
     return board;
 }
 
+// The bus sockets said to be unusable, each once.
+class UnusableBuses {
+public:
+    // Says once for `path` that it names no socket, when it does not.
+    void Check(const std::string& path) {
+        struct stat info {};
+        std::string why;
+        if (::stat(path.c_str(), &info) != 0)
+            why = std::strerror(errno);
+        else if (!S_ISSOCK(info.st_mode))
+            why = "it is not a socket";
+        if (why.empty()) return;
+        {
+            std::lock_guard hold(m_lock);
+            if (!m_told.insert(path).second) return;
+        }
+        Reporter().Report("IEEE-488: TOLK_GPIB_BUS names " + path + ", which cannot be used (" +
+                          why + "); every bus call fails");
+    }
+    void Forget() {
+        std::lock_guard hold(m_lock);
+        m_told.clear();
+    }
+
+private:
+    std::mutex m_lock;
+    std::set<std::string> m_told;
+};
+
+UnusableBuses& Unusable() {
+    static auto* buses = new UnusableBuses;
+    return *buses;
+}
+
+const ProcessStateReset g_forgetUnusableBuses([] { Unusable().Forget(); });
+
 GpibBackend& Backend() {
     thread_local SimulatedBus t_simulated{""};
     const std::string_view bus = gpibwire::BusSocketPath();
     if (bus.empty()) {
         if (BoardLibrary* board = Board()) return *board;
     }
-    if (t_simulated.SocketPath() != bus) t_simulated = SimulatedBus(std::string(bus));
+    if (t_simulated.SocketPath() != bus) {
+        t_simulated = SimulatedBus(std::string(bus));
+        if (!bus.empty()) Unusable().Check(std::string(bus));
+    }
     return t_simulated;
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/process/StartProgram.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,7 +81,8 @@ bool StartDetachedProgram(const std::vector<std::string>& arguments,
 }
 
 bool LaunchDetachedProgram(const std::vector<std::string>& arguments,
-                           const std::string& workingDirectory, std::error_code* error) {
+                           const std::string& workingDirectory, std::error_code* error,
+                           pid_t* group) {
     if (arguments.empty()) return Report(ErrnoCode(EINVAL), error);
     if (arguments[0].empty()) return Report(ErrnoCode(ENOENT), error);
     // Everything the children use is prepared before the fork.
@@ -106,6 +108,11 @@ bool LaunchDetachedProgram(const std::vector<std::string>& arguments,
         ::close(report[0]);
         const pid_t program = ::setsid() < 0 ? -1 : ::fork();
         if (program > 0) ::_exit(0);
+        // The program starts with no signal blocked, whatever this process
+        // blocks (a server program takes SIGTERM through its loop).
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         if (program == 0 && (workingDirectory.empty() || ::chdir(workingDirectory.c_str()) == 0))
             ::execv(argv[0], argv.data());
         const int failure = errno;
@@ -123,7 +130,12 @@ bool LaunchDetachedProgram(const std::vector<std::string>& arguments,
     } while (got < 0 && errno == EINTR);
     const int readError = errno;
     ::close(report[0]);
-    if (got == 0) return Report({}, error);
+    if (got == 0) {
+        // The middle process led the new session and its group, which the
+        // program stays in.
+        if (group) *group = child;
+        return Report({}, error);
+    }
     if (got < 0) return Report(ErrnoCode(readError), error);
     return Report(
         ErrnoCode(got == static_cast<ssize_t>(sizeof failure) && failure != 0 ? failure : EIO),

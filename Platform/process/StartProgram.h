@@ -1,6 +1,8 @@
 // Starting another program without a shell and without waiting for it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <system_error>
@@ -27,9 +29,12 @@ bool StartDetachedProgram(const std::vector<std::string>& arguments,
                           std::error_code* error = nullptr);
 // The same, always for real: what a ScopedProgramStarter stands in for is the
 // suite starting programs on its own, not the platform starting servers.
+// With `group`, the id of the program's process group lands there (the
+// program and what it starts, until one of them leaves it), for a caller
+// that may have to end it.
 bool LaunchDetachedProgram(const std::vector<std::string>& arguments,
                            const std::string& workingDirectory = {},
-                           std::error_code* error = nullptr);
+                           std::error_code* error = nullptr, pid_t* group = nullptr);
 
 // Takes the place of starting programs for the whole process while it lives,
 // so that tests see what would be started. A Starter answers whether the

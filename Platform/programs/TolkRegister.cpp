@@ -39,19 +39,12 @@ int BadArgument(const std::string& why) {
 }
 
 int Import(const std::string& path, tolk::ImportMode mode) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        std::fprintf(stderr, "tolk-register: cannot import %s: it is a folder, not a .reg file\n",
-                     path.c_str());
-        return 1;
-    }
     std::string text;
-    if (!tolk::ReadWholeFile(path, text)) {
-        std::fprintf(stderr, "tolk-register: cannot read %s: %s\n", path.c_str(),
-                     std::strerror(errno));
+    std::string why;
+    if (!tolk::ReadWholeFile(path, text, &why)) {
+        std::fprintf(stderr, "tolk-register: cannot import %s: %s\n", path.c_str(), why.c_str());
         return 1;
     }
-    std::string why;
     const tolk::RegistryStatus status = tolk::ImportRegistryText(text, &why, mode);
     if (status == tolk::RegistryStatus::Ok) return 0;
     std::fprintf(stderr, "tolk-register: cannot import %s: %s\n", path.c_str(),

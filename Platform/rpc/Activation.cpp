@@ -1,5 +1,6 @@
 #include "Platform/rpc/Activation.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <map>
@@ -83,6 +84,16 @@ std::shared_ptr<Connection> ConnectTo(const std::string& path) {
     return AllConnections().Keep(path, std::make_shared<Connection>(std::move(socket)));
 }
 
+// Ends the program this process started for `clsid` (the process group
+// `group`), which did not offer the class in time: it would otherwise run
+// on, serving nobody.
+void EndUnservingProgram(REFCLSID clsid, const std::string& program, pid_t group) {
+    if (::kill(-group, SIGKILL) != 0) return;  // it has ended on its own
+    ReportRefusal(Format("Ended %s (process group %d): it did not offer class %s within %d s",
+                         program.c_str(), static_cast<int>(group), GuidToString(clsid).c_str(),
+                         static_cast<int>(kStartPatience.count())));
+}
+
 // The connection to the server program of the class, started when needed.
 HRESULT ReachServer(REFCLSID clsid, const std::string& path,
                     std::shared_ptr<Connection>& connection) {
@@ -103,6 +114,7 @@ HRESULT ReachServer(REFCLSID clsid, const std::string& path,
         }
     } startLock{path + ".lock", {}};
     bool started = false;
+    pid_t startedGroup = 0;
     for (;;) {
         connection = ConnectTo(path);
         if (connection) return S_OK;
@@ -115,9 +127,13 @@ HRESULT ReachServer(REFCLSID clsid, const std::string& path,
         }
         if (startLock.fd && !started) {
             started = true;
-            if (!LaunchDetachedProgram({program, "-Embedding"})) return CO_E_SERVER_EXEC_FAILURE;
+            if (!LaunchDetachedProgram({program, "-Embedding"}, {}, nullptr, &startedGroup))
+                return CO_E_SERVER_EXEC_FAILURE;
         }
-        if (!PauseBefore(deadline)) return CO_E_SERVER_EXEC_FAILURE;
+        if (!PauseBefore(deadline)) {
+            if (startedGroup > 0) EndUnservingProgram(clsid, program, startedGroup);
+            return CO_E_SERVER_EXEC_FAILURE;
+        }
     }
 }
 
@@ -145,7 +161,7 @@ public:
             if (HRESULT hr = Reconnect(connection); FAILED(hr)) return hr;
             answered = connection->Call(request, reply);
         }
-        if (!answered) return RPC_E_DISCONNECTED;
+        if (!answered) return connection->EndReason();
         return MakeProxyOf(connection, reply, iid, object);
     }
 
@@ -155,7 +171,8 @@ public:
         request.guid = m_clsid;
         request.lock = lock != 0;
         Message reply;
-        if (!Current()->Call(request, reply)) return RPC_E_DISCONNECTED;
+        const std::shared_ptr<Connection> connection = Current();
+        if (!connection->Call(request, reply)) return connection->EndReason();
         return reply.hr;
     }
 

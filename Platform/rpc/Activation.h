@@ -6,7 +6,9 @@
 // (its environment inherited, no descriptor of this process) and its
 // endpoint is awaited up to kStartPatience on the suite's clock; a program
 // that exits or never opens its endpoint is known only by that: the wait
-// ends in CO_E_SERVER_EXEC_FAILURE. The lock makes one client start the
+// ends in CO_E_SERVER_EXEC_FAILURE, and a program that this client started
+// and that still runs without offering its class is ended (its process
+// group killed, a line to the log). The lock makes one client start the
 // program while the others wait for the same endpoint, so one process serves
 // every client.
 //

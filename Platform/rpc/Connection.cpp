@@ -66,6 +66,11 @@ void Connection::Send(const Message& message) {
     if (!SendAll(m_socket.Get(), frame)) ::shutdown(m_socket.Get(), SHUT_RDWR);
 }
 
+HRESULT Connection::EndReason() {
+    std::lock_guard hold(m_stateLock);
+    return m_endReason;
+}
+
 void Connection::ReadAsReader(std::unique_lock<std::mutex>& hold, bool wait) {
     m_reading = true;
     hold.unlock();
@@ -92,6 +97,10 @@ bool Connection::ReadReplies(bool wait) {
     while ((next = m_received.Take(body)) == FrameBuffer::Next::Body) {
         std::optional<Message> reply = DecodeBody(body);
         std::lock_guard hold(m_stateLock);
+        if (reply && reply->kind == Kind::Reply && reply->callId == 0 && FAILED(reply->hr)) {
+            m_endReason = reply->hr;
+            return false;
+        }
         auto waiting =
             reply && reply->kind == Kind::Reply ? m_replies.find(reply->callId) : m_replies.end();
         // A reply to no call of ours is as bad as one that does not decode.

@@ -7,10 +7,9 @@
 //
 // The connection ends when the server closes it (it exited or was killed),
 // when the server sends a frame that does not decode or a reply to no call
-// of ours, or when the connection is destroyed; every waiting and later
-// call then fails. While no call waits, Alive looks whether the server has
-// closed it. A waiting thread only waits and reads: it runs nothing else
-// meanwhile.
+// of ours (call id 0 carrying the server's reason), or when the connection
+// is destroyed; every waiting and later call then fails. While no call waits, Alive looks whether
+// the server has closed it. A waiting thread only waits and reads: it runs nothing else meanwhile.
 //
 // Locks: the send lock is held for the writing of one frame; the state lock
 // guards the replies, the reading role and the end, and is never held while
@@ -23,6 +22,7 @@
 #include <mutex>
 #include <optional>
 
+#include "Platform/com/HResult.h"
 #include "Platform/io/UniqueFd.h"
 #include "Platform/rpc/Frames.h"
 
@@ -46,6 +46,10 @@ public:
     bool Call(Message request, Message& reply);
     // Sends a message that has no reply; nothing once the connection ended.
     void Send(const Message& message);
+    // What a call that the end of the connection failed answers: the
+    // failure the server sent as its reason (the reply to no call, id 0,
+    // that a server refusing the connection sends), else RPC_E_DISCONNECTED.
+    HRESULT EndReason();
 
 private:
     // Reads what the socket holds (waiting for it unless `wait` is false)
@@ -62,6 +66,7 @@ private:
     std::condition_variable m_answered;
     bool m_alive = true;
     bool m_reading = false;  // a thread reads the socket
+    HRESULT m_endReason = RPC_E_DISCONNECTED;
     uint32_t m_lastCallId = 0;
     std::map<uint32_t, std::optional<Message>> m_replies;  // by call id, empty until answered
     // What the reading thread has received and not yet cut into replies.

@@ -28,6 +28,8 @@ namespace tolk::rpc {
 
 // Largest body either side accepts.
 inline constexpr uint32_t kMaxFrame = 16u << 20;
+// The bytes of a Call's or a Reply's body before its arguments or results.
+inline constexpr uint32_t kFrameHead = 13;
 
 enum class Kind : uint8_t {
     Create = 1,

@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "Platform/rpc/Connection.h"
+#include "Platform/rpc/RpcReport.h"
+#include "Platform/text/Format.h"
 
 namespace tolk::rpc {
 
@@ -88,6 +90,14 @@ HRESULT MakeProxyOf(const std::shared_ptr<Connection>& connection, const Message
     const InterfaceMarshaller* marshaller = FindMarshaller(iid);
     if (!marshaller) return E_NOINTERFACE;
     return marshaller->makeProxy(std::move(remote), object);
+}
+
+bool ArgumentsCross(REFIID iid, uint32_t method, const WireWriter& arguments) {
+    const std::string beyond = BeyondBounds(arguments);
+    if (beyond.empty()) return true;
+    ReportRefusal(Format("Did not send the call of method %u of interface %s: %s", method,
+                         GuidToString(iid).c_str(), beyond.c_str()));
+    return false;
 }
 
 MarshallerRegistration::MarshallerRegistration(const InterfaceMarshaller& marshaller) {

@@ -47,6 +47,11 @@ private:
     uint32_t m_object;
 };
 
+// Whether the arguments of a call of method `method` of interface `iid` fit
+// the wire's bounds; when they do not, says so to the RPC reporter with
+// their size and the bound.
+bool ArgumentsCross(REFIID iid, uint32_t method, const WireWriter& arguments);
+
 // The proxy of the interface I of a server's object.
 template <class I>
 class Proxy : public ComObject<I> {
@@ -65,12 +70,16 @@ public:
 protected:
     // Calls the method and has `read` (a callable taking a WireReader) read
     // the results; the method's HRESULT, RPC_E_DISCONNECTED when the server is
-    // gone, RPC_E_INVALID_DATA when the results do not decode whole.
+    // gone, RPC_E_INVALID_DATA when the results do not decode whole,
+    // RPC_E_INVALID_PARAMETER (logged, nothing sent) when the arguments or
+    // the results are too large to cross.
     template <class Read>
     HRESULT Invoke(uint32_t method, const WireWriter& arguments, Read read) {
+        if (!ArgumentsCross(IidOf<I>(), method, arguments)) return RPC_E_INVALID_PARAMETER;
         HRESULT result = S_OK;
         std::string results;
         if (!m_remote->Call(method, arguments.Bytes(), result, results)) return RPC_E_DISCONNECTED;
+        if (result == RPC_E_INVALID_PARAMETER && results.empty()) return result;
         WireReader out(results);
         read(out);
         return out.AtEnd() ? result : RPC_E_INVALID_DATA;

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "Platform/io/FileLock.h"
 #include "Platform/io/UnixSocket.h"
 #include "Platform/rpc/Endpoint.h"
+#include "Platform/rpc/Frames.h"
 #include "Platform/rpc/RpcReport.h"
 #include "Platform/rpc/ServerConnection.h"
 #include "Platform/text/Format.h"
@@ -48,8 +51,18 @@ struct Endpoint {
     }
 };
 
+// Tells a client refused for the connection limit why, as the reply to
+// no call (call id 0), which the client takes for the end of the connection.
+void TellBusy(int socket) {
+    Message busy;
+    busy.kind = Kind::Reply;
+    busy.hr = RPC_E_SERVERCALL_RETRYLATER;
+    const std::string frame = EncodeFrame(busy);
+    ::send(socket, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
 // Whether the accepted `socket` may be served; the reason goes to the log
-// when not.
+// (and to a client refused for the limit) when not.
 bool Admit(int socket, const std::atomic<int>& served) {
     const std::optional<ucred> peer = PeerCredentials(socket);
     const int process = peer ? static_cast<int>(peer->pid) : 0;
@@ -65,19 +78,56 @@ bool Admit(int socket, const std::atomic<int>& served) {
             Format("Refused a connection of process %d: the server serves %d "
                    "connections already, its limit",
                    process, kMaxConnections));
+        TellBusy(socket);
         return false;
     }
     return true;
 }
 
+// The connections accepted that have yet to send a whole request, oldest
+// first, each with the time by which it must have.
+class NewConnections {
+public:
+    void Add(std::weak_ptr<ServerConnection> connection) {
+        m_waiting.push_back({std::move(connection), RealClock::now() + kFirstRequestPatience});
+    }
+    // Hands those whose time is over to EndIfIdle; how long until the next
+    // one's is, in milliseconds for poll (-1: none waits).
+    int EndLate() {
+        const auto now = RealClock::now();
+        while (!m_waiting.empty() && m_waiting.front().until <= now) {
+            ServerConnection::EndIfIdle(m_waiting.front().connection);
+            m_waiting.pop_front();
+        }
+        if (m_waiting.empty()) return -1;
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(m_waiting.front().until - now);
+        return static_cast<int>(left.count());
+    }
+
+private:
+    // Real time: the bound is other processes' patience, whatever the clock.
+    using RealClock = std::chrono::steady_clock;
+    static constexpr auto kFirstRequestPatience = std::chrono::seconds(kFirstRequestSeconds);
+    struct Waiting {
+        std::weak_ptr<ServerConnection> connection;
+        RealClock::time_point until;
+    };
+    std::deque<Waiting> m_waiting;
+};
+
 void Accept(int listener, uint32_t dispatcher) {
     // Counted by the connections themselves; only this thread adds one.
     auto served = std::make_shared<std::atomic<int>>(0);
+    NewConnections fresh;
     for (;;) {
+        pollfd ready{listener, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, fresh.EndLate());
+        if (polled == 0 || (polled < 0 && errno == EINTR)) continue;
         UniqueFd socket(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
         if (socket) {
             if (Admit(socket.Get(), *served))
-                ServerConnection::Serve(std::move(socket), dispatcher, served);
+                fresh.Add(ServerConnection::Serve(std::move(socket), dispatcher, served));
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED) continue;

@@ -11,7 +11,10 @@
 //
 // Only processes of the server's own user are served, and at most
 // kMaxConnections connections at once; a connection beyond either is closed
-// at once, with a line to the log (RpcReport.h).
+// at once, with a line to the log (RpcReport.h); one beyond the limit is
+// first told so (RPC_E_SERVERCALL_RETRYLATER). A connection that has not
+// sent a whole request within kFirstRequestSeconds of its acceptance is
+// closed too, so that idle ones cannot keep the clients out.
 //
 // Each connection has its own table of the objects handed out over it and
 // its own count of server locks. When it ends (the client closed it, died or

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <vector>
 
 #include "Platform/io/UnixSocket.h"
 #include "Platform/rpc/Marshallers.h"
@@ -39,6 +40,29 @@ PartialFrameBound& PartialFrames() {
     return *bound;
 }
 
+// The connections of the process, for EndClientConnections.
+class LiveConnections {
+public:
+    void Add(const std::weak_ptr<ServerConnection>& connection) {
+        std::lock_guard hold(m_lock);
+        std::erase_if(m_connections, [](const auto& kept) { return kept.expired(); });
+        m_connections.push_back(connection);
+    }
+    std::vector<std::weak_ptr<ServerConnection>> Take() {
+        std::lock_guard hold(m_lock);
+        return std::move(m_connections);
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::weak_ptr<ServerConnection>> m_connections;
+};
+
+LiveConnections& AllConnections() {
+    static auto* connections = new LiveConnections;  // connections may end while the process does
+    return *connections;
+}
+
 pid_t PeerProcess(int socket) {
     const std::optional<ucred> peer = PeerCredentials(socket);
     return peer ? peer->pid : 0;
@@ -46,12 +70,33 @@ pid_t PeerProcess(int socket) {
 
 }  // namespace
 
-void ServerConnection::Serve(UniqueFd socket, uint32_t dispatcher,
-                             std::shared_ptr<std::atomic<int>> served) {
+std::weak_ptr<ServerConnection> ServerConnection::Serve(UniqueFd socket, uint32_t dispatcher,
+                                                        std::shared_ptr<std::atomic<int>> served) {
     auto connection =
         std::make_shared<ServerConnection>(std::move(socket), dispatcher, std::move(served));
     const int fd = connection->m_socket.Get();
     WatchThreadFd(dispatcher, fd, [connection] { connection->Read(); });
+    AllConnections().Add(connection);
+    return connection;
+}
+
+void ServerConnection::EndAll() {
+    for (const std::weak_ptr<ServerConnection>& connection : AllConnections().Take()) {
+        const std::shared_ptr<ServerConnection> live = connection.lock();
+        if (!live) continue;
+        PostThreadWork(live->m_dispatcher, [live] { live->Refuse(); });
+    }
+}
+
+void ServerConnection::EndIfIdle(const std::weak_ptr<ServerConnection>& connection) {
+    const std::shared_ptr<ServerConnection> live = connection.lock();
+    if (!live) return;
+    PostThreadWork(live->m_dispatcher, [live] {
+        if (live->m_tookRequest) return;
+        live->Refuse(
+            Format("it sent no whole request within %d s of connecting", kFirstRequestSeconds)
+                .c_str());
+    });
 }
 
 ServerConnection::ServerConnection(UniqueFd socket, uint32_t dispatcher,
@@ -101,12 +146,23 @@ bool ServerConnection::TakeRequests() {
             case FrameBuffer::Next::More:
                 return true;
             case FrameBuffer::Next::TooLarge:
+                ReportRefusal(
+                    Format("Closed the connection of process %d: it announced a frame "
+                           "over the bound of %u bytes",
+                           static_cast<int>(m_peer), kMaxFrame));
                 return false;
             case FrameBuffer::Next::Body:
                 break;
         }
+        m_tookRequest = true;
         std::optional<Message> message = DecodeBody(body);
-        if (!message) return false;
+        if (!message) {
+            ReportRefusal(
+                Format("Closed the connection of process %d: it sent a frame of %zu "
+                       "bytes that does not decode",
+                       static_cast<int>(m_peer), body.size()));
+            return false;
+        }
         PostThreadWork(m_dispatcher,
                        [self = shared_from_this(), m = std::move(*message)] { self->Handle(m); });
     }
@@ -152,7 +208,7 @@ void ServerConnection::Handle(const Message& message) {
             reply.hr = QueryInterface(message, reply.object);
             break;
         case Kind::Call:
-            if (!Call(message, reply)) return Refuse();
+            if (!Call(message, reply)) return Refuse("it sent a call its object cannot take");
             break;
         case Kind::Release: {
             auto entry = m_objects.find(message.object);
@@ -215,6 +271,12 @@ bool ServerConnection::Call(const Message& request, Message& reply) {
     WireWriter results;
     reply.hr = marshaller->callStub(object, request.method, arguments, results);
     if (!arguments.AtEnd()) return false;
+    if (const std::string beyond = BeyondBounds(results); !beyond.empty()) {
+        ReportRefusal(Format("Failed the call of method %u of process %d: its results hold %s",
+                             request.method, static_cast<int>(m_peer), beyond.c_str()));
+        reply.hr = RPC_E_INVALID_PARAMETER;
+        return true;
+    }
     reply.payload = results.Take();
     return true;
 }

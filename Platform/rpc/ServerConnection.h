@@ -33,6 +33,10 @@
 
 namespace tolk::rpc {
 
+// How long a new connection may take to send its first whole request
+// before it is closed, on the real clock (the patience of other processes):
+// connections that never ask anything would keep real clients out.
+inline constexpr int kFirstRequestSeconds = 5;
 // Bytes of replies that may wait unread before a further reply ends the
 // connection.
 inline constexpr size_t kReplyBacklog = 1u << 20;
@@ -52,8 +56,14 @@ public:
     // thread `dispatcher`; the connection lives while that thread watches
     // its socket or a queued message needs it. `served` counts the live
     // connections of the endpoint: one more while this one lives.
-    static void Serve(UniqueFd socket, uint32_t dispatcher,
-                      std::shared_ptr<std::atomic<int>> served);
+    static std::weak_ptr<ServerConnection> Serve(UniqueFd socket, uint32_t dispatcher,
+                                                 std::shared_ptr<std::atomic<int>> served);
+    // Ends a connection that has not sent a whole request since it was
+    // accepted, with a line to the log; on any thread.
+    static void EndIfIdle(const std::weak_ptr<ServerConnection>& connection);
+    // Ends every connection of the process as if its client had gone: what
+    // each client held is released on its dispatching thread.
+    static void EndAll();
 
     ServerConnection(UniqueFd socket, uint32_t dispatcher,
                      std::shared_ptr<std::atomic<int>> served);
@@ -101,7 +111,8 @@ private:
     UniqueFd m_socket;
     const uint32_t m_dispatcher;
     const std::shared_ptr<std::atomic<int>> m_served;
-    const pid_t m_peer;  // the client's process, for the log
+    const pid_t m_peer;          // the client's process, for the log
+    bool m_tookRequest = false;  // a whole request has come
     FrameBuffer m_received;
     size_t m_charged = 0;              // bytes charged to the process's bound
     std::deque<std::string> m_unsent;  // whole frames, the first partly sent

@@ -1,6 +1,11 @@
 #include "Platform/rpc/Wire.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
+
+#include "Platform/rpc/Frames.h"
+#include "Platform/text/Format.h"
 
 namespace tolk::rpc {
 
@@ -57,13 +62,30 @@ void WireWriter::Bstr(BSTR text) {
     Bool(text != nullptr);
     if (!text) return;
     const std::u16string_view units = BstrView(text);
-    UInt32(static_cast<uint32_t>(units.size()));
+    Count(units.size());
     for (char16_t unit : units) UInt16(static_cast<uint16_t>(unit));
 }
 
 void WireWriter::Text(std::string_view bytes) {
-    UInt32(static_cast<uint32_t>(bytes.size()));
+    Count(bytes.size());
     m_bytes.append(bytes);
+}
+
+void WireWriter::Count(size_t count) {
+    m_largestCount = std::max(m_largestCount, count);
+    UInt32(static_cast<uint32_t>(std::min<size_t>(count, UINT32_MAX)));
+}
+
+std::string BeyondBounds(const WireWriter& values) {
+    if (values.LargestCount() > kMaxCount) {
+        return Format("a value of %zu elements passes the bound of %u", values.LargestCount(),
+                      kMaxCount);
+    }
+    if (values.Bytes().size() > kMaxFrame - kFrameHead) {
+        return Format("values of %zu bytes pass the bound of %u", values.Bytes().size(),
+                      kMaxFrame - kFrameHead);
+    }
+    return {};
 }
 
 void WireWriter::Variant(const VARIANT& value) {

@@ -18,6 +18,9 @@
 // most kMaxCount and no larger than the bytes left can hold. The first value
 // that does not fit fails the reader for good: every later read gives zero,
 // null or empty, and Ok() turns false, so a decoder checks once at its end.
+// A writer keeps the largest count it wrote, so that the sender of values
+// that the other side could not read (BeyondBounds) fails the one call
+// instead of sending them.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +56,8 @@ public:
     void Bstr(BSTR text);
     void Text(std::string_view bytes);
     void Variant(const VARIANT& value);
+    // The element count of an array, a string or a text.
+    void Count(size_t count);
     // Bytes as they are, without a length (a payload that runs to the end).
     void Raw(std::string_view bytes) { m_bytes.append(bytes); }
     // The presence bits of a call's out-pointers, in order (at most 32).
@@ -60,10 +65,19 @@ public:
 
     const std::string& Bytes() const { return m_bytes; }
     std::string Take() { return std::move(m_bytes); }
+    // The largest element count written.
+    size_t LargestCount() const { return m_largestCount; }
 
 private:
     std::string m_bytes;
+    size_t m_largestCount = 0;
 };
+
+// Why the values written (a call's arguments, a reply's results) cannot
+// cross, naming their size and the bound they pass: an element count over
+// kMaxCount, or more bytes than a frame carries beside its head. Empty when
+// they fit.
+std::string BeyondBounds(const WireWriter& values);
 
 class WireReader {
 public:
@@ -119,7 +133,7 @@ constexpr bool Present(uint32_t bits, unsigned index) {
 template <class T, class Write>
 void WriteArray(WireWriter& out, const T* items, uint32_t count, Write write) {
     if (!items) count = 0;
-    out.UInt32(count);
+    out.Count(count);
     for (uint32_t i = 0; i < count; ++i) write(out, items[i]);
 }
 

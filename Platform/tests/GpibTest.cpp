@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Platform/gpib/BusProtocol.h"
 #include "Platform/gpib/Gpib.h"
@@ -52,6 +53,31 @@ TEST_F(GpibWithoutBus, EveryCallFailsAsWithNoBoard) {
         }
     }
     unsetenv("TOLK_GPIB_BUS");
+}
+
+// A bus path that names no socket is said once, with the path and why.
+TEST_F(GpibWithoutBus, ABusPathThatNamesNoSocketIsSaidOnce) {
+    std::vector<std::string> said;
+    SetGpibReporter([&](const std::string& line) { said.push_back(line); });
+    WriteFile(HomePath("plain"), "");
+    const struct {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {HomePath("missing.sock"), "No such file or directory"},
+        {HomePath("plain"), "it is not a socket"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        said.clear();
+        setenv("TOLK_GPIB_BUS", c.path.c_str(), 1);
+        for (int call = 0; call < 3; ++call) ibdev(0, 6, NO_SAD, T3s, 1, 0);
+        EXPECT_EQ(said, (std::vector<std::string>{"IEEE-488: TOLK_GPIB_BUS names " + c.path +
+                                                  ", which cannot be used (" + c.why +
+                                                  "); every bus call fails"}));
+    }
+    unsetenv("TOLK_GPIB_BUS");
+    SetGpibReporter({});
 }
 
 // A bus that hangs used to block its client without limit in connect (the

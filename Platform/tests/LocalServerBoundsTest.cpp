@@ -112,7 +112,12 @@ TEST_F(LocalServerBoundsTest, ConnectionsBeyondTheLimitAreRefusedUntilOneEnds) {
         clients.push_back(std::make_unique<RawClient>(m_path));
         ASSERT_NE(clients.back()->MakeProbe(), 0u) << i;
     }
+    // The client refused is told why, as the reply to no call.
     RawClient refused(m_path);
+    const std::optional<rpc::Message> told = refused.Receive();
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->callId, 0u);
+    EXPECT_EQ(told->hr, RPC_E_SERVERCALL_RETRYLATER);
     EXPECT_TRUE(refused.Closed());
     EXPECT_NE(NextReport().find(std::to_string(rpc::kMaxConnections) + " connections already"),
               std::string::npos);
@@ -121,6 +126,37 @@ TEST_F(LocalServerBoundsTest, ConnectionsBeyondTheLimitAreRefusedUntilOneEnds) {
     AdvanceUntil([&] { return LiveProbes(m_probe) == rpc::kMaxConnections - 1; });
     RawClient admitted(m_path);
     EXPECT_NE(admitted.MakeProbe(), 0u);
+}
+
+// A connection that has sent no whole request a few seconds after its
+// acceptance is closed, whether it sent nothing or part of a frame; one
+// that made a request may then stay idle. Real time: the server's bound is.
+TEST_F(LocalServerBoundsTest, AConnectionWithoutARequestIsClosedAfterItsBound) {
+    constexpr time_t kPatience = 3 * rpc::kFirstRequestSeconds + 30;
+    RawClient working(m_path, kPatience);
+    const uint32_t object = working.MakeProbe();
+    ASSERT_NE(object, 0u);
+    const struct {
+        const char* what;
+        std::string sent;
+    } cases[] = {
+        {"silent", ""},
+        {"a part of a creation", FrameStart(rpc::RequestLengths(rpc::Kind::Create)->least,
+                                            std::string(1, static_cast<char>(rpc::Kind::Create)))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawClient idle(m_path, kPatience);
+        ASSERT_TRUE(idle.Send(c.sent));
+        EXPECT_TRUE(idle.Closed());
+        EXPECT_NE(NextReport().find("sent no whole request within " +
+                                    std::to_string(rpc::kFirstRequestSeconds) + " s"),
+                  std::string::npos);
+    }
+    ASSERT_TRUE(working.Send(EchoFrame(object, 2, 4)));
+    const std::optional<rpc::Message> echoed = working.Receive();
+    ASSERT_TRUE(echoed);
+    EXPECT_EQ(echoed->callId, 2u);
 }
 
 // A frame is read only as far as it can be a request of its client: one that

@@ -89,8 +89,9 @@ struct Echoed {
 // time-out so that a server that keeps it open fails the test.
 class RawClient {
 public:
-    explicit RawClient(const std::string& path) : m_fd(tolk::ConnectUnix(path)) {
-        const timeval patience{10, 0};
+    explicit RawClient(const std::string& path, time_t patienceSeconds = 10)
+        : m_fd(tolk::ConnectUnix(path)) {
+        const timeval patience{patienceSeconds, 0};
         ::setsockopt(m_fd.Get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
     }
     bool Send(const std::string& bytes) { return tolk::SendAll(m_fd.Get(), bytes); }

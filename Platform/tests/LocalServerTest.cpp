@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <climits>
 #include <future>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "Platform/rpc/Activation.h"
 #include "Platform/rpc/Endpoint.h"
 #include "Platform/rpc/Frames.h"
+#include "Platform/rpc/RpcReport.h"
 #include "Platform/rpc/Wire.h"
 #include "Platform/tests/LocalServerFixture.h"
 #include "Platform/tests/helpers/RpcProbe.h"
@@ -134,6 +136,31 @@ TEST_F(LocalServerTest, ProgramThatNeverServesFailsAfterThePatience) {
     CComPtr<IRpcProbe> probe;
     EXPECT_EQ(WhileTimeMoves([&] { return Create(probe); }), CO_E_SERVER_EXEC_FAILURE);
     EXPECT_GE(Clock().Elapsed(), tolk::rpc::kStartPatience);
+}
+
+// One that runs on without offering its class is ended when the patience
+// is over, with a line to the log naming it and the class.
+TEST_F(LocalServerTest, ProgramThatRunsOnWithoutServingIsEnded) {
+    const std::string lingering = HomePath("lingers");
+    WriteFile(lingering, "#!/bin/sh\nexec sleep 600\n");
+    ASSERT_EQ(::chmod(lingering.c_str(), 0700), 0);
+    RegisterServer(lingering);
+    std::vector<std::string> reports;
+    std::mutex reportsLock;
+    const tolk::rpc::RpcReporter previous = tolk::rpc::SetRpcReporter([&](const std::string& line) {
+        std::lock_guard hold(reportsLock);
+        reports.push_back(line);
+    });
+    CComPtr<IRpcProbe> probe;
+    EXPECT_EQ(WhileTimeMoves([&] { return Create(probe); }), CO_E_SERVER_EXEC_FAILURE);
+    tolk::rpc::SetRpcReporter(previous);
+    ASSERT_EQ(reports.size(), 1u) << ::testing::PrintToString(reports);
+    const std::string& said = reports[0];
+    EXPECT_EQ(said.rfind("Ended " + lingering + " (process group ", 0), 0u) << said;
+    EXPECT_NE(
+        said.find("did not offer class " + tolk::GuidToString(CLSID_RpcProbe) + " within 30 s"),
+        std::string::npos)
+        << said;
 }
 
 TEST_F(LocalServerTest, ClassWithoutLocalServerIsNotRegistered) {

@@ -135,6 +135,9 @@ TEST_F(RegistryImportTest, ToolRefusesWhatItCannotImportAndSaysWhy) {
         std::string said;
     } cases[] = {
         {{"--import", Home()}, 1, "tolk-register: cannot import " + Home() + ": it is a folder"},
+        {{"--import", "/dev/zero"},
+         1,
+         "tolk-register: cannot import /dev/zero: it is not a regular file"},
         {{"--import", HomePath("empty.reg")},
          1,
          "tolk-register: cannot import " + HomePath("empty.reg") + ": it holds no key"},

@@ -176,6 +176,34 @@ TEST(WireTest, TaskArrayBrokenPartWayIsFreed) {
     SysFreeString(name);
 }
 
+// Values the other side could not read are named with their size and the
+// bound they pass, before anything is sent.
+TEST(WireTest, ValuesBeyondTheBoundsAreNamed) {
+    const std::string units(size_t{kMaxCount} + 1, 'x');
+    const struct {
+        const char* name;
+        std::function<void(WireWriter&)> write;
+        std::string beyond;
+    } cases[] = {
+        {"within", [&](WireWriter& out) { out.Text(units.substr(1)); }, ""},
+        {"a text of one element more", [&](WireWriter& out) { out.Text(units); },
+         "a value of 1048577 elements passes the bound of 1048576"},
+        {"an array of one element more", [](WireWriter& out) { out.Count(size_t{kMaxCount} + 1); },
+         "a value of 1048577 elements passes the bound of 1048576"},
+        {"more bytes than a frame carries",
+         [&](WireWriter& out) {
+             for (int i = 0; i < 16; ++i) out.Text(units.substr(1));
+         },
+         "values of 16777280 bytes pass the bound of 16777203"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WireWriter out;
+        c.write(out);
+        EXPECT_EQ(BeyondBounds(out), c.beyond);
+    }
+}
+
 TEST(FramesTest, FramesCarryTheirFieldsAndStopAtTheLimit) {
     Message release;
     release.kind = Kind::Release;

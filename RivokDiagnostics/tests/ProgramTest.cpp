@@ -59,6 +59,18 @@ TEST_F(ProgramTest, HelpAndBadArgumentsGiveTheirExitCodes) {
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_EQ(Run({"-Vordel1"}), 2);
     EXPECT_EQ(Run({"--set-service-code", "1234"}), 2);
+    EXPECT_EQ(Run({"-platform", "offscreen", "-reverse", "-Vordel1"}), 2);
+}
+
+// Without a display the arguments are checked all the same, and the
+// program ends with one line rather than Qt's abort.
+TEST_F(ProgramTest, WithoutADisplayArgumentsAreCheckedAndTheProgramSaysWhy) {
+    std::string said;
+    EXPECT_EQ(RunWithoutDisplay({"-Vordel9"}, &said), 2);
+    EXPECT_EQ(RunWithoutDisplay({}, &said), 1);
+    EXPECT_EQ(said,
+              "RivokDiagnostics: no display: set DISPLAY or WAYLAND_DISPLAY (or "
+              "QT_QPA_PLATFORM=offscreen)");
 }
 
 // --set-service-code stores the code read from standard input; the code

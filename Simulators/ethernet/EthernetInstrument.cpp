@@ -156,6 +156,13 @@ void EthernetInstrument::Listen(int port) {
         std::chrono::duration_cast<std::chrono::seconds>(kPeerPatience).count());
     http.set_logger(
         [](const httplib::Request&, const httplib::Response&) { PeerConnections::AnswerSent(); });
+    // The port is this simulator's alone (no SO_REUSEPORT, which would let a
+    // second one listen beside it); SO_REUSEADDR lets a restarted one take
+    // its port back while connections of the last one linger in TIME-WAIT.
+    http.set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     if (port == 0) {
         m_port = http.bind_to_any_port("127.0.0.1");
     } else if (http.bind_to_port("127.0.0.1", port)) {
@@ -163,7 +170,10 @@ void EthernetInstrument::Listen(int port) {
     } else {
         m_port = 0;
     }
-    if (m_port <= 0) throw std::runtime_error("the Ethernet simulator could not bind a port");
+    if (m_port <= 0 && port != 0)
+        throw std::runtime_error("port " + std::to_string(port) +
+                                 " not bound: another program holds it");
+    if (m_port <= 0) throw std::runtime_error("no port bound: none is free");
     m_server->listener = std::thread([this] { m_server->http.listen_after_bind(); });
     // Stop only takes effect once the server runs.
     while (!http.is_running()) std::this_thread::yield();

@@ -133,8 +133,9 @@ bool ParseGenericPumpScript(const std::string& text, GenericPumpScript& script,
 
 bool LoadGenericPumpScript(const std::string& path, GenericPumpScript& script, std::string& error) {
     std::string text;
-    if (!tolk::ReadWholeFile(path, text)) {
-        error = "cannot read " + path;
+    std::string why;
+    if (!tolk::ReadWholeFile(path, text, &why)) {
+        error = "cannot read " + path + ": " + why;
         return false;
     }
     return ParseGenericPumpScript(text, script, error);

@@ -3,6 +3,7 @@
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/GlobalInterfaceTable.h"
+#include "Platform/com/HResultText.h"
 #include "Platform/com/TaskMemory.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/text/Format.h"
@@ -70,9 +71,19 @@ bool CGenericInstrObjectCommon::CreateServer() {
                                  : std::string();
     CLSID clsid{};
     if (FAILED(CLSIDFromString(tolk::Utf8ToUtf16(text).c_str(), &clsid))) return false;
-    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
-                                reinterpret_cast<void**>(&m_server))))
+    if (const HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown,
+                                            reinterpret_cast<void**>(&m_server));
+        FAILED(hr)) {
+        std::string program;
+        if (FAILED(tolk::FindLocalServer(clsid, program))) program = "no program registered";
+        identifyFailure = tolk::Format(
+            "%s: the instrument server of class %s (%s) cannot be "
+            "created: %s",
+            moduleName.c_str(), tolk::GuidToString(clsid).c_str(), program.c_str(),
+            tolk::DescribeHResult(hr).c_str());
+        DiagnosticLog(DiagError, "Generic", "%s", identifyFailure.c_str());
         return false;
+    }
     CComPtr<IGlobalInterfaceTable> table;
     if (FAILED(CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IGlobalInterfaceTable, reinterpret_cast<void**>(&table))))
@@ -91,6 +102,7 @@ bool CGenericInstrObjectCommon::Identify(const std::string& configurationName, i
     stopOnSystemError = GetInstrumentConfigurationInt(m_strTypeName, configurationName,
                                                       "StopFlowOnSystemError", 1) == 1;
     if (m_firstIdentify) {
+        identifyFailure.clear();
         if (!CreateServer()) online = false;
         m_firstIdentify = false;
     }

@@ -119,6 +119,10 @@ public:
     // Where and why the last status read failed ("bus address 7: no bus",
     // "127.0.0.1:80: refused"); empty when the adapter cannot tell.
     std::string readFailure;
+    // Why the last Identify could not reach the module's own instrument
+    // server ("GenericPump-1: ..."); empty when it could, or has none.
+    // Identify hands it to the host as an error entry.
+    std::string identifyFailure;
     int32_t retryCount = 0;
     int32_t retryLimit = kRetryLimit;
     int32_t slotIndex;

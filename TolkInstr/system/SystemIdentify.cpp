@@ -5,6 +5,8 @@
 #include <atomic>
 #include <exception>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "Platform/com/Bstr.h"
 #include "Platform/process/ProcessState.h"
@@ -45,17 +47,25 @@ bool CZolanSystem::Identify(BSTR configuration, int options) {
     try {
         const std::string name = tolk::BstrToUtf8(configuration);
         bool walked = false;
+        std::vector<std::string> failures;
         {
             ModuleListLock lock(m_moduleListMutex.get(), "Identify");
             if (lock.Held()) {
                 walked = true;
                 IdentifyModules(name, options, result);
+                for (const Module& module : m_modules) {
+                    if (!module.adapter->identifyFailure.empty())
+                        failures.push_back(module.adapter->identifyFailure);
+                }
             }
         }
         // A first Identify that could not walk the list leaves it to the
         // next one to make the adapters.
         if (walked) m_createAdapters = false;
         ClearAlarms();
+        // A module whose own instrument server could not be created is
+        // told the host among the new Identify's entries.
+        for (const std::string& failure : failures) AddError(eInstrAlarmError, failure.c_str());
         SetInstrStatus(INSTR_IDLE);
         Register();
     } catch (const std::exception& error) {

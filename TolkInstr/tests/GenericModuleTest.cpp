@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/com/ClassRegistration.h"
+#include "Platform/com/HResultText.h"
 #include "Platform/com/TaskMemory.h"
 #include "Simulators/genericpump/FakeGenericPump.h"
 #include "TolkInstr/generic/GenericInstrObjectCommon.h"
@@ -104,6 +105,21 @@ TEST_F(GenericModuleTest, TheServerIsCreatedOnceAlsoAfterAFailure) {
     EXPECT_EQ(adapter.Cookie(), cookie);
     EXPECT_EQ(LogCount("RegisterInterfaceInGlobal gitCookie="), 1u);
     EXPECT_EQ(Calls(), (Strings{R"(Identify("Acme_1", 2))", R"(Identify("Acme_1", 0))"}));
+}
+
+// A server program that never offers its class fails the Identify; the
+// reason names the module, the class and the program, for the host.
+TEST_F(GenericModuleTest, AServerThatNeverServesIsNamedInTheIdentifysFailure) {
+    ClassRegistration silent;
+    silent.clsid = CLSID_AcmePump;
+    silent.localServer = "/usr/bin/true";
+    ASSERT_EQ(RegisterClassServer(silent), S_OK);
+    CGenericInstrObjectCommon adapter(nullptr, 0, "Acme_1");
+    EXPECT_FALSE(WhileTimeMoves([&] { return adapter.Identify("Acme_1", 0); }));
+    EXPECT_EQ(
+        adapter.identifyFailure,
+        "Acme-1: the instrument server of class " + GuidToString(CLSID_AcmePump) +
+            " (/usr/bin/true) cannot be created: " + DescribeHResult(CO_E_SERVER_EXEC_FAILURE));
 }
 
 TEST_F(GenericModuleTest, StopFlowOnSystemErrorComesFromTheConfiguration) {

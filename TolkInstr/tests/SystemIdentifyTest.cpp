@@ -122,6 +122,23 @@ TEST_F(SystemObjectTest, FailedModulesFailIdentifyButTheSystemGoesIdle) {
     EXPECT_EQ(LogCount("Failed: Error identifying PUMP1"), 0u);
 }
 
+// A module whose own instrument server could not be created is the new
+// Identify's one error entry, for the host.
+TEST_F(SystemObjectTest, AModuleWhoseServerCannotBeCreatedIsAnErrorEntry) {
+    FillSlot("Vordel1", "Tamber_1");
+    FillSlot("Vordel2", "Acme_1");
+    SetSerial("Acme_1", "123");
+    auto system = FakeSystem();
+    Identify(*system);
+    m_fakes[1]->identifyFailure = "Acme-2: the instrument server cannot be created";
+    system->AddError(eInstrAlarmError, "of the last Identify");
+    EXPECT_TRUE(Identify(*system));
+    ASSERT_EQ(system->m_nAlarmCount, 1);
+    EXPECT_EQ(system->m_AlarmList[0].level, eInstrAlarmError);
+    EXPECT_EQ(BstrToUtf8(system->m_AlarmList[0].text),
+              "Acme-2: the instrument server cannot be created");
+}
+
 TEST_F(SystemObjectTest, LaterIdentifyReusesTheAdaptersInOrder) {
     FillSlot("Vordel1", "Tamber_1");
     FillSlot("Vordel2", "Fennick_2");

@@ -10,6 +10,7 @@
 
 #include "BuildTreePaths.h"
 #include "Platform/com/ClassObjects.h"
+#include "Platform/ipc/SharedSegment.h"
 #include "Platform/paths/Paths.h"
 #include "Platform/process/ProcessList.h"
 #include "Platform/rpc/Endpoint.h"
@@ -87,6 +88,29 @@ TEST_F(ActivationTest, ServesTwoObjectsAndEndsOneSecondAfterTheLastRelease) {
     // the interface table held until the program left COM, ended its system.
     EXPECT_EQ(LogCount("CVordelInstr destructor called"), 2u);
     EXPECT_EQ(LogCount("oVordel:Terminate"), 1u);
+}
+
+// SIGTERM ends the program as its last client's going would: the client's
+// objects released, its shared objects and its endpoint removed, exit 0.
+TEST_F(ActivationTest, SigtermEndsTheProgramAsTheLastClientsGoingDoes) {
+    const std::vector<std::string> sharedBefore = NamespaceObjects(IpcNamespace());
+    CComPtr<IVordelServer> object = NewRemoteServer();
+    const pid_t server = ServerPid();
+    ASSERT_NE(server, 0);
+    CComPtr<IInstrument> host;
+    ASSERT_EQ(object->QueryInterface(IID_IInstrument, reinterpret_cast<void**>(&host)), S_OK);
+    EXPECT_EQ(WhileTimeMoves([&] { return HostIdentify(host, "Vordel_1", 2); }), S_OK);
+    const std::optional<std::string> endpoint = rpc::EndpointPath(CLSID_VordelServer);
+    ASSERT_TRUE(endpoint);
+    ASSERT_TRUE(std::filesystem::exists(*endpoint));
+
+    ASSERT_EQ(::kill(server, SIGTERM), 0);
+    AdvanceUntilEnded(server);
+    EXPECT_EQ(LogCount("CVordelInstr destructor called"), 1u);
+    EXPECT_EQ(LogCount("ReleaseStatics"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(*endpoint));
+    EXPECT_EQ(NamespaceObjects(IpcNamespace()), sharedBefore);
+    EXPECT_EQ(host->GetStatus(nullptr, nullptr), RPC_E_DISCONNECTED);
 }
 
 TEST_F(ActivationTest, ServesTwoClientsAndReleasesTheObjectsOfAKilledOne) {

@@ -3,6 +3,8 @@
 // the program's command line.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QProcess>
@@ -128,9 +130,49 @@ TEST_F(EditSessionTest, AWriteThatFailsLeavesTheOldMethodWholeAndSaysWhy) {
     EXPECT_EQ(ReadAll(file), old);
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(HomePath(""))) {
-        files += entry.path().filename().string().rfind("method.xml", 0) == 0;
+        files += entry.path().filename().string().find("method.xml") != std::string::npos;
     }
     EXPECT_EQ(files, 1u);  // no temporary file left beside it
+}
+
+// A method reached through a link is written where the link points, the
+// link kept; a temporary file a killed edit left there is removed, and a
+// user's file of a like name is not.
+TEST_F(EditSessionTest, ALinkedMethodIsWrittenThroughItsLink) {
+    std::filesystem::create_directory(HomePath("real"));
+    const std::string target = HomePath("real/m5.xml");
+    std::ofstream(target) << defaultMethod;
+    std::filesystem::create_symlink("real/m5.xml", HomePath("m5.xml"));
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string leftover = HomePath("real/.m5.xml.tolk-host-edit-" + std::to_string(gone));
+    const std::string users = HomePath("real/.m5.xml.tolk-host-edit-mine");
+    std::ofstream(leftover) << "half";
+    std::ofstream(users) << "kept";
+
+    EditSession session(HomePath("m5.xml"));
+    EXPECT_EQ(RunPressing(session, 1), EditOutcome::Saved);
+    EXPECT_TRUE(std::filesystem::is_symlink(HomePath("m5.xml")));
+    EXPECT_NE(ReadAll(target), defaultMethod);
+    EXPECT_NE(ReadAll(target).find("<ZolanMethod"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(ReadAll(users), "kept");
+}
+
+// A file that exists but is no method file is refused with the reason.
+TEST_F(EditSessionTest, AFileThatCannotBeReadIsRefusedWithTheReason) {
+    const struct {
+        std::string file;
+        std::string why;
+    } cases[] = {{Home(), "it is a folder"}, {"/dev/zero", "it is not a regular file"}};
+    for (const auto& c : cases) {
+        EditSession session(c.file);
+        std::string error;
+        EXPECT_EQ(session.Run(error), EditOutcome::Failed);
+        EXPECT_EQ(error, "cannot read " + c.file + ": " + c.why);
+    }
 }
 
 TEST_F(EditSessionTest, AMissingFileIsANewMethodWrittenOnOk) {

@@ -67,7 +67,16 @@ TEST_P(SimulatorProgramsTest, StartsAnswersAndStops) {
     const std::string prefix = program.substr(program.rfind('/') + 1) + ": serving ";
     ASSERT_EQ(said.rfind(prefix, 0), 0u) << said;
     const int expected = program.find("ixtal") != std::string::npos ? 25 : 46;
-    EXPECT_EQ(StatusPayloadBytes(said.substr(prefix.size())), expected);
+    const std::string address = said.substr(prefix.size());
+    EXPECT_EQ(StatusPayloadBytes(address), expected);
+    {
+        // A second one on the port in use does not share it.
+        const std::string port = address.substr(address.rfind(':') + 1);
+        testing::ChildProcess second(program, {"--port", port}, testing::ChildOutput::WithErrors);
+        EXPECT_EQ(NextLine(second), prefix.substr(0, prefix.find(':')) + ": port " + port +
+                                        " not bound: another program holds it");
+        EXPECT_EQ(second.Wait(), 1);
+    }
     simulator.Kill(SIGTERM);
     EXPECT_EQ(simulator.Wait(), 0);
     std::ifstream traced(trace);

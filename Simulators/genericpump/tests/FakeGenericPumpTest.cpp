@@ -86,10 +86,17 @@ TEST_F(FakeGenericPumpTest, ABadScriptLineIsNamed) {
         EXPECT_EQ(error, expected);
         EXPECT_EQ(script.hangOn, "untouched");
     }
-    GenericPumpScript script;
-    std::string error;
-    EXPECT_FALSE(tolk::sim::LoadGenericPumpScript(HomePath("missing.txt"), script, error));
-    EXPECT_EQ(error, "cannot read " + HomePath("missing.txt"));
+    const std::pair<std::string, std::string> unreadable[] = {
+        {HomePath("missing.txt"), "No such file or directory"},
+        {Home(), "it is a folder"},
+        {"/dev/zero", "it is not a regular file"},
+    };
+    for (const auto& [path, why] : unreadable) {
+        GenericPumpScript script;
+        std::string error;
+        EXPECT_FALSE(tolk::sim::LoadGenericPumpScript(path, script, error));
+        EXPECT_EQ(error, "cannot read " + path + ": " + why);
+    }
 }
 
 TEST_F(FakeGenericPumpTest, LocalServerCreationFindsItAndEveryCallIsRecorded) {

@@ -17,4 +17,14 @@ int QtProgramTest::Run(const std::vector<std::string>& args) const {
     return program.Wait();
 }
 
+int QtProgramTest::RunWithoutDisplay(const std::vector<std::string>& args,
+                                     std::string* said) const {
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        unsetenv(variable);
+    ChildProcess program(m_program, args, ChildOutput::WithErrors);
+    said->clear();
+    program.ReadLine(*said);
+    return program.Wait();
+}
+
 }  // namespace tolk::testing

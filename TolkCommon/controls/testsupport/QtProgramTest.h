@@ -19,6 +19,10 @@ protected:
     const std::string& Program() const { return m_program; }
     // Runs the program with `args` to its end; its exit code.
     int Run(const std::vector<std::string>& args) const;
+    // The same on a machine without a display (no platform, no DISPLAY,
+    // no WAYLAND_DISPLAY, for the rest of the test), with its first line of
+    // output or error output in *said.
+    int RunWithoutDisplay(const std::vector<std::string>& args, std::string* said) const;
 
 private:
     std::string m_program;
