@@ -4,7 +4,6 @@
 #pragma once
 
 #include <map>
-#include <ranges>
 #include <string>
 #include <vector>
 
@@ -19,13 +18,20 @@ struct RegistryNamedValue {
 };
 
 class RegistryNode {
+    struct NameOrder {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+
 public:
+    // Subkeys keyed by their names as created, in case-insensitive order.
+    using SubKeyMap = std::map<std::string, RegistryNode, NameOrder>;
+
     RegistryNode() = default;
     explicit RegistryNode(std::string name) : m_name(std::move(name)) {}
 
     const std::string& Name() const { return m_name; }
-    // The subkeys in case-insensitive name order.
-    auto SubKeys() const { return std::views::values(m_subKeys); }
+    // The subkeys in case-insensitive name order (name, node).
+    const SubKeyMap& SubKeys() const { return m_subKeys; }
     // In the order they were first set.
     const std::vector<RegistryNamedValue>& Values() const { return m_values; }
 
@@ -45,14 +51,9 @@ public:
     bool RemoveValue(const std::string& name);
 
 private:
-    struct NameOrder {
-        bool operator()(const std::string& a, const std::string& b) const;
-    };
-
     std::string m_name;
     std::vector<RegistryNamedValue> m_values;
-    // Keyed by the subkey's name as created.
-    std::map<std::string, RegistryNode, NameOrder> m_subKeys;
+    SubKeyMap m_subKeys;
 };
 
 // The registry's usual limits: the longest key name and value name in
