@@ -1,5 +1,6 @@
 #include "Pexin/PexinServerBus.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Platform/clock/Clock.h"
@@ -61,7 +62,8 @@ bool PexinServerBus::Query(int secondary, std::string_view command, std::string*
         std::vector<char> buffer(static_cast<size_t>(capacity > 0 ? capacity : 0));
         tolk::ibrd(m_descriptor, buffer.data(), static_cast<long>(buffer.size()));
         if (Failed()) return false;
-        reply->assign(buffer.data(), static_cast<size_t>(tolk::ibcntl()));
+        const long received = std::clamp<long>(tolk::ibcntl(), 0, static_cast<long>(buffer.size()));
+        reply->assign(buffer.data(), static_cast<size_t>(received));
         return true;
     });
 }
