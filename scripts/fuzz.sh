@@ -25,8 +25,10 @@ shift $(($# > 0 ? 1 : 0))
 scripts/install-packages.sh clang libclang-rt-14-dev
 
 build_dir=build-fuzz
+# Compiled objects are cached as scripts/setup.sh caches them.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLK_FUZZ=ON \
-  >/dev/null
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$build_dir" -j "${TOLK_JOBS:-$(nproc)}" --target tolk_fuzz_targets
 
 targets=("$@")
