@@ -6,6 +6,8 @@
 // Input: one byte that picks the record, then the packet as received
 // (header, payload, checksum).
 
+#include <cstring>
+
 #include "Simulators/ethernet/IxtalMethodRequest.h"
 #include "Simulators/ethernet/ModelPackets.h"
 #include "Simulators/ethernet/RivokMethodRequest.h"
@@ -32,7 +34,9 @@ void DecodeAlarm(HStream& stream) {
     CheckText(alarm.m_szText);
     CheckText(alarm.m_szNativeText);
     Check(!alarm.ReadFailed() || alarm.Text()[0] == '\0', "a failed alarm read leaves no text");
-    Check(alarm.IsActive() == (alarm.Text()[0] != '\0'), "an alarm with a text is active");
+    // "None" is the text of no alarm.
+    const bool alarmText = alarm.Text()[0] != '\0' && std::strcmp(alarm.Text(), "None") != 0;
+    Check(alarm.IsActive() == alarmText, "an alarm with a text other than None is active");
 }
 
 void DecodeData(HStream& stream) {

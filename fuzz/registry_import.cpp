@@ -64,10 +64,10 @@ void CheckHolds(const tolk::RegistryNode& whole, const tolk::RegistryNode& part,
         Check(!equal || *found == (before ? *before : value.value),
               "a value has the value it should");
     }
-    for (const tolk::RegistryNode& sub : part.SubKeys()) {
-        const tolk::RegistryNode* found = whole.FindSubKey(sub.Name());
+    for (const auto& [name, sub] : part.SubKeys()) {
+        const tolk::RegistryNode* found = whole.FindSubKey(name);
         Check(found != nullptr, "a key is in the registry after the import");
-        CheckHolds(*found, sub, equal, kept ? kept->FindSubKey(sub.Name()) : nullptr);
+        CheckHolds(*found, sub, equal, kept ? kept->FindSubKey(name) : nullptr);
     }
 }
 

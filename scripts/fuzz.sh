@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of fuzz/ with clang and libFuzzer (into build-fuzz/)
-# and runs each for the given number of seconds, TOLK_JOBS at a time
-# (default: every core). What a run finds is kept in build-fuzz/:
+# and runs each for the given number of seconds (the two slowest targets,
+# system_method and status_document, 10 and 5 times as long), TOLK_JOBS at a
+# time (default: every core). What a run finds is kept in build-fuzz/:
 # corpus/<target>/ the inputs it learnt, artifacts/<target>/ the inputs that
 # failed, logs/<target>.log its output.
 #   scripts/fuzz.sh [seconds] [target...]    default 60 seconds, every target
@@ -11,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [[ ${1:-} == --help ]]; then
-  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
   exit 0
 fi
 seconds=${1:-60}
@@ -24,8 +25,10 @@ shift $(($# > 0 ? 1 : 0))
 scripts/install-packages.sh clang libclang-rt-14-dev
 
 build_dir=build-fuzz
+# Compiled objects are cached as scripts/setup.sh caches them.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLK_FUZZ=ON \
-  >/dev/null
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$build_dir" -j "${TOLK_JOBS:-$(nproc)}" --target tolk_fuzz_targets
 
 targets=("$@")
@@ -39,6 +42,12 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# The targets that build the pump system's documents from their schemas take
+# about a second an input under the sanitizers, a hundred times the others'
+# time: they run this many times the seconds, so that a short run still
+# tries some hundreds of inputs.
+declare -A time_factor=([system_method]=10 [status_document]=5)
+
 # One target: its own corpus folder first (where libFuzzer adds what it
 # learns), the kept seeds after it (read only).
 run_target() {
@@ -49,11 +58,12 @@ run_target() {
   fi
   mkdir -p "$build_dir/corpus/$name" "$build_dir/artifacts/$name" "$build_dir/logs"
   local log="$build_dir/logs/$name.log"
-  if "$program" -max_total_time="$seconds" -print_final_stats=1 \
+  local time=$((seconds * ${time_factor[$name]:-1}))
+  if "$program" -max_total_time="$time" -print_final_stats=1 \
        -artifact_prefix="$build_dir/artifacts/$name/" \
        "$build_dir/corpus/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
     echo "$name: clean, $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" |
-                         grep -o '[0-9]*$') runs"
+                         grep -o '[0-9]*$') runs in $time s"
   else
     echo "$name: FAILED, see $log and $build_dir/artifacts/$name/"
     return 1

@@ -13,7 +13,7 @@ void Merge(RegistryNode& target, const RegistryNode& source, ImportMode mode) {
         if (mode == ImportMode::OnlyMissing && target.FindValue(value.name)) continue;
         target.SetValue(value.name, value.value);
     }
-    for (const RegistryNode& sub : source.SubKeys()) Merge(target.AddSubKey(sub.Name()), sub, mode);
+    for (const auto& [name, sub] : source.SubKeys()) Merge(target.AddSubKey(name), sub, mode);
 }
 
 }  // namespace

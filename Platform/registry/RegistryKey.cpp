@@ -122,7 +122,7 @@ RegistryStatus RegistryKey::SubKeyNames(std::vector<std::string>& names) const {
     names.clear();
     if (!m_open) return RegistryStatus::NotFound;
     return ReadKey(m_names, [&](const RegistryNode& node) {
-        for (const auto& sub : node.SubKeys()) names.push_back(sub.Name());
+        for (const auto& [name, sub] : node.SubKeys()) names.push_back(name);
         return RegistryStatus::Ok;
     });
 }

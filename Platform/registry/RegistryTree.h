@@ -21,42 +21,17 @@ class RegistryNode {
     struct NameOrder {
         bool operator()(const std::string& a, const std::string& b) const;
     };
-    using SubKeyMap = std::map<std::string, RegistryNode, NameOrder>;
 
 public:
-    // The subkeys of a node, walked as nodes. (Not a std::views adaptor:
-    // clang 14, which builds the fuzz targets, cannot compile those over
-    // GCC 12's library.)
-    class SubKeyRange {
-    public:
-        class Iterator {
-        public:
-            explicit Iterator(SubKeyMap::const_iterator at) : m_at(at) {}
-            const RegistryNode& operator*() const { return m_at->second; }
-            Iterator& operator++() {
-                ++m_at;
-                return *this;
-            }
-            bool operator==(const Iterator& other) const { return m_at == other.m_at; }
-
-        private:
-            SubKeyMap::const_iterator m_at;
-        };
-        explicit SubKeyRange(const SubKeyMap& subKeys) : m_subKeys(subKeys) {}
-        Iterator begin() const { return Iterator(m_subKeys.begin()); }
-        Iterator end() const { return Iterator(m_subKeys.end()); }
-        bool empty() const { return m_subKeys.empty(); }
-
-    private:
-        const SubKeyMap& m_subKeys;
-    };
+    // Subkeys keyed by their names as created, in case-insensitive order.
+    using SubKeyMap = std::map<std::string, RegistryNode, NameOrder>;
 
     RegistryNode() = default;
     explicit RegistryNode(std::string name) : m_name(std::move(name)) {}
 
     const std::string& Name() const { return m_name; }
-    // The subkeys in case-insensitive name order.
-    SubKeyRange SubKeys() const { return SubKeyRange(m_subKeys); }
+    // The subkeys in case-insensitive name order (name, node).
+    const SubKeyMap& SubKeys() const { return m_subKeys; }
     // In the order they were first set.
     const std::vector<RegistryNamedValue>& Values() const { return m_values; }
 
@@ -78,7 +53,6 @@ public:
 private:
     std::string m_name;
     std::vector<RegistryNamedValue> m_values;
-    // Keyed by the subkey's name as created.
     SubKeyMap m_subKeys;
 };
 

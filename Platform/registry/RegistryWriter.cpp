@@ -67,7 +67,7 @@ void WriteKey(const RegistryNode& node, const std::string& path, bool isRoot, st
         }
         text += "\n";
     }
-    for (const auto& sub : node.SubKeys()) WriteKey(sub, path + "\\" + sub.Name(), false, text);
+    for (const auto& [name, sub] : node.SubKeys()) WriteKey(sub, path + "\\" + name, false, text);
 }
 
 }  // namespace
