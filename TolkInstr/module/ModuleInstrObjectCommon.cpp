@@ -5,6 +5,8 @@
 #include "Platform/com/ComError.h"
 #include "Platform/com/Exceptions.h"
 #include "Platform/text/Format.h"
+#include "TolkCommon/connections/EthernetConnection.h"
+#include "TolkCommon/connections/EthernetWinHttpConnection.h"
 #include "TolkCommon/instrument/ConnectionStatus.h"
 #include "TolkCommon/instrument/Instrument.h"
 #include "TolkCommon/packets/HStream.h"
@@ -114,8 +116,9 @@ bool CModuleInstrObjectCommon::SystemIsRunning() const {
 
 int CModuleInstrObjectCommon::AppendAlarmEntry(int level, const char* alarmText) {
     InstrumentObjectCommon& list = ErrorList();
-    if (list.m_nAlarmCount >= kMaxAlarms) return list.m_nAlarmCount;
     const std::string text = tolk::Format("%s (%s)", alarmText, moduleName.c_str());
+    if (list.m_nAlarmCount >= kMaxAlarms || HoldsErrorEntry(list, level, text.c_str()))
+        return list.m_nAlarmCount;
     const int count = AddErrorEntry(list, level, text.c_str());
     DiagnosticLog(DiagServiceAlarm, AlarmLevelText(level), "%s", text.c_str());
     return count;
@@ -195,4 +198,20 @@ bool CModuleInstrObjectCommon::SendModuleCommand(unsigned int command,
     request.BuildRequest(command);
     if (!m_pInstrument->SendRequest(&request, &reply)) return false;
     return static_cast<uint32_t>(reply.GetErrorCode()) == m_pCommands->m_nOk;
+}
+
+std::string CModuleInstrObjectCommon::DescribeReadFailure(CConnection* connection) {
+    if (auto* winHttp = dynamic_cast<CEthernetWinHttpConnection*>(connection))
+        return winHttp->DescribeLastFailure();
+    if (auto* ethernet = dynamic_cast<CEthernetConnection*>(connection))
+        return ethernet->DescribeLastFailure();
+    return {};
+}
+
+std::string CModuleInstrObjectCommon::Where() {
+    CConnection* connection = m_pInstrument ? m_pInstrument->GetConnection() : nullptr;
+    if (auto* winHttp = dynamic_cast<CEthernetWinHttpConnection*>(connection))
+        return winHttp->Address();
+    if (auto* ethernet = dynamic_cast<CEthernetConnection*>(connection)) return ethernet->Address();
+    return {};
 }
