@@ -23,6 +23,8 @@ constexpr timeval kSendPatience{5, 0};
 // How long the bus stops accepting when it is out of descriptors and has no
 // idle client to drop.
 constexpr std::chrono::milliseconds kAcceptBackoff(100);
+// How often a paused server looks whether it may serve again.
+constexpr int kPausedLookMs = 20;
 
 // One client connection: the bytes received so far, and when it was last
 // used (in the bus's own count of events).
@@ -135,13 +137,18 @@ void BusServer::Serve() {
     uint64_t events = 0;
     Steady::time_point acceptAgainAt{};
     for (;;) {
-        const bool accepting = Steady::now() >= acceptAgainAt;
+        const bool paused = m_paused;
+        const bool accepting = !paused && Steady::now() >= acceptAgainAt;
         std::vector<pollfd> watched{
             {m_wake.Get(), POLLIN, 0},
             {m_listener.Get(), static_cast<short>(accepting ? POLLIN : 0), 0}};
-        for (auto& [fd, client] : clients) watched.push_back({fd, POLLIN, 0});
+        if (!paused) {
+            for (auto& [fd, client] : clients) watched.push_back({fd, POLLIN, 0});
+        }
         int timeout = -1;
-        if (!accepting) {
+        if (paused) {
+            timeout = kPausedLookMs;  // for the end of the pause
+        } else if (!accepting) {
             timeout = static_cast<int>(
                 std::chrono::ceil<std::chrono::milliseconds>(acceptAgainAt - Steady::now())
                     .count());

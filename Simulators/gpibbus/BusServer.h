@@ -7,6 +7,7 @@
 // instead of spinning.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -32,6 +33,12 @@ public:
     // Stops serving and removes the socket and its lock file.
     void Stop();
 
+    // While paused the server neither reads its clients nor accepts new
+    // ones, as a bus program stopped by a signal: requests wait unanswered
+    // until Resume.
+    void Pause() { m_paused = true; }
+    void Resume() { m_paused = false; }
+
     // The lock file of the socket at `socketPath`.
     static std::string LockPath(const std::string& socketPath);
 
@@ -45,6 +52,7 @@ private:
     UniqueFd m_listener;
     UniqueFd m_wake;
     std::thread m_thread;
+    std::atomic<bool> m_paused = false;
 };
 
 }  // namespace tolk::sim
