@@ -87,8 +87,11 @@ TEST_F(RunLossFaultsTest, TheBusKilledDuringARunReportsEveryBusModule) {
         EXPECT_EQ(CountContaining(after,
                                   tolk::Format("Failed to read module status (%s)", module.module)),
                   1u);
-        EXPECT_EQ(CountContaining(after, tolk::Format("%s at bus address %d: no bus", module.module,
-                                                      module.address)),
+        // Found out by its failed reads, or while a poll waited on the bus.
+        const std::string where =
+            tolk::Format("%s at bus address %d: ", module.module, module.address);
+        EXPECT_EQ(CountContaining(after, where + "no bus") +
+                      CountContaining(after, where + "no answer for "),
                   1u);
     }
     EXPECT_NE(ReadFile(HomePath("Log/log.txt")).find("oVordel:GetStatus (last poll)"),

@@ -57,6 +57,10 @@ public:
     sim::GpibBus& Bus() { return m_bus.Bus(); }
     // Stops serving the bus, as when the bus program is killed.
     void StopBus() { m_bus.Stop(); }
+    // Answers nothing on the bus until ResumeBus, as when the bus program
+    // is stopped by a signal.
+    void PauseBus() { m_bus.Pause(); }
+    void ResumeBus() { m_bus.Resume(); }
 
     // The generic pump's class, as system.reg names it "ProxyCLSID".
     static constexpr const char* kGenericPumpClass = "{7C4B1E20-5A3D-4E8F-9B61-2D0C7A9E4F11}";

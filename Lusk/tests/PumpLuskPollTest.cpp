@@ -276,9 +276,9 @@ TEST_F(LuskTest, NoPumpsConfiguredNoPumpPart) {
 }
 
 // The bus gone during a run: the poll ends at its first failed transfer,
-// after that transfer's own attempts (a second apart), rather than trying
-// every query of the poll; and the replies that never came raise no alarm
-// (no pump is taken for lost).
+// at once (no retry can find a bus that is gone), rather than trying every
+// query of the poll; and the replies that never came raise no alarm (no
+// pump is taken for lost).
 TEST_F(LuskTest, PollEndsAtTheFirstFailedTransfer) {
     auto pump = InitialisedPump();
     Poll(*pump);
@@ -286,10 +286,7 @@ TEST_F(LuskTest, PollEndsAtTheFirstFailedTransfer) {
     const size_t sleeps = Clock().Sleeps().size();
     PumpLuskPexinStatus status;
     EXPECT_FALSE(pump->PollStatus(&status));
-    const auto pauses = Clock().Sleeps();
-    EXPECT_EQ(pauses.size() - sleeps, 5u);
-    EXPECT_TRUE(std::all_of(pauses.begin() + static_cast<ptrdiff_t>(sleeps), pauses.end(),
-                            [](auto pause) { return pause == 1s; }));
+    EXPECT_EQ(Clock().Sleeps().size(), sleeps) << "no pause for a retry";
     EXPECT_FALSE(pump->HasAlarms());
 }
 

@@ -19,6 +19,8 @@ constexpr size_t kRequestsPerConnection = 100000;
 // How long a peer may take to hand over a whole request, on the suite's
 // clock, idle time before it included.
 constexpr auto kPeerPatience = std::chrono::seconds(5);
+// How long a trickled answer waits between its bytes.
+constexpr auto kTricklePause = std::chrono::milliseconds(200);
 
 bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -111,6 +113,16 @@ void EthernetInstrument::Listen(int port) {
                     sink.done();
                     return true;
                 });
+            return;
+        }
+        if (given.kind == EthernetAnswer::Kind::Trickle) {
+            response.status = 200;
+            response.set_chunked_content_provider("application/octet-stream",
+                                                  [this](size_t, httplib::DataSink& sink) {
+                                                      if (ReleasedWithin(kTricklePause))
+                                                          return false;
+                                                      return sink.write("\0", 1);
+                                                  });
             return;
         }
         // Headers go out, then the body provider gives up and the server
@@ -289,6 +301,12 @@ void EthernetInstrument::Record(const RecordedRequest& request) {
         m_requests.push_back(request);
     }
     m_changed.notify_all();
+}
+
+bool EthernetInstrument::ReleasedWithin(std::chrono::milliseconds patience) {
+    std::unique_lock lock(m_lock);
+    uint64_t ticket = m_releases;
+    return m_changed.wait_for(lock, patience, [&] { return m_stopping || m_releases != ticket; });
 }
 
 void EthernetInstrument::WaitForRelease() {

@@ -11,6 +11,7 @@
 // without delay, TCP_NODELAY).
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -40,6 +41,8 @@ struct EthernetAnswer {
         Stall,    // no answer until ReleaseStalls or Stop; the connection then drops
         Drop,     // the status line and headers, then the connection closes
         Chunked,  // 200 with the body in chunks, without a Content-Length
+        Trickle,  // 200, then a byte of body now and then, never the end,
+                  // until ReleaseStalls or Stop; the connection then drops
     };
     Kind kind = Kind::Respond;
     int status = 200;
@@ -50,6 +53,7 @@ struct EthernetAnswer {
     }
     static EthernetAnswer Stalled() { return {Kind::Stall, 0, {}}; }
     static EthernetAnswer Dropped() { return {Kind::Drop, 200, {}}; }
+    static EthernetAnswer Trickled() { return {Kind::Trickle, 200, {}}; }
     static EthernetAnswer Chunked(std::string body) {
         return {Kind::Chunked, 200, std::move(body)};
     }
@@ -134,6 +138,8 @@ private:
     void Trace(const std::string& path, TransferTrace::Direction direction,
                const std::string& bytes);
     void WaitForRelease();
+    // Waits up to `patience` for ReleaseStalls or Stop: whether one came.
+    bool ReleasedWithin(std::chrono::milliseconds patience);
 
     std::unique_ptr<Server> m_server;
     int m_port = 0;

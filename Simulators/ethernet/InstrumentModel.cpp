@@ -53,6 +53,7 @@ EthernetAnswer InstrumentModel::Handle(const std::string& packet) {
     std::unique_lock guard(m_lock);
     if (m_fault == Fault::Stall) return EthernetAnswer::Stalled();
     if (m_fault == Fault::Drop) return EthernetAnswer::Dropped();
+    if (m_fault == Fault::Trickle) return EthernetAnswer::Trickled();
     ModelRequest request = ReadRequest(packet);
     const int command = request.command;
     if (command < 0) return EthernetAnswer::Reply(400);

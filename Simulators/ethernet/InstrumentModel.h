@@ -37,7 +37,9 @@ public:
     // The states both models report.
     static constexpr uint8_t kIdle = 1, kRunning = 2;
 
-    enum class Fault { None, Stall, Drop };
+    // Stall: no answer at all; Drop: the connection closes after the
+    // headers; Trickle: the answer comes a byte now and then, never whole.
+    enum class Fault { None, Stall, Drop, Trickle };
 
     virtual ~InstrumentModel() = default;
 

@@ -25,6 +25,8 @@ constexpr timeval kSendPatience{5, 0};
 // How long the bus stops accepting when it is out of descriptors and has no
 // idle client to drop.
 constexpr std::chrono::milliseconds kAcceptBackoff(100);
+// How often a paused server looks whether it may accept again.
+constexpr int kPausedLookMs = 20;
 
 // Answers every whole request in `in` and keeps what is left of an
 // unfinished one; false when the connection is done with (broken, or
@@ -72,6 +74,7 @@ void BusServer::ServeClient(Client& client) {
         if (n <= 0) break;
         client.busy = true;
         in.append(chunk.data(), static_cast<size_t>(n));
+        AwaitResume();
         if (!AnswerRequests(m_bus, client.fd.Get(), in)) break;
         client.lastUsed = ++m_requests;
         client.busy = !in.empty();
@@ -80,6 +83,28 @@ void BusServer::ServeClient(Client& client) {
     // The serving thread closes the connection.
     uint64_t one = 1;
     [[maybe_unused]] ssize_t written = ::write(m_clientEnded.Get(), &one, sizeof(one));
+}
+
+void BusServer::Pause() {
+    const std::lock_guard lock(m_pauseMutex);
+    m_paused = true;
+    m_acceptPaused = true;
+}
+
+void BusServer::Resume() {
+    {
+        const std::lock_guard lock(m_pauseMutex);
+        m_paused = false;
+        m_acceptPaused = false;
+    }
+    m_resumed.notify_all();
+}
+
+// Holds a client's thread while the server is paused; a stopping server
+// lets it go, its connection shut down.
+void BusServer::AwaitResume() {
+    std::unique_lock lock(m_pauseMutex);
+    m_resumed.wait(lock, [this] { return !m_paused; });
 }
 
 // Ends the client that waits between requests and was used least recently;
@@ -159,6 +184,7 @@ bool BusServer::Start(std::string* reason) {
 
 void BusServer::Stop() {
     if (!m_thread.joinable()) return;
+    Resume();
     uint64_t one = 1;
     [[maybe_unused]] ssize_t n = ::write(m_wake.Get(), &one, sizeof(one));
     m_thread.join();
@@ -176,12 +202,15 @@ void BusServer::Serve() {
     using Steady = std::chrono::steady_clock;
     Steady::time_point acceptAgainAt{};
     for (;;) {
-        const bool accepting = Steady::now() >= acceptAgainAt;
+        const bool paused = m_acceptPaused;
+        const bool accepting = !paused && Steady::now() >= acceptAgainAt;
         pollfd watched[] = {{m_wake.Get(), POLLIN, 0},
                             {m_listener.Get(), static_cast<short>(accepting ? POLLIN : 0), 0},
                             {m_clientEnded.Get(), POLLIN, 0}};
         int timeout = -1;
-        if (!accepting) {
+        if (paused) {
+            timeout = kPausedLookMs;  // for the end of the pause
+        } else if (!accepting) {
             timeout = static_cast<int>(
                 std::chrono::ceil<std::chrono::milliseconds>(acceptAgainAt - Steady::now())
                     .count());

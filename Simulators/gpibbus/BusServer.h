@@ -9,8 +9,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +39,12 @@ public:
     // Stops serving and removes the socket and its lock file.
     void Stop();
 
+    // While paused the server neither answers its clients nor accepts new
+    // ones, as a bus program stopped by a signal: requests wait unanswered
+    // until Resume.
+    void Pause();
+    void Resume();
+
     // The lock file of the socket at `socketPath`.
     static std::string LockPath(const std::string& socketPath);
 
@@ -46,6 +54,7 @@ private:
     bool TakeLock(std::string* why);
     void Serve();
     void ServeClient(Client& client);
+    void AwaitResume();
     bool DropOldestIdle();
     void EndClient(Client& client);
     void ReapEndedClients();
@@ -62,6 +71,11 @@ private:
     std::vector<std::unique_ptr<Client>> m_clients;
     // Requests answered so far: the clock of the clients' last use.
     std::atomic<uint64_t> m_requests{0};
+    // Held by Pause; the clients' threads wait on it before they answer.
+    std::mutex m_pauseMutex;
+    std::condition_variable m_resumed;
+    bool m_paused = false;
+    std::atomic<bool> m_acceptPaused{false};
 };
 
 }  // namespace tolk::sim

@@ -26,6 +26,9 @@ public:
     std::shared_ptr<ScriptedDevice> AddScriptedDevice(int primary);
     // Stops serving, as when the bus program ends.
     void Stop() { m_server->Stop(); }
+    // Answers nothing until Resume, as when the bus program is stopped.
+    void Pause() { m_server->Pause(); }
+    void Resume() { m_server->Resume(); }
 
 private:
     std::string m_folder;

@@ -3,9 +3,16 @@
 #include <algorithm>
 
 #include "Platform/clock/Clock.h"
+#include "Platform/gpib/Gpib.h"
 #include "Platform/ipc/NamedMutex.h"
 
 namespace {
+
+// Whether the last board call of this thread failed because no bus could
+// be reached (the bus program gone, no board).
+bool NoBus() {
+    return (tolk::ibsta() & tolk::ERR) && tolk::iberr() == tolk::ENEB;
+}
 
 // The exchanges this thread has open on the bus; above 0 while it holds it.
 thread_local int t_openExchanges = 0;
@@ -72,6 +79,8 @@ BusOutcome BusPort::Exchange(const BusPolicy& policy, const Attempt& attempt, co
                     tolk::GetClock().SleepMs(policy.retryPauseMs);
                 }
                 passed = attempt(retries);
+                // Without a bus no retry can pass: the poll goes on at once.
+                if (!passed && NoBus()) break;
             }
         }
     } catch (...) {

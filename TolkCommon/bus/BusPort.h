@@ -36,7 +36,8 @@ class NamedMutex;
 struct BusPolicy {
     // The longest wait for the bus, in milliseconds.
     uint32_t lockTimeoutMs = 10000;
-    // Attempts of one exchange, the bus held across them all.
+    // Attempts of one exchange, the bus held across them all; none after
+    // one that found no bus (ENEB).
     int attempts = 1;
     // The pause before each attempt after the first, in milliseconds.
     uint32_t retryPauseMs = 0;

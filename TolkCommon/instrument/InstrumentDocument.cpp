@@ -1,6 +1,7 @@
 #include "TolkCommon/instrument/InstrumentDocument.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -102,8 +103,10 @@ BSTR InstrumentDocument::GetCompressedXml(const OLECHAR* xml) {
 
 bool InstrumentDocument::LoadFromXML(const char* fileName) {
     const std::string path = tolk::JoinPath(InstrumentXmlFolder(), fileName ? fileName : "");
-    tolk::UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file) {
+    // Never waits in the open (a pipe put there); only a regular file is read.
+    tolk::UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (!file || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         DiagnosticLog(DiagDebug, "Common", "Error opening '%.70s'", path.c_str());
         return false;
     }

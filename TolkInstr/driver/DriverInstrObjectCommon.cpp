@@ -110,3 +110,7 @@ int CDriverInstrObjectCommon::PostAlarm() {
     if (!alarm || alarm->Level() == 0) return ErrorList().m_nAlarmCount;
     return AppendAlarmEntry(eInstrAlarmError, alarm->Text());
 }
+
+std::string CDriverInstrObjectCommon::Where() {
+    return tolk::Format("bus address %d", BusAddress());
+}

@@ -50,6 +50,10 @@ public:
     int PostAlarm() override;
     using CModuleInstrObjectCommon::PostAlarm;
 
+    // "bus address <n>".
+    std::string Where() override;
+    bool OnBus() const override { return true; }
+
 protected:
     // The driver's connection for the configuration, registered or new.
     virtual CConnection* MakeConnection(const std::string& configurationName) = 0;

@@ -1,26 +1,10 @@
 #include "TolkInstr/ixtal/IxtalInstrObjectCommon.h"
 
 #include "Platform/text/Format.h"
-#include "TolkCommon/connections/EthernetConnection.h"
-#include "TolkCommon/connections/EthernetWinHttpConnection.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkInstr/method/ZolanSystemMethod.h"
 #include "TolkInstr/module/ModuleSystem.h"
 #include "TolkInstr/status/ZolanStatusDocument.h"
-
-namespace {
-
-// Where and why the last exchange over `connection` failed; empty for a
-// connection that cannot tell.
-std::string DescribeReadFailure(CConnection* connection) {
-    if (auto* winHttp = dynamic_cast<CEthernetWinHttpConnection*>(connection))
-        return winHttp->DescribeLastFailure();
-    if (auto* ethernet = dynamic_cast<CEthernetConnection*>(connection))
-        return ethernet->DescribeLastFailure();
-    return {};
-}
-
-}  // namespace
 
 CIxtalInstrObjectCommon::CIxtalInstrObjectCommon(CModuleSystem* owner, int slot,
                                                  CIxtalTransmittedMethod* method)

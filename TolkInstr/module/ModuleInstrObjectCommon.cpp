@@ -126,8 +126,9 @@ bool CModuleInstrObjectCommon::SystemIsRunning() const {
 
 int CModuleInstrObjectCommon::AppendAlarmEntry(int level, const char* alarmText) {
     InstrumentObjectCommon& list = ErrorList();
-    if (list.m_nAlarmCount >= kMaxAlarms) return list.m_nAlarmCount;
     const std::string text = tolk::Format("%s (%s)", alarmText, moduleName.c_str());
+    if (list.m_nAlarmCount >= kMaxAlarms || HoldsErrorEntry(list, level, text.c_str()))
+        return list.m_nAlarmCount;
     const int count = AddErrorEntry(list, level, text.c_str());
     DiagnosticLog(DiagServiceAlarm, AlarmLevelText(level), "%s", text.c_str());
     return count;
@@ -208,4 +209,20 @@ bool CModuleInstrObjectCommon::SendModuleCommand(unsigned int command,
     requestUndelivered = !m_pInstrument->SendRequest(&request, &reply);
     if (requestUndelivered) return false;
     return static_cast<uint32_t>(reply.GetErrorCode()) == m_pCommands->m_nOk;
+}
+
+std::string CModuleInstrObjectCommon::DescribeReadFailure(CConnection* connection) {
+    if (auto* winHttp = dynamic_cast<CEthernetWinHttpConnection*>(connection))
+        return winHttp->DescribeLastFailure();
+    if (auto* ethernet = dynamic_cast<CEthernetConnection*>(connection))
+        return ethernet->DescribeLastFailure();
+    return {};
+}
+
+std::string CModuleInstrObjectCommon::Where() {
+    CConnection* connection = m_pInstrument ? m_pInstrument->GetConnection() : nullptr;
+    if (auto* winHttp = dynamic_cast<CEthernetWinHttpConnection*>(connection))
+        return winHttp->Address();
+    if (auto* ethernet = dynamic_cast<CEthernetConnection*>(connection)) return ethernet->Address();
+    return {};
 }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "TolkCommon/instrument/HostInterfaces.h"
@@ -104,12 +105,29 @@ public:
     bool MarkLost();
     // The pump head size (mL) of a module that has one; 0 here.
     virtual int HeadSize() { return 0; }
+    // Where the module is reached, as its loss entry names it: the address
+    // of an Ethernet module's connection here; empty when it has none.
+    virtual std::string Where();
+    // Whether the module is reached over the IEEE-488 bus, which every such
+    // module of the system shares.
+    virtual bool OnBus() const { return false; }
 
     bool IsSimulated() const { return (m_nFlags & kSimulatedFlag) != 0; }
+
+    // Held by whoever calls the adapter while the system's walks may not
+    // hold the module list: the status walk and a Stop that does not wait
+    // for it.
+    std::mutex inUse;
 
     bool proxied = false;
     bool stopOnSystemError = true;
     bool failureReported = false;
+    // Whether the module's last status read reported errors: an error
+    // episode lasts from such a read to the next read without errors.
+    bool inErrorEpisode = false;
+    // The module's pending alarms were read in its current error episode:
+    // they are not read again before the episode ends.
+    bool alarmsCollected = false;
     bool online = false;
     CModuleSystem* system;
     std::string moduleName;
@@ -160,4 +178,8 @@ protected:
     // The pending-alarm loop of the Ethernet modules: reads alarms while a
     // read brings a new record with a text, posting each; then UpdateState.
     bool ReadPendingAlarms(const char* category);
+    // Where and why the last exchange over an Ethernet module's `connection`
+    // failed ("127.0.0.1:80: refused"); empty for a connection that cannot
+    // tell.
+    static std::string DescribeReadFailure(CConnection* connection);
 };

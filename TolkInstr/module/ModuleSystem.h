@@ -38,5 +38,9 @@ protected:
 
 // Appends an entry with identifier 0 to `list`'s alarm list while it holds
 // fewer than 30; the number of entries held. The level is stored as given
-// (0 for an alarm of no known level).
+// (0 for an alarm of no known level). An entry that the list already holds
+// (same level and text) is not added again, so that a repeat never takes
+// the room of a different entry.
 int AddErrorEntry(InstrumentObjectCommon& list, int level, const char* text);
+// Whether `list` holds an entry of this level and text.
+bool HoldsErrorEntry(const InstrumentObjectCommon& list, int level, const char* text);

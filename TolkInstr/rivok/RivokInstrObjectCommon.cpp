@@ -74,6 +74,7 @@ bool CRivokInstrObjectCommon::GetStatus(int* state, bool* hasErrors) {
     try {
         online = Instrument().AcquireInstrumentStatus();
         if (!online) {
+            readFailure = DescribeReadFailure(Instrument().GetConnection());
             *state = INSTR_UNKNOWN;
             statusRead = false;
             return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/com/Bstr.h"
 #include "Platform/com/TaskMemory.h"
 #include "TolkCommon/instrument/InstrumentObjectCommon.h"
 
@@ -62,32 +63,48 @@ void LastPollAnswers::DropHandedOutLocked(InstrumentObjectCommon& list) {
     m_handedOut = 0;
 }
 
+void LastPollAnswers::CountStall(const PollStall::Verdict& verdict, _InstrStatus* state,
+                                 bool* hasErrors) {
+    if (verdict.lost) *hasErrors = true;
+    if (verdict.firstLost) *state = INSTR_FAILED;
+}
+
 void LastPollAnswers::Status(_InstrStatus* state, bool* hasErrors) {
+    const PollStall::Verdict verdict = m_stall.Look();
     std::lock_guard answers(m_answersLock);
     *state = m_state;
     *hasErrors = m_hasErrors;
+    CountStall(verdict, state, hasErrors);
 }
 
 void LastPollAnswers::Poll(_InstrStatus* state, bool* hasErrors, BSTR* detail) {
+    const PollStall::Verdict verdict = m_stall.Look();
     std::lock_guard answers(m_answersLock);
     *state = m_pollState;
     *hasErrors = m_pollHasErrors;
     *detail = m_pollDetail.Copy();
+    CountStall(verdict, state, hasErrors);
 }
 
 void LastPollAnswers::HandOutErrors(LONG* count, _InstrErrorInfo** entries) {
     *count = 0;
     *entries = nullptr;
+    m_stall.Look();
     std::lock_guard answers(m_answersLock);
     const size_t left = m_entries.size() - m_handedOut;
-    if (left == 0) return;
-    auto* records = static_cast<_InstrErrorInfo*>(CoTaskMemAlloc(sizeof(_InstrErrorInfo) * left));
+    const std::vector<std::string> lost = m_stall.HandOut();
+    const size_t total = left + lost.size();
+    if (total == 0) return;
+    auto* records = static_cast<_InstrErrorInfo*>(CoTaskMemAlloc(sizeof(_InstrErrorInfo) * total));
     if (!records) return;
     for (size_t i = 0; i < left; ++i) {
         const Entry& entry = m_entries[m_handedOut + i];
         records[i] = {entry.level, entry.code, entry.text.Copy()};
     }
     m_handedOut = m_entries.size();
-    *count = static_cast<LONG>(left);
+    size_t at = left;
+    for (const std::string& text : lost)
+        records[at++] = {eInstrAlarmError, 0, tolk::BstrFromUtf8(text.c_str())};
+    *count = static_cast<LONG>(total);
     *entries = records;
 }

@@ -27,6 +27,7 @@
 #include "Platform/com/CComBSTR.h"
 #include "Platform/thread/RecursiveMutex.h"
 #include "TolkCommon/instrument/InstrStatus.h"
+#include "TolkInstr/system/PollStall.h"
 
 class InstrumentObjectCommon;
 
@@ -43,7 +44,13 @@ public:
     bool HasCompletedPoll() const { return m_pollCompleted; }
     // With the object lock held, when the system is identified anew: the
     // answers kept belong to the system as it was.
-    void ForgetPolls() { m_pollCompleted = false; }
+    void ForgetPolls() {
+        m_pollCompleted = false;
+        m_stall.Forget();
+    }
+    // The watch over the walk of the poll under way, which makes the
+    // answers below count the poll periods it has waited.
+    PollStall& Stall() { return m_stall; }
 
     // With the object lock held: the state and error flag of the last
     // completed operation, and the error entries of `list` as they are once
@@ -55,6 +62,12 @@ public:
     // entries handed out from the answers since the last call.
     void DropHandedOut(InstrumentObjectCommon& list);
 
+    // The answers below are the last completed poll's, with the modules
+    // that the poll under way has waited on too long counted lost
+    // (PollStall): the answer then has errors, and when the first module is
+    // lost the state is FAILED; the entries of those losses are handed out
+    // after the kept ones.
+    //
     // GetStatus's answer: the kept state and error flag.
     void Status(_InstrStatus* state, bool* hasErrors);
     // GetStatusDetail's answer: what the last completed poll answered; the
@@ -74,6 +87,10 @@ private:
         CComBSTR text;
     };
 
+    // The kept state and error flag with the stall's losses counted.
+    static void CountStall(const PollStall::Verdict& verdict, _InstrStatus* state, bool* hasErrors);
+
+    PollStall m_stall;
     std::mutex m_gate;
     bool m_polling = false;  // under m_gate
     // Set under the object lock; read under the gate, which a question may

@@ -42,6 +42,7 @@
 #include "TolkCommon/instrument/ScriptingInterfaces.h"
 #include "TolkInstr/server/CallFrame.h"
 #include "TolkInstr/server/LastPollAnswers.h"
+#include "TolkInstr/server/StatusFileCheck.h"
 #include "TolkInstr/server/VordelInstrStatusArea.h"
 
 class CSharedMemory;
@@ -186,6 +187,7 @@ private:
     tolk::FileVersion m_statusFile;
     std::optional<std::string> m_statusFileBytes;
     bool m_documentHoldsFile = false;
+    StatusFileCheck m_statusFileCheck;
     bool m_hasErrors = false;
     CVordelInstrStatusArea m_statusArea;
     LastPollAnswers m_lastPoll;

@@ -35,7 +35,10 @@ HRESULT CVordelInstr::Identify(BSTR configurationName, LONG options) {
         } else {
             RebuildWhenConfigChanged();
             m_lastPoll.ForgetPolls();
+            m_lastPoll.Stall().SetPeriod(static_cast<uint32_t>(GetRegistryInt(
+                std::string(kInstrumentsRegistryKey) + "\\Zolan", "PollDelayMsec", 1600)));
             if (!m_system) m_system = std::make_unique<CZolanSystem>(name);
+            m_system->WatchPolls(&m_lastPoll.Stall());
             if (!m_statusDocument)
                 m_statusDocument = std::make_unique<CZolanStatusDocument>(name.c_str());
             if (!m_system->Identify(configurationName, bits))
@@ -113,13 +116,28 @@ HRESULT CVordelInstr::TriggerMethod() {
 }
 
 HRESULT CVordelInstr::Stop(LONG) {
-    Call("Stop", Refusals::Unhandled, [&](std::string&) -> HRESULT {
+    std::unique_lock<tolk::RecursiveMutex> objectLock;
+    // The poll under way may wait long on a module that does not answer:
+    // the stop then goes beside it, to every module it can reach.
+    const bool besideThePoll = m_lastPoll.PollUnderWayElseLock(m_lock, objectLock);
+    auto stop = [&](std::string&) -> HRESULT {
         if (!m_system) return S_OK;
         StopGuard();
-        m_system->Stop();
+        if (besideThePoll) {
+            m_system->StopBesideTheWalk();
+        } else {
+            m_system->Stop();
+        }
         m_system->SystemMethod()->AtInitialConditions() = false;
         return S_OK;
-    });
+    };
+    if (!besideThePoll) {
+        Call("Stop", Refusals::Unhandled, stop);
+        return S_OK;
+    }
+    const char* logName = "oVordel:Stop";
+    DiagnosticLog(DiagEvent, m_callCategory.c_str(), "%s (beside the poll)", logName);
+    RunInFrame(logName, m_callCategory, Refusals::Unhandled, stop);
     return S_OK;
 }
 

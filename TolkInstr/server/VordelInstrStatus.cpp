@@ -9,6 +9,9 @@
 // several pump configurations. A busy mutex or an empty "HTMLDirectory"
 // leaves the file as it is, and so does a text equal to the file's.
 //
+// Only a regular file is read or replaced there: anything else at the path
+// is left alone, and the poll goes on without the file (StatusFileCheck).
+//
 // The object remembers the version of the file that it last read or wrote.
 // The document is read from the file again only when the file is no longer
 // the version the document holds: another process or object wrote it.
@@ -33,6 +36,8 @@ namespace {
 
 constexpr const char* kStatusFileName = "Zolan-StatusDetail-~Current.xml";
 constexpr uint32_t kStatusFileLockMs = 3000;
+// More than any status-detail text: a larger file is not the poll's.
+constexpr size_t kStatusFileBound = 16u << 20;
 
 int MultiPumps() {
     return GetRegistryInt("Software\\Dunmere\\Vozodo", "MultiPumps", 1, 0);
@@ -143,7 +148,12 @@ bool CVordelInstr::BuildStatusDetail(BSTR* statusXml) {
                       m_configuration.c_str(), m_pumpIndex);
         m_statusDocument->SetPumpIndex(m_configuration.c_str(), m_pumpIndex);
         const bool multiPumps = MultiPumps() > 1;
-        if (!MakeDocumentCurrent(multiPumps)) return false;
+        if (!MakeDocumentCurrent(multiPumps)) {
+            // A path that cannot be used fails no poll: the answer then holds
+            // no detail, and the log has said why.
+            return !m_statusFileCheck.Usable(
+                tolk::JoinPath(InstrumentXmlFolder(), kStatusFileName));
+        }
         m_statusDocument->SetPressureUnits(m_pressureFactor);
         if (!multiPumps) {
             for (int slot : {0, 1}) {
@@ -177,6 +187,7 @@ bool CVordelInstr::MakeDocumentCurrent(bool multiPumps) {
         tolk::NamedMutexHold hold(m_statusFileMutex.get(), kStatusFileLockMs);
         if (!hold.Held()) return false;
         const std::string path = tolk::JoinPath(InstrumentXmlFolder(), kStatusFileName);
+        if (!m_statusFileCheck.Usable(path)) return false;
         if (m_documentHoldsFile && m_statusDocument->GetDomPtr() && m_statusFile.IsCurrent(path))
             return true;
         // Taken before the read: a later version is read again next time.
@@ -198,6 +209,7 @@ void CVordelInstr::WriteStatusFile(BSTR statusXml, bool fromDocument) {
     std::string folder;
     if (!hold.Held() || !GetXMLPath(folder)) return;
     const std::string path = tolk::JoinPath(folder, kStatusFileName);
+    if (!m_statusFileCheck.Usable(path)) return;
     const std::string bytes = tolk::Utf16ToUtf8(statusXml ? statusXml : u"");
     if (!StatusFileHolds(path, bytes)) {
         if (!InstrumentDocument::WriteXMLFile(folder.c_str(), path.c_str(), statusXml)) {
@@ -216,7 +228,8 @@ bool CVordelInstr::StatusFileHolds(const std::string& path, const std::string& b
     if (!m_statusFile.IsCurrent(path) || !m_statusFileBytes) {
         std::string read;
         m_statusFileBytes.reset();
-        if (!m_statusFile.Take(path) || !tolk::ReadWholeFile(path, read)) return false;
+        if (!m_statusFile.Take(path) || !tolk::ReadRegularFile(path, kStatusFileBound, read))
+            return false;
         m_statusFileBytes = std::move(read);
     }
     return *m_statusFileBytes == bytes;

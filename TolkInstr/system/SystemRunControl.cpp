@@ -3,6 +3,9 @@
 // connections and the exclusive-use calls.
 #include <chrono>
 
+#include <mutex>
+#include <optional>
+
 #include "Platform/clock/Clock.h"
 #include "TolkCommon/instrument/Instrument.h"
 #include "TolkCommon/services/DiagnosticLog.h"
@@ -108,6 +111,33 @@ bool CZolanSystem::Stop() {
             if (adapter.m_pInstrument) adapter.m_pInstrument->StopRuntimeClock();
         }
     });
+    return result;
+}
+
+bool CZolanSystem::StopBesideTheWalk() {
+    const std::optional<size_t> reading = m_stall ? m_stall->Reading() : std::nullopt;
+    const bool busHeld =
+        reading && *reading < m_modules.size() && m_modules[*reading].adapter->OnBus();
+    bool result = true;
+    try {
+        for (Module& module : m_modules) {
+            CModuleInstrObjectCommon& adapter = *module.adapter;
+            if (!adapter.online) continue;
+            std::unique_lock inUse(adapter.inUse, std::try_to_lock);
+            if (!inUse.owns_lock() || (busHeld && adapter.OnBus())) {
+                DiagnosticLog(DiagError, "DEBUG",
+                              "Stop cannot reach %s: the status poll waits on %s",
+                              adapter.moduleName.c_str(), inUse.owns_lock() ? "the bus" : "it");
+                result = false;
+                continue;
+            }
+            if (!adapter.Stop()) result = false;
+            if (adapter.m_pInstrument) adapter.m_pInstrument->StopRuntimeClock();
+        }
+    } catch (...) {
+        DiagnosticLog(DiagError, "Exception", "Exception thrown in Stop");
+        return false;
+    }
     return result;
 }
 

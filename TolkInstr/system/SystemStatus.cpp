@@ -1,5 +1,8 @@
 // The status walk of the pump system: the merged state, the flow stop once
 // per error episode, the modules' status-detail records and the error list.
+#include <algorithm>
+#include <mutex>
+
 #include "Platform/clock/Clock.h"
 #include "Platform/text/Format.h"
 #include "TolkCommon/instrument/Instrument.h"
@@ -41,6 +44,7 @@ _InstrStatus CZolanSystem::GetStatus(bool* hasErrors) {
 void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
     ModuleListLock lock(m_moduleListMutex.get(), "GetStatus");
     if (!lock.Held()) return;
+    if (m_stall) m_stall->Begin(StallView());
     int first = INSTR_UNKNOWN;
     int other = INSTR_UNKNOWN;
     bool moduleError = false;
@@ -48,9 +52,28 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
     int index = 0;
     for (Module& module : m_modules) {
         CModuleInstrObjectCommon& adapter = *module.adapter;
+        std::lock_guard inUse(adapter.inUse);
         int& target = index == 0 ? first : other;
         adapter.GetStatus(&target, &moduleError);
-        if (target == INSTR_UNKNOWN && !adapter.proxied) {
+        const PollStall::Outcome stall =
+            m_stall ? m_stall->Read(static_cast<size_t>(index)) : PollStall::Outcome{};
+        if (target != INSTR_UNKNOWN) {
+            adapter.inErrorEpisode = moduleError;
+            if (!moduleError) adapter.alarmsCollected = false;
+            if (module.where.empty()) module.where = adapter.Where();
+        }
+        if (stall.reported && !adapter.proxied) {
+            // The host has been told of its loss while the poll waited: its
+            // retries are used up.
+            adapter.retryCount = adapter.retryLimit + 1;
+            target = INSTR_FAILED;
+            ReportLost(adapter, stall, hasErrors);
+        } else if (target == INSTR_UNKNOWN && !adapter.proxied) {
+            // Each poll period that passed before its read failed was an
+            // unreadable poll; the last is counted below.
+            if (stall.periods > 1)
+                adapter.retryCount =
+                    std::min(adapter.retryCount + stall.periods - 1, adapter.retryLimit + 1);
             if (adapter.RetryAllowed(false)) {
                 // A first module that may still answer leaves the system as
                 // the last poll found it: a run in progress stays RUNNING.
@@ -58,20 +81,7 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
                 if (index != 0) otherRetrying = true;
             } else {
                 target = INSTR_FAILED;
-                hasErrors = true;
-                if (adapter.MarkLost()) {
-                    DiagnosticLog(DiagDebug, "DEBUG",
-                                  "Couldn't read status for %s, no more retries",
-                                  adapter.m_strConfigName.c_str());
-                    AddError(eInstrAlarmError, tolk::Format("Failed to read module status (%s)",
-                                                            adapter.moduleName.c_str())
-                                                   .c_str());
-                    if (!adapter.readFailure.empty())
-                        AddError(eInstrAlarmError,
-                                 tolk::Format("%s at %s", adapter.moduleName.c_str(),
-                                              adapter.readFailure.c_str())
-                                     .c_str());
-                }
+                ReportLost(adapter, stall, hasErrors);
             }
         } else {
             adapter.RetryAllowed(true);
@@ -80,9 +90,10 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
             DiagnosticLog(DiagDebug, "DEBUG", "hasError TRUE returned by module %d (%s)", index,
                           adapter.m_strConfigName.c_str());
             hasErrors = true;
-            // Its alarms join the error list now: the host's error questions
-            // that come during the next poll are answered from this one.
-            adapter.GetPendingAlarms();
+            // Its alarms join the error list now, once in the episode: the
+            // host's error questions that come during the next poll are
+            // answered from this one.
+            CollectAlarms(adapter);
         }
         if (adapter.proxied && IsGenericFailure(target)) {
             first = target;
@@ -93,6 +104,7 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
         state = static_cast<_InstrStatus>(first);
         ++index;
     }
+    if (m_stall) m_stall->End();
     // A run does not end while another module that may have been lost is
     // still being retried: its loss reaches the host with the run's end, at
     // the latest when its retries run out.
@@ -100,9 +112,50 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
         state = INSTR_RUNNING;
 }
 
+std::vector<PollStall::Module> CZolanSystem::StallView() const {
+    std::vector<PollStall::Module> view;
+    view.reserve(m_modules.size());
+    for (const Module& module : m_modules) {
+        const CModuleInstrObjectCommon& adapter = *module.adapter;
+        view.push_back({adapter.moduleName, module.where, adapter.retryCount, adapter.retryLimit,
+                        !adapter.proxied, adapter.OnBus(), adapter.failureReported});
+    }
+    return view;
+}
+
+void CZolanSystem::ReportLost(CModuleInstrObjectCommon& adapter, const PollStall::Outcome& stall,
+                              bool& hasErrors) {
+    hasErrors = true;
+    if (!adapter.MarkLost()) return;
+    DiagnosticLog(DiagDebug, "DEBUG", "Couldn't read status for %s, no more retries",
+                  adapter.m_strConfigName.c_str());
+    if (stall.reported) {
+        for (const std::string& entry : stall.entries) AddError(eInstrAlarmError, entry.c_str());
+        return;
+    }
+    AddError(eInstrAlarmError,
+             tolk::Format("Failed to read module status (%s)", adapter.moduleName.c_str()).c_str());
+    if (!adapter.readFailure.empty())
+        AddError(eInstrAlarmError,
+                 tolk::Format("%s at %s", adapter.moduleName.c_str(), adapter.readFailure.c_str())
+                     .c_str());
+}
+
+bool CZolanSystem::CollectAlarms(CModuleInstrObjectCommon& adapter) {
+    if (adapter.alarmsCollected) return true;
+    const bool read = adapter.GetPendingAlarms();
+    // Only an error episode is remembered: a module without errors is asked
+    // at every collection, as before.
+    adapter.alarmsCollected = read && adapter.inErrorEpisode;
+    return read;
+}
+
 bool CZolanSystem::GetSystemDetailedStatus(CZolanStatusDocument& document, bool refresh) {
     Walk("GetSystemDetailedStatus", [&] {
-        for (Module& module : m_modules) module.adapter->GetDetailedStatus(document, refresh);
+        for (Module& module : m_modules) {
+            std::lock_guard inUse(module.adapter->inUse);
+            module.adapter->GetDetailedStatus(document, refresh);
+        }
     });
     return true;
 }
@@ -136,7 +189,7 @@ bool CZolanSystem::GetErrorInfo(int* count) {
         for (Module& module : m_modules) {
             DiagnosticLog(DiagDebug, "DEBUG", "ZOLAN: Getting Error Info: ErrorCount %d, Role:%s",
                           m_nAlarmCount, module.adapter->moduleName.c_str());
-            if (!module.adapter->GetPendingAlarms()) {
+            if (!CollectAlarms(*module.adapter)) {
                 DiagnosticLog(DiagDebug, "DEBUG", "ZOLAN: Failed to get error info");
                 everyModule = false;
                 return;

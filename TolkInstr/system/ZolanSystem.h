@@ -36,6 +36,7 @@
 #include "Platform/ipc/NamedMutex.h"
 #include "TolkInstr/module/ModuleInstrObjectCommon.h"
 #include "TolkInstr/module/ModuleSystem.h"
+#include "TolkInstr/system/PollStall.h"
 
 class CZolanSystemMethod;
 struct ConfiguredModule;
@@ -92,6 +93,15 @@ public:
     bool EnableRun(bool waitForWireTrigger, float runTimeMinutes);
     bool TriggerMethod();
     bool Stop();
+    // Stop while a status walk holds the module list (and may wait on a
+    // module that does not answer): every online module that the walk is
+    // not reading, and that does not share the bus with the one it waits
+    // on, is stopped; the others are named in the log. Takes no module-list
+    // lock.
+    bool StopBesideTheWalk();
+    // The poll-stall watch of the object that owns this system (not owned);
+    // the status walk reports its progress to it.
+    void WatchPolls(PollStall* stall) { m_stall = stall; }
     bool SetPumps(bool on);
     bool ErrorSetPumps(bool on);
     // Drops each adapter's instrument connection once: a later Terminate
@@ -138,6 +148,9 @@ private:
     struct Module {
         ModuleKind kind;
         std::unique_ptr<CModuleInstrObjectCommon> adapter;
+        // Where the module was reached at its last good read ("bus address
+        // 7"); named by a loss the poll-stall watch reports.
+        std::string where;
     };
     // Identify's steps.
     // Walks the configured modules; `result` turns false at a failure.
@@ -188,11 +201,24 @@ private:
                         const std::function<void(CModuleInstrObjectCommon&)>& call);
     // The status walk over the adapters; fills the state and has-errors.
     void WalkStatus(_InstrStatus& state, bool& hasErrors);
+    // Reads the adapter's pending alarms into the error list unless they
+    // were read already in its current error episode; false when the read
+    // failed.
+    bool CollectAlarms(CModuleInstrObjectCommon& adapter);
+    // What the poll-stall watch is to know of the modules as a walk starts.
+    std::vector<PollStall::Module> StallView() const;
+    // The retry rule's end for `adapter`: FAILED, its connection
+    // disconnected, and the first time its entries: `reported` (the
+    // poll-stall watch's, not yet handed out) when the watch reported it,
+    // else "Failed to read module status (...)" and where and why.
+    void ReportLost(CModuleInstrObjectCommon& adapter, const PollStall::Outcome& stall,
+                    bool& hasErrors);
 
     std::vector<Module> m_modules;
     bool m_anyModule = false;
     std::unique_ptr<CZolanSystemMethod> m_method;
     bool m_stopFlowDone = false;
+    PollStall* m_stall = nullptr;
     bool m_runEnabledSinceSetup = false;
     // The last SetupMethod failed: the modules may hold another method, so
     // EnableRun and TriggerMethod start none of them.

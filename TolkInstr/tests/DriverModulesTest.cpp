@@ -223,12 +223,19 @@ TEST_F(DriverModulesTest, AlarmLevelsOtherThanOne) {
     }
 }
 
-TEST_F(DriverModulesTest, ThirtyEntriesFillTheList) {
+// Thirty different entries fill the list; a repeat of one it holds takes
+// no room.
+TEST_F(DriverModulesTest, ThirtyEntriesFillTheListAndARepeatTakesNoRoom) {
     CTamberInstrObjectCommon adapter(m_system.get(), 0, &m_system->method.m_tamber[0]);
-    adapter.m_pInstrument->CurrentAlarm()->Set(1, "Stuck", nullptr, -1.0f);
-    for (int i = 0; i < 29; ++i) adapter.PostAlarm();
-    EXPECT_EQ(adapter.PostAlarm(), 30);
-    EXPECT_EQ(adapter.PostAlarm(), 30);
+    auto post = [&](int number) {
+        const std::string text = Format("Stuck %d", number);
+        adapter.m_pInstrument->CurrentAlarm()->Set(1, text.c_str(), nullptr, -1.0f);
+        return adapter.PostAlarm();
+    };
+    for (int i = 1; i <= 29; ++i) post(i);
+    EXPECT_EQ(post(1), 29);
+    EXPECT_EQ(post(30), 30);
+    EXPECT_EQ(post(31), 30);
     m_system->ClearAlarms();
 }
 

@@ -89,9 +89,10 @@ public:
         return stopAnswer;
     }
     bool GetPendingAlarms() override {
+        ++alarmReads;
         for (const std::string& alarm : pendingAlarms)
             system->AddError(eInstrAlarmWarning, alarm.c_str());
-        pendingAlarms.clear();
+        if (!alarmsStay) pendingAlarms.clear();
         return pendingAlarmsAnswer;
     }
     int PostAlarm() override { return 0; }
@@ -128,6 +129,9 @@ public:
     bool stopAnswer = true;
     bool pendingAlarmsAnswer = true;
     std::vector<std::string> pendingAlarms;
+    // The instrument keeps its alarm after a read (a shutdown that stays).
+    bool alarmsStay = false;
+    int alarmReads = 0;
     LONG channelCount = 0;
     bool atConditions = true;
 

@@ -9,6 +9,7 @@
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/HResultText.h"
 #include "Platform/com/TaskMemory.h"
+#include "Platform/text/Format.h"
 #include "Simulators/genericpump/FakeGenericPump.h"
 #include "TolkInstr/generic/GenericInstrObjectCommon.h"
 #include "TolkInstr/status/ZolanStatusDocument.h"
@@ -220,7 +221,8 @@ TEST_F(GenericModuleTest, OnlySlotZeroExchangesItsSameNamedStatusElementsInPlace
 TEST_F(GenericModuleTest, ServerAlarmsFillTheErrorListToThirty) {
     Serve("error 3 17 Pump \"A\" overpressure\nerror 2 4 Leak\nerror 1 0 Info\n");
     TestSystem system;
-    for (int i = 0; i < 29; ++i) system.AddError(eInstrAlarmInfo, "earlier");
+    for (int i = 0; i < 29; ++i)
+        system.AddError(eInstrAlarmInfo, tolk::Format("earlier %d", i).c_str());
     CGenericInstrObjectCommon adapter(&system, 0, "Acme_1");
     ASSERT_TRUE(adapter.Identify("Acme_1", 0));
     EXPECT_TRUE(adapter.GetPendingAlarms());

@@ -68,7 +68,9 @@ TEST_F(SystemModulesTest, TerminateThenIdentifyReadsTheModulesAgain) {
     m_organizerModel.SetFault(sim::InstrumentModel::Fault::Drop);
     for (int poll = 1; poll <= 3; ++poll) Poll(system);
     EXPECT_TRUE(Poll(system));
-    EXPECT_EQ(EntryTexts(system), Journal{"Failed to read module status (Rivok)"});
+    EXPECT_EQ(EntryTexts(system),
+              (Journal{"Failed to read module status (Rivok)",
+                       "Rivok at " + m_organizer.Address() + ": closed by the instrument"}));
     m_organizerModel.SetFault(sim::InstrumentModel::Fault::None);
 
     system.Terminate();

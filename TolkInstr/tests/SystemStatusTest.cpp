@@ -138,6 +138,36 @@ TEST_F(SystemStatusTest, ErrorListHoldsThirtyEntriesAndLogsTextsAsTheyAre) {
     EXPECT_EQ(alarms.find("Entry 31"), std::string::npos) << "dropped without a log line";
 }
 
+// A module that stays in alarm is read for its alarms once in the episode
+// and gives one entry; a read without errors ends the episode. A repeat of
+// an entry the list holds takes no room from a different one.
+TEST_F(SystemStatusTest, AnAlarmThatStaysIsCollectedOnceAndListedOnce) {
+    auto system = SystemOf({"Tamber_1", "Tamber_2"});
+    FakeModule& pump = *m_fakes[1];
+    pump.hasError = true;
+    pump.pendingAlarms = {"High pressure shutdown"};
+    pump.alarmsStay = true;
+    bool errors = false;
+    for (int poll = 0; poll < 5; ++poll) Poll(*system, &errors);
+    EXPECT_TRUE(errors);
+    EXPECT_EQ(pump.alarmReads, 1);
+    int count = -1;
+    EXPECT_TRUE(system->GetErrorInfo(&count));
+    EXPECT_EQ(pump.alarmReads, 1) << "the host's question reads no episode twice";
+    EXPECT_EQ(EntryTexts(*system), Journal{"High pressure shutdown"});
+
+    pump.hasError = false;
+    Poll(*system, &errors);
+    pump.hasError = true;
+    Poll(*system, &errors);
+    EXPECT_EQ(pump.alarmReads, 2) << "a new episode is read again";
+    EXPECT_EQ(EntryTexts(*system), Journal{"High pressure shutdown"}) << "held once";
+
+    for (int i = 2; i <= 29; ++i) system->AddError(eInstrAlarmInfo, Format("Entry %d", i).c_str());
+    EXPECT_EQ(system->AddError(eInstrAlarmWarning, "High pressure shutdown"), 29);
+    EXPECT_EQ(system->AddError(eInstrAlarmError, "Another module lost"), 30);
+}
+
 TEST_F(SystemStatusTest, ErrorInfoKeepsTheEarlierCountWhenAModuleFails) {
     auto system = SystemOf({"Tamber_1", "Tamber_2"});
     system->AddError(eInstrAlarmError, "earlier");

@@ -2,6 +2,7 @@
 // error list, against the Ixtal pump model.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -140,7 +141,13 @@ TEST_F(VordelStatusTest, StatusQuestionsDuringAPollAnswerFromTheLastOne) {
         poller.join();
         return 0;
     });
-    EXPECT_TRUE(TakeErrors(object).empty()) << "handed out during the poll";
+    // What was handed out during the poll is not handed out again. (When the
+    // stalled read ran out of time, the pump it waited on has counted as
+    // lost meanwhile: its own entries may follow.)
+    for (const std::string& entry : TakeErrors(object)) {
+        EXPECT_EQ(std::count(entries.begin(), entries.end(), entry), 0) << entry;
+        EXPECT_NE(entry.find("Ixtal-1"), std::string::npos) << entry;
+    }
 }
 
 // The text of module `name` in a status-detail text.
@@ -213,6 +220,42 @@ TEST_F(VordelStatusTest, UnchangedTextIsNotRewrittenAndAnotherWritersChangeIsRea
     const Poll poll = PollOnce(first);
     EXPECT_NE(ModuleText(poll.xml, "Vordel2").find("<Pressure>777</Pressure>"), std::string::npos)
         << poll.xml;
+}
+
+// Something other than a regular file at the status file's path neither
+// hangs nor fails the poll: the poll answers without the file, the log says
+// once what is there, and no error entry is added. A pipe is what a poll of
+// several pump configurations would read; a folder what a single one reads
+// before its first poll.
+TEST_F(VordelStatusTest, APathThatIsNoRegularFileIsLeftAloneAndFailsNoPoll) {
+    struct Case {
+        const char* what;
+        int multiPumps;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"pipe", 2, "it is a pipe"}, Case{"folder", 1, "it is a folder"}}) {
+        SCOPED_TRACE(c.what);
+        PutRegistry("Software\\Dunmere\\Vozodo", "MultiPumps",
+                    RegistryValue::FromDword(c.multiPumps));
+        std::filesystem::remove_all(StatusFile());
+        if (c.multiPumps == 2) {
+            ASSERT_EQ(mkfifo(StatusFile().c_str(), 0600), 0);
+        } else {
+            ASSERT_TRUE(std::filesystem::create_directory(StatusFile()));
+        }
+        CComPtr<IInstrument> object = Identified();
+        const std::string line = "The status file " + StatusFile() + " is not used: " + c.reason;
+        const size_t linesBefore = LogCount(line);
+        for (int poll = 0; poll < 3; ++poll) {
+            const Poll answer = PollOnce(object);
+            EXPECT_EQ(answer.hr, S_OK);
+            EXPECT_FALSE(answer.errors);
+        }
+        EXPECT_EQ(LogCount(line), linesBefore + 1);
+        EXPECT_TRUE(TakeErrors(object).empty());
+        EXPECT_EQ(std::filesystem::is_fifo(StatusFile()), c.multiPumps == 2);
+        EXPECT_EQ(std::filesystem::is_directory(StatusFile()), c.multiPumps == 1);
+    }
 }
 
 }  // namespace
