@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Lusk/LuskCommands.h"
-#include "Pexin/IPumpLuskControlServer.h"
+#include "PexinProtocol/IPumpLuskControlServer.h"
 
 class CFennickPeriodicStatus : public PeriodicStatus {
 public:

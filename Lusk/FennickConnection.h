@@ -24,7 +24,7 @@
 
 #include <string>
 
-#include "Pexin/IPumpLuskControlServer.h"
+#include "PexinProtocol/IPumpLuskControlServer.h"
 #include "Platform/com/CComPtr.h"
 #include "TolkCommon/connections/Connection.h"
 

@@ -19,7 +19,7 @@
 // the copy is freed right after it was handed over. Not copyable.
 #pragma once
 
-#include "Pexin/IPumpLuskControlServer.h"
+#include "PexinProtocol/IPumpLuskControlServer.h"
 
 class FennickParameters;
 class HStream;

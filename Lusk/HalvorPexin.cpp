@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "Lusk/protocol/PexinCommands.h"
+#include "PexinProtocol/PexinCommands.h"
 #include "Platform/text/Utf.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 

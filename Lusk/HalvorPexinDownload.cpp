@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Lusk/HalvorPexin.h"
-#include "Lusk/protocol/PexinCommands.h"
+#include "PexinProtocol/PexinCommands.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Lusk/protocol/TrovRecords.h"
+#include "PexinProtocol/TrovRecords.h"
 
 // A pump of the module.
 enum PumpLocation : int { PumpA = 0, PumpB = 1, PumpC = 2 };

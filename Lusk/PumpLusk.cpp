@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "Lusk/protocol/PexinCommands.h"
-#include "Lusk/protocol/PexinReplies.h"
+#include "PexinProtocol/PexinCommands.h"
+#include "PexinProtocol/PexinReplies.h"
 
 namespace {
 

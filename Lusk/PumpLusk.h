@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "Lusk/protocol/TrovProtocol.h"
+#include "PexinProtocol/TrovProtocol.h"
 #include "TolkRemote/gpib/IeeeDevice.h"
 
 // A shutdown alarm of the module.

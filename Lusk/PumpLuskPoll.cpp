@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "Lusk/PumpLusk.h"
-#include "Lusk/protocol/PexinCommands.h"
-#include "Lusk/protocol/PexinReplies.h"
+#include "PexinProtocol/PexinCommands.h"
+#include "PexinProtocol/PexinReplies.h"
 #include "Platform/clock/Clock.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <memory>
 
-#include "Lusk/protocol/PexinCommands.h"
-#include "Lusk/protocol/PexinReplies.h"
 #include "Pexin/ServerState.h"
+#include "PexinProtocol/PexinCommands.h"
+#include "PexinProtocol/PexinReplies.h"
 
 namespace {
 

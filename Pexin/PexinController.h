@@ -20,9 +20,9 @@
 
 #include <string>
 
-#include "Lusk/protocol/TrovProtocol.h"
-#include "Pexin/IPumpLuskControlServer.h"
 #include "Pexin/PexinServerBus.h"
+#include "PexinProtocol/IPumpLuskControlServer.h"
+#include "PexinProtocol/TrovProtocol.h"
 
 class PexinController : private PexinServerBus, public pexin::TrovProtocol {
 public:

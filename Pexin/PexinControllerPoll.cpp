@@ -1,10 +1,10 @@
 // The status poll of the Pexin server: identification, error word, run
 // state, pumps and flows, the module's pressure limits, outputs and
 // switches, and the shutdown that follows a shutdown condition.
-#include "Lusk/protocol/PexinCommands.h"
-#include "Lusk/protocol/PexinReplies.h"
 #include "Pexin/PexinController.h"
 #include "Pexin/ServerState.h"
+#include "PexinProtocol/PexinCommands.h"
+#include "PexinProtocol/PexinReplies.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "Lusk/protocol/TrovBus.h"
+#include "PexinProtocol/TrovBus.h"
 #include "TolkCommon/bus/BusPort.h"
 
 class PexinServerBus : public pexin::TrovBus {

@@ -16,9 +16,9 @@
 #include <array>
 #include <memory>
 
-#include "Pexin/IPumpLuskControlServer.h"
 #include "Pexin/PexinController.h"
 #include "Pexin/PumpLuskInstrumentMethodData.h"
+#include "PexinProtocol/IPumpLuskControlServer.h"
 #include "Platform/com/ComObject.h"
 
 class PumpLuskControlServer final

@@ -5,7 +5,7 @@
 // missing array carries no lines.
 #pragma once
 
-#include "Pexin/IPumpLuskControlServer.h"
+#include "PexinProtocol/IPumpLuskControlServer.h"
 
 class PumpLuskInstrumentMethodData : public PumpLuskInstrumentMethod {
 public:

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <thread>
 
-#include "Pexin/IPumpLuskControlServer.h"
+#include "PexinProtocol/IPumpLuskControlServer.h"
 #include "Platform/clock/Clock.h"
 #include "Platform/com/CComPtr.h"
 #include "Platform/com/ClassObjects.h"

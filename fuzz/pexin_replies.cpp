@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Lusk/protocol/PexinReplies.h"
+#include "PexinProtocol/PexinReplies.h"
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "Platform/paths/Paths.h"
 #include "Platform/process/StartProgram.h"
 #include "Platform/registry/RegistryKey.h"
 #include "TolkCommon/services/Folders.h"
 #include "TolkCommon/services/LogData.h"
+#include "TolkCommon/services/ProgramStartFailure.h"
 #include "TolkCommon/services/RegistryAccess.h"
 #include "TolkCommon/services/RegistryRead.h"
 
@@ -40,23 +42,12 @@ std::optional<std::string> ReadAlarmLog(const std::string& path) {
 }
 
 std::string EditorStartFailureText(int error, const std::string& editor) {
-    switch (error) {
-        case ENOENT:
-        case ENOTDIR:
-            return "File or path is not found: " + editor;
-        case E2BIG:
-            return "Argument list exceeds 1024 bytes";
-        case ENOEXEC:
-        case EACCES:
-            return "Specified file is not executable or has invalid executable-file format";
-        case ENOMEM:
-        case EAGAIN:
-            return "Not enough memory is available to execute new process";
-        case EINVAL:
-            return "Mode argument is invalid";
-        default:
-            return std::generic_category().message(error);
-    }
+    const ProgramStartFailure reason = ProgramStartFailureOf(error);
+    // The dialog's own wording: a capital for the mode, the system's text
+    // for any other reason.
+    if (reason == ProgramStartFailure::InvalidMode) return "Mode argument is invalid";
+    if (reason == ProgramStartFailure::Other) return std::generic_category().message(error);
+    return ProgramStartFailureText(reason, editor);
 }
 
 std::optional<std::string> OpenInTextEditor(const std::string& file) {

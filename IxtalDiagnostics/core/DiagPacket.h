@@ -1,18 +1,9 @@
-// The packets of the Ixtal diagnostics program over the remote library's
-// Stream frame: a 16-bit command word, a 16-bit length word (payload + 6),
-// the payload and a 16-bit additive checksum, all little-endian, carried by
-// Remote over HTTP (TolkRemote/Stream.h).
-//
-// A DiagPacket is a request (it encodes its members) or a reply (the
-// received payload is decoded into its members). Its capacity is the
-// largest payload it may encode: a request field that would pass it sets the
-// stream's overflow flag and is skipped, and Remote then sends nothing. A
-// reply is decoded within the bytes received and each text within its field;
-// fields beyond the reply read as zeros. A reply whose transfer failed keeps
-// the values it was constructed with.
+// The packets of the Ixtal diagnostics program: its command words and manual
+// control selectors over the diagnostics packet of the remote library
+// (TolkRemote/DiagnosticsPacket.h), each over a 10000-byte buffer of its own.
 #pragma once
 
-#include "TolkRemote/Streamable.h"
+#include "TolkRemote/DiagnosticsPacket.h"
 
 namespace ixtal {
 
@@ -48,21 +39,6 @@ inline constexpr int PrimeFlowTime = 10;  // prime flow mL/min, prime time min
 inline constexpr int PrimeStartStop = 11;
 }  // namespace ManualControlSelector
 
-class DiagPacket : public Streamable {
-public:
-    // false: a request that encodes its members; true: a reply that decodes
-    // into them.
-    void SetDirection(bool reply) { SetDecoding(reply ? 1 : 0); }
-    // A 10000-byte packet buffer of the packet's own, position behind the
-    // header.
-    void AllocateBuffer() { AttachOwnBuffer(); }
-
-protected:
-    DiagPacket(bool reply, int capacity) {
-        SetDirection(reply);
-        AllocateBuffer();
-        SetCapacity(capacity);
-    }
-};
+using DiagPacket = DiagnosticsPacket<Streamable::kBufferSize>;
 
 }  // namespace ixtal

@@ -15,13 +15,12 @@
 #include <optional>
 #include <string>
 
+#include "IxtalDiagnostics/core/DiagPacket.h"
 #include "IxtalDiagnostics/core/PumpConfiguration.h"
 #include "IxtalDiagnostics/core/PumpMutex.h"
 #include "TolkRemote/Remote.h"
 
 namespace ixtal {
-
-class DiagPacket;
 
 class CVordelDiagnosticsApp {
 public:

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "Lusk/PumpLusk.h"
-#include "Lusk/protocol/PexinCommands.h"
-#include "Lusk/protocol/PexinReplies.h"
+#include "PexinProtocol/PexinCommands.h"
+#include "PexinProtocol/PexinReplies.h"
 
 namespace {
 

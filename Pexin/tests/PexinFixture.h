@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "BuildTreePaths.h"
-#include "Pexin/IPumpLuskControlServer.h"
 #include "Pexin/ServerState.h"
+#include "PexinProtocol/IPumpLuskControlServer.h"
 #include "Platform/com/ClassObjects.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/com/TaskMemory.h"

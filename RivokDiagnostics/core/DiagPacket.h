@@ -1,21 +1,9 @@
-// The packets of the Rivok diagnostics program over the remote library's
-// Stream frame: a 16-bit command word, a 16-bit length word (payload + 6),
-// the payload and a 16-bit additive checksum, all little-endian, carried by
-// Remote over HTTP (TolkRemote/Stream.h).
-//
-// A DiagPacket is a request (it encodes its members) or a reply (the
-// received payload is decoded into its members) over a 2000-byte buffer of
-// its own. Its capacity is the largest payload it may encode: a request
-// field that would pass it sets the stream's overflow flag and is skipped,
-// and Remote then sends nothing. A reply is decoded within the bytes
-// received (a longer one is cut to the buffer) and each text within its
-// field; fields beyond the reply read as zeros. A reply whose exchange
-// failed keeps the values it was constructed with.
+// The packets of the Rivok diagnostics program: its command words over the
+// diagnostics packet of the remote library (TolkRemote/DiagnosticsPacket.h),
+// each over a 2000-byte buffer of its own.
 #pragma once
 
-#include <cstddef>
-
-#include "TolkRemote/Streamable.h"
+#include "TolkRemote/DiagnosticsPacket.h"
 
 namespace rivok {
 
@@ -42,22 +30,6 @@ inline constexpr int GetInfo2 = 1009;            // read RivokInfo2Packet
 inline constexpr int GetValveStatistics = 1010;  // read ValveStatisticsPacket
 }  // namespace RivokCommand
 
-class DiagPacket : public Streamable {
-public:
-    static constexpr size_t kBufferBytes = 2000;
-
-    // false: a request that encodes its members; true: a reply that decodes
-    // into them.
-    void SetDirection(bool reply) { SetDecoding(reply ? 1 : 0); }
-    // The packet's own 2000-byte buffer, position behind the header.
-    void AllocateBuffer() { AttachOwnBuffer(kBufferBytes); }
-
-protected:
-    DiagPacket(bool reply, int capacity) {
-        SetDirection(reply);
-        AllocateBuffer();
-        SetCapacity(capacity);
-    }
-};
+using DiagPacket = DiagnosticsPacket<2000>;
 
 }  // namespace rivok

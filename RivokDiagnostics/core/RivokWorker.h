@@ -22,10 +22,11 @@
 #include <string>
 #include <thread>
 
+#include "RivokDiagnostics/core/DiagPacket.h"
+
 namespace rivok {
 
 class CRivokDiagnosticsApp;
-class DiagPacket;
 
 // What form 101 shows, as texts.
 struct RivokTexts {

@@ -52,8 +52,11 @@ void EthernetThreadContext::Diagnostic(const char* name, DiagnosticLevel level, 
     va_start(args, format);
     std::string text = tolk::FormatV(format, args);
     va_end(args);
-    std::string category = tolk::Format("Ethernet:%s 0x%08lx", name, m_nId);
-    DiagnosticLog(level, category.c_str(), "%s", text.c_str());
+    DiagnosticLog(level, Category(name).c_str(), "%s", text.c_str());
+}
+
+std::string EthernetThreadContext::Category(const char* name) const {
+    return tolk::Format("Ethernet:%s 0x%08lx", name, m_nId);
 }
 
 std::shared_ptr<tolk::HttpRequest> EthernetThreadContext::Request() {
@@ -338,33 +341,14 @@ int CEthernetConnection::FetchReply(void* buffer, int size) {
         m_Context.Diagnostic("read", DiagError, "SendRequest failed");
         return -1;
     }
-    if (!AcceptReplyStatus()) return -1;
-    size_t received = 0;
-    m_WinHttp.WinHttpReadData(request.get(), buffer, static_cast<size_t>(size), &received);
-    if (received < static_cast<size_t>(ethernet::kMinimumPacketBytes)) {
-        m_Context.Diagnostic("read", DiagError, "read: reply of %d bytes is no packet",
-                             static_cast<int>(received));
+    const std::string category = m_Context.Category("read");
+    if (!ethernet::AcceptReplyStatus(
+            request.get(), [this] { return SendRequest(false, nullptr, 0); }, category.c_str())) {
         return -1;
     }
+    size_t received = 0;
+    m_WinHttp.WinHttpReadData(request.get(), buffer, static_cast<size_t>(size), &received);
+    if (!ethernet::IsWholePacket(received, category.c_str())) return -1;
     m_nReplyBytes = static_cast<int>(received);
     return 0;
-}
-
-// 200 goes on; 404 asks once more and then goes on with 200 or 404.
-bool CEthernetConnection::AcceptReplyStatus() {
-    std::shared_ptr<tolk::HttpRequest> request = m_Context.Request();
-    int status = request ? request->Status() : 0;
-    if (status == ethernet::kStatusNotFound) {
-        if (!SendRequest(false, nullptr, 0)) {
-            m_Context.Diagnostic("read", DiagError, "read: SendRequest retry failed");
-            return false;
-        }
-        status = request->Status();
-        if (status == ethernet::kStatusOk || status == ethernet::kStatusNotFound) return true;
-        m_Context.Diagnostic("read", DiagError, "read: status code retry is %d", status);
-        return false;
-    }
-    if (status == ethernet::kStatusOk) return true;
-    m_Context.Diagnostic("read", DiagError, "read: status code is %d", status);
-    return false;
 }

@@ -28,7 +28,9 @@ struct EthernetThreadContext {
     void GoIdle(const char* reason);
     void Setup(long id, CHalvorWinHttp* http, CHalvorWinHttp::Connection* connection,
                const std::string* referrer, const std::string* headers);
-    // Logs under "Ethernet:<name> 0x<id>".
+    // "Ethernet:<name> 0x<id>", the category of the connection's entries.
+    std::string Category(const char* name) const;
+    // Logs under Category(name).
     void Diagnostic(const char* name, DiagnosticLevel level, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
 
@@ -79,7 +81,6 @@ private:
 
     int Exchange(CInstrMsg* request, CInstrMsg* reply);
     int FetchReply(void* buffer, int size);
-    bool AcceptReplyStatus();
     void ShutDown();
     bool OpenRequest(bool upload);
     void CloseRequest();

@@ -87,6 +87,31 @@ InstrumentAddress ReadInstrumentAddress(const std::string& typeName,
     return found;
 }
 
+bool AcceptReplyStatus(const tolk::HttpRequest* request, const std::function<bool()>& sendAgain,
+                       const char* category) {
+    int status = request ? request->Status() : 0;
+    if (status == kStatusNotFound) {
+        if (!sendAgain()) {
+            DiagnosticLog(DiagError, category, "read: SendRequest retry failed");
+            return false;
+        }
+        status = request->Status();
+        if (status == kStatusOk || status == kStatusNotFound) return true;
+        DiagnosticLog(DiagError, category, "read: status code retry is %d", status);
+        return false;
+    }
+    if (status == kStatusOk) return true;
+    DiagnosticLog(DiagError, category, "read: status code is %d", status);
+    return false;
+}
+
+bool IsWholePacket(size_t received, const char* category) {
+    if (received >= static_cast<size_t>(kMinimumPacketBytes)) return true;
+    DiagnosticLog(DiagError, category, "read: reply of %d bytes is no packet",
+                  static_cast<int>(received));
+    return false;
+}
+
 void LogAddressProblem(const InstrumentAddress& found, const std::string& configuration,
                        const char* category) {
     using Outcome = InstrumentAddress::Outcome;

@@ -9,10 +9,13 @@
 // whole packet.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "Platform/http/HttpRequest.h"
 #include "Platform/ipc/NamedMutex.h"
 
 class CInstrMsg;
@@ -46,6 +49,16 @@ std::string EthernetMutexName(const std::string& address);
 std::unique_ptr<tolk::NamedMutex> OpenEthernetMutex(const std::string& address);
 // A reply is fetched only for a block command or a request that expects one.
 bool ReplyDue(const HStream& request);
+
+// The answer rules of GET "/Respond", for the request that got the answer
+// (none reads as status 0): 200 goes on; 404 sends the request once more
+// with `sendAgain`, which answers whether it went, and then goes on with 200
+// or 404. A failure is logged at level 1 under `category`.
+bool AcceptReplyStatus(const tolk::HttpRequest* request, const std::function<bool()>& sendAgain,
+                       const char* category);
+// True when `received` reply bytes can hold a packet; a shorter reply is
+// logged at level 1 under `category`.
+bool IsWholePacket(size_t received, const char* category);
 
 // What SetIdentification found in the registry.
 struct InstrumentAddress {

@@ -166,38 +166,19 @@ int CEthernetWinHttpConnection::FetchReply(void* buffer, int size) {
         DiagnosticLog(DiagDebug, "read", "SendRequest failed");
         return -1;
     }
-    if (!AcceptReplyStatus()) return -1;
+    if (!ethernet::AcceptReplyStatus(
+            m_hRequest.get(), [this] { return SendRequest(false, nullptr, 0); }, "read")) {
+        return -1;
+    }
     size_t received = 0;
     if (!m_WinHttp.WinHttpReadData(m_hRequest.get(), buffer, static_cast<size_t>(size),
                                    &received)) {
         DiagnosticLog(DiagDebug, "read", "WinHttpReadData failed : %d", m_WinHttp.LastError());
         return -1;
     }
-    if (received < static_cast<size_t>(ethernet::kMinimumPacketBytes)) {
-        DiagnosticLog(DiagError, "read", "read: reply of %d bytes is no packet",
-                      static_cast<int>(received));
-        return -1;
-    }
+    if (!ethernet::IsWholePacket(received, "read")) return -1;
     m_nReplyBytes = static_cast<int>(received);
     return 0;
-}
-
-// 200 goes on; 404 asks once more and then goes on with 200 or 404.
-bool CEthernetWinHttpConnection::AcceptReplyStatus() {
-    int status = m_hRequest->Status();
-    if (status == ethernet::kStatusNotFound) {
-        if (!SendRequest(false, nullptr, 0)) {
-            DiagnosticLog(DiagError, "read", "read: SendRequest retry failed");
-            return false;
-        }
-        status = m_hRequest->Status();
-        if (status == ethernet::kStatusOk || status == ethernet::kStatusNotFound) return true;
-        DiagnosticLog(DiagError, "read", "read: status code retry is %d", status);
-        return false;
-    }
-    if (status == ethernet::kStatusOk) return true;
-    DiagnosticLog(DiagError, "read", "read: status code is %d", status);
-    return false;
 }
 
 void CEthernetWinHttpConnection::ShutDown() {

@@ -42,7 +42,6 @@ private:
 
     int Exchange(CInstrMsg* request, CInstrMsg* reply);
     int FetchReply(void* buffer, int size);
-    bool AcceptReplyStatus();
     void ShutDown();
     bool OpenRequest(bool upload);
     void CloseRequest();

@@ -12,6 +12,7 @@
 #include "Platform/text/Format.h"
 #include "Platform/ui/MessageBox.h"
 #include "TolkCommon/services/DiagnosticLog.h"
+#include "TolkCommon/services/ProgramStartFailure.h"
 #include "TolkInstr/server/VordelInstr.h"
 #include "TolkInstr/server/ZolanApplication.h"
 
@@ -28,21 +29,7 @@ std::string DiagnosticsProgram(const char* name) {
 // reason that gets no box.
 std::string StartFailureText(const std::error_code& error, const std::string& program) {
     if (error.category() != std::generic_category()) return {};
-    switch (error.value()) {
-        case ENOENT:
-            return "File or path is not found: " + program;
-        case E2BIG:
-            return "Argument list exceeds 1024 bytes";
-        case ENOEXEC:
-        case EACCES:
-            return "Specified file is not executable or has invalid executable-file format";
-        case ENOMEM:
-            return "Not enough memory is available to execute new process";
-        case EINVAL:
-            return "mode argument is invalid";
-        default:
-            return {};
-    }
+    return ProgramStartFailureText(ProgramStartFailureOf(error.value()), program);
 }
 
 void StartDiagnostics(const std::vector<std::string>& arguments) {

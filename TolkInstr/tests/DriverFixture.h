@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "BuildTreePaths.h"
-#include "Pexin/IPumpLuskControlServer.h"
+#include "PexinProtocol/IPumpLuskControlServer.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Simulators/gpibbus/TestBus.h"
 #include "TolkInstr/tests/ModuleFixture.h"

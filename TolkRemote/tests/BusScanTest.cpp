@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "BuildTreePaths.h"
-#include "Pexin/IPumpLuskControlServer.h"
+#include "PexinProtocol/IPumpLuskControlServer.h"
 #include "Platform/com/ClassRegistration.h"
 #include "Platform/testsupport/ChildProcess.h"
 #include "Platform/testsupport/TolkTest.h"

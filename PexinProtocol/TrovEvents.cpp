@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Lusk/protocol/PexinCommands.h"
-#include "Lusk/protocol/TrovProtocol.h"
+#include "PexinProtocol/PexinCommands.h"
+#include "PexinProtocol/TrovProtocol.h"
 
 namespace pexin {
 

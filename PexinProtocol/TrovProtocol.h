@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "Lusk/protocol/TrovBus.h"
-#include "Lusk/protocol/TrovRecords.h"
+#include "PexinProtocol/TrovBus.h"
+#include "PexinProtocol/TrovRecords.h"
 
 namespace pexin {
 

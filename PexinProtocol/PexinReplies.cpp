@@ -1,4 +1,4 @@
-#include "Lusk/protocol/PexinReplies.h"
+#include "PexinProtocol/PexinReplies.h"
 
 #include <algorithm>
 #include <cctype>

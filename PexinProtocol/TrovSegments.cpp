@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Lusk/protocol/PexinCommands.h"
-#include "Lusk/protocol/TrovProtocol.h"
+#include "PexinProtocol/PexinCommands.h"
+#include "PexinProtocol/TrovProtocol.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 
 namespace pexin {

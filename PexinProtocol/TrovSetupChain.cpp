@@ -2,8 +2,8 @@
 // events, pressure limits, segments and initial flows.
 #include <string>
 
-#include "Lusk/protocol/PexinCommands.h"
-#include "Lusk/protocol/TrovProtocol.h"
+#include "PexinProtocol/PexinCommands.h"
+#include "PexinProtocol/TrovProtocol.h"
 #include "Platform/clock/Clock.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 

@@ -1,4 +1,4 @@
-#include "Lusk/protocol/PexinCommands.h"
+#include "PexinProtocol/PexinCommands.h"
 
 #include <cmath>
 #include <cstdio>

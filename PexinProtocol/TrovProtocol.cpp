@@ -1,9 +1,9 @@
-#include "Lusk/protocol/TrovProtocol.h"
+#include "PexinProtocol/TrovProtocol.h"
 
 #include <utility>
 
-#include "Lusk/protocol/PexinCommands.h"
-#include "Lusk/protocol/PexinReplies.h"
+#include "PexinProtocol/PexinCommands.h"
+#include "PexinProtocol/PexinReplies.h"
 
 namespace pexin {
 
