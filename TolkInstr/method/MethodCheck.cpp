@@ -2,9 +2,13 @@
 
 #include <charconv>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "Platform/files/Files.h"
+#include "Platform/process/ProcessState.h"
 #include "Platform/text/Format.h"
 #include "Platform/xml/XmlDom.h"
 #include "TolkInstr/method/MethodSchema.h"
@@ -132,11 +136,46 @@ std::string CompositionProblem(const std::vector<GradientRow>& rows) {
     return {};
 }
 
+// The schema compiled from the text last read from its file, kept while
+// the file holds the same text.
+struct CompiledSchema {
+    std::string text;
+    std::shared_ptr<const MethodSchema> schema;
+};
+std::mutex g_compiledLock;
+std::map<std::string, CompiledSchema> g_compiled;
+const tolk::ProcessStateReset g_forgetCompiled([] {
+    std::lock_guard lock(g_compiledLock);
+    g_compiled.clear();
+});
+
+// The schema of the file `path`; null, with `error`, when it does not load.
+std::shared_ptr<const MethodSchema> SchemaOf(const std::string& path, std::string* error) {
+    std::string text;
+    if (!tolk::ReadWholeFile(path, text)) {
+        *error = "cannot read the schema '" + path + "'";
+        return nullptr;
+    }
+    std::lock_guard lock(g_compiledLock);
+    CompiledSchema& compiled = g_compiled[path];
+    if (compiled.schema && compiled.text == text) return compiled.schema;
+    auto schema = std::make_shared<MethodSchema>();
+    if (!schema->Load(text, path)) {
+        *error = schema->Error();
+        g_compiled.erase(path);
+        return nullptr;
+    }
+    compiled = {std::move(text), schema};
+    return schema;
+}
+
 }  // namespace
 
 std::string FindMethodProblem(std::u16string_view method, const std::string& schemaPath) {
-    MethodSchema schema;
-    if (!schema.Load(schemaPath)) return "The method schema cannot be read: " + schema.Error();
+    std::string why;
+    const std::shared_ptr<const MethodSchema> compiled = SchemaOf(schemaPath, &why);
+    if (!compiled) return "The method schema cannot be read: " + why;
+    const MethodSchema& schema = *compiled;
     tolk::XmlDocument document = tolk::XmlDocument::Create();
     if (!document.LoadXml(method)) {
         const tolk::XmlParseError& error = document.ParseError();

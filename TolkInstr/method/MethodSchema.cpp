@@ -3,7 +3,6 @@
 #include <charconv>
 #include <climits>
 
-#include "Platform/files/Files.h"
 #include "Platform/text/Utf.h"
 
 namespace {
@@ -65,12 +64,7 @@ std::string OnOneLine(const std::string& text) {
 
 }  // namespace
 
-bool MethodSchema::Load(const std::string& path) {
-    std::string text;
-    if (!tolk::ReadWholeFile(path, text)) {
-        m_error = "cannot read the schema '" + path + "'";
-        return false;
-    }
+bool MethodSchema::Load(std::string text, const std::string& path) {
     tolk::XmlDocument schema = tolk::XmlDocument::Create();
     if (!schema.LoadFileBytes(text, path)) {
         m_error = path + ", line " + std::to_string(schema.ParseError().line) + ": " +
@@ -104,6 +98,7 @@ bool MethodSchema::Load(const std::string& path) {
         return false;
     }
     text.insert(end, values);
+    m_complexTypes.clear();  // they hold the schema's document
     if (!m_validator.LoadText(text, path)) {
         m_error = m_validator.Error();
         return false;

@@ -29,9 +29,9 @@ public:
         std::map<std::string, Declaration> children;
     };
 
-    // Reads and compiles the schema file; false, with `Error`, when it does
-    // not load.
-    bool Load(const std::string& path);
+    // Compiles the schema text of the file `path`; false, with `Error`, when
+    // it does not load.
+    bool Load(std::string text, const std::string& path);
     const std::string& Error() const { return m_error; }
 
     // The declaration of a document's root element; null when the schema
