@@ -147,13 +147,15 @@ const bool g_statusPollCycleRegistered = [] {
     return true;
 }();
 
-void GetStatusDuringALostBusPoll(benchmark::State& state) {
+void GetStatusDuringAHungBusPoll(benchmark::State& state) {
     bench::BenchHome home;
     tolk::mainjob::MainJobSystem system;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
         CComPtr<IInstrument> pumpSystem = PolledPumpSystem();
-        system.StopBus();
+        // A hung bus: the poll waits in its first exchange until the bus
+        // answers again.
+        system.PauseBus();
 
         // The status thread's poll, as the local server makes it.
         std::atomic<bool> polling{true};
@@ -173,6 +175,7 @@ void GetStatusDuringALostBusPoll(benchmark::State& state) {
             benchmark::DoNotOptimize(answered);
         }
         if (!polling) state.SkipWithError("the poll ended before the calls");
+        system.ResumeBus();
         poller.join();
         state.counters["poll_seconds"] =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - pollStart).count();
@@ -180,6 +183,6 @@ void GetStatusDuringALostBusPoll(benchmark::State& state) {
     }
     CoUninitialize();
 }
-BENCHMARK(GetStatusDuringALostBusPoll)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(GetStatusDuringAHungBusPoll)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 }  // namespace
