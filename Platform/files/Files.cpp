@@ -90,13 +90,19 @@ std::string TooLarge(size_t maxBytes) {
 
 // Why `status` is no regular file of at most `maxBytes`; empty when it is one.
 std::string Unreadable(const struct stat& status, size_t maxBytes) {
-    if (S_ISDIR(status.st_mode)) return "it is a folder";
-    if (!S_ISREG(status.st_mode)) return "it is not a regular file";
+    if (std::string why = NotRegularFileReason(status.st_mode); !why.empty()) return why;
     if (static_cast<unsigned long long>(status.st_size) > maxBytes) return TooLarge(maxBytes);
     return {};
 }
 
 }  // namespace
+
+std::string NotRegularFileReason(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return "it is a folder";
+    if (S_ISFIFO(mode)) return "it is a pipe";
+    return "it is not a regular file";
+}
 
 bool ReplaceFile(const std::string& path, const std::string& bytes, const std::string& tag) {
     const std::filesystem::path file = LinkedFile(path);

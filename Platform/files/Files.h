@@ -2,6 +2,8 @@
 // close-on-exec), and reading a whole file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 
@@ -39,11 +41,14 @@ inline constexpr size_t kMaxWholeFileBytes = size_t{64} << 20;
 
 // The bytes of a regular file of at most `maxBytes`; false (bytes empty) for
 // anything else (a folder, a device, a pipe, a larger file) or when it cannot
-// be read, with the reason in *why when given ("it is a folder", "it is not
-// a regular file", "it is larger than N bytes", or the system's error text).
+// be read, with the reason in *why when given (NotRegularFileReason's, "it
+// is larger than N bytes", or the system's error text).
 // Opening never blocks (a FIFO is refused, not waited on).
 bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& bytes,
                      std::string* why = nullptr);
+// Why a file of type `mode` (st_mode) is no regular file: "it is a folder",
+// "it is a pipe" or "it is not a regular file"; empty for a regular file.
+std::string NotRegularFileReason(mode_t mode);
 // ReadRegularFile with the bound kMaxWholeFileBytes.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* why = nullptr);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Platform/files/Files.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 
 namespace {
@@ -14,10 +15,7 @@ std::string WhyNotUsable(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0)
         return errno == ENOENT ? std::string() : std::string(std::strerror(errno));
-    if (S_ISREG(status.st_mode)) return {};
-    if (S_ISDIR(status.st_mode)) return "it is a folder";
-    if (S_ISFIFO(status.st_mode)) return "it is a pipe";
-    return "it is not a regular file";
+    return tolk::NotRegularFileReason(status.st_mode);
 }
 
 }  // namespace
