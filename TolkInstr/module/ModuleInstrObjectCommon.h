@@ -14,6 +14,7 @@
 // its adapters inside its module-list mutex.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -128,7 +129,9 @@ public:
     // The module's pending alarms were read in its current error episode:
     // they are not read again before the episode ends.
     bool alarmsCollected = false;
-    bool online = false;
+    // Written by whoever holds the module (the status walk, Identify), and
+    // read by a Stop that goes beside the walk before it tries the module.
+    std::atomic<bool> online = false;
     CModuleSystem* system;
     std::string moduleName;
     bool statusRead = false;
