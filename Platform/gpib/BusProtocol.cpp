@@ -61,14 +61,23 @@ bool ValidSecondary(int secondary) {
 
 }  // namespace
 
+// The fixed fields of a body: a request's op, addresses, end mark and
+// count, and a reply's outcome, end mark and delay; then each counted field.
+constexpr size_t kRequestFixedBytes = 4 + 4;
+constexpr size_t kReplyFixedBytes = 2 + 4;
+constexpr size_t kCountBytes = 4;
+
 std::string EncodeRequest(const Request& request) {
     std::string out;
+    out.reserve(kRequestFixedBytes + 2 * kCountBytes + request.addresses.size() +
+                request.data.size());
     out.push_back(static_cast<char>(request.op));
     out.push_back(static_cast<char>(request.primary));
     out.push_back(static_cast<char>(static_cast<int8_t>(request.secondary)));
     out.push_back(request.end ? 1 : 0);
     PutU32(out, request.count);
-    PutCounted(out, std::string(request.addresses.begin(), request.addresses.end()));
+    PutCounted(out, std::string_view(reinterpret_cast<const char*>(request.addresses.data()),
+                                     request.addresses.size()));
     PutCounted(out, request.data);
     return out;
 }
@@ -99,6 +108,7 @@ std::optional<Request> DecodeRequest(std::string_view body) {
 
 std::string EncodeReply(const Reply& reply) {
     std::string out;
+    out.reserve(kReplyFixedBytes + kCountBytes + reply.data.size());
     out.push_back(static_cast<char>(reply.outcome));
     out.push_back(reply.end ? 1 : 0);
     PutU32(out, reply.delayMs);
@@ -120,8 +130,10 @@ std::optional<Reply> DecodeReply(std::string_view body) {
 
 std::string Frame(const std::string& body) {
     std::string out;
+    out.reserve(kCountBytes + body.size());
     PutU32(out, static_cast<uint32_t>(body.size()));
-    return out + body;
+    out.append(body);
+    return out;
 }
 
 uint32_t FrameLength(const char header[4]) {

@@ -82,12 +82,34 @@ bool IsLowSurrogate(char16_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+// The end of the run of ASCII units that starts at text[pos].
+template <class Unit>
+size_t AsciiRunEnd(std::basic_string_view<Unit> text, size_t pos) {
+    while (pos < text.size() && static_cast<uint32_t>(text[pos]) < 0x80) ++pos;
+    return pos;
+}
+
+// Appends text[from, to), ASCII units all, each as the one unit it is in the
+// other form.
+template <class Out, class Unit>
+void AppendAscii(Out& out, std::basic_string_view<Unit> text, size_t from, size_t to) {
+    const size_t at = out.size();
+    out.resize(at + (to - from));
+    for (size_t i = from; i < to; ++i)
+        out[at + (i - from)] = static_cast<typename Out::value_type>(text[i]);
+}
+
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    for (size_t pos = 0; pos < text.size();) AppendUtf16(out, DecodeUtf8(text, pos));
+    for (size_t pos = 0; pos < text.size();) {
+        const size_t asciiEnd = AsciiRunEnd(text, pos);
+        AppendAscii(out, text, pos, asciiEnd);
+        pos = asciiEnd;
+        if (pos < text.size()) AppendUtf16(out, DecodeUtf8(text, pos));
+    }
     return out;
 }
 
@@ -99,6 +121,10 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t pos = 0; pos < text.size(); ++pos) {
+        const size_t asciiEnd = AsciiRunEnd(text, pos);
+        AppendAscii(out, text, pos, asciiEnd);
+        pos = asciiEnd;
+        if (pos == text.size()) break;
         char16_t unit = text[pos];
         char32_t cp = unit;
         if (IsHighSurrogate(unit) && pos + 1 < text.size() && IsLowSurrogate(text[pos + 1])) {

@@ -19,7 +19,7 @@ void ScriptedDevice::Inject(Fault fault, int times, std::chrono::milliseconds de
 
 std::vector<ScriptedDevice::Message> ScriptedDevice::Received() const {
     std::lock_guard guard(m_lock);
-    return m_received;
+    return {m_received.begin(), m_received.end()};
 }
 
 int ScriptedDevice::Triggers() const {
@@ -63,6 +63,7 @@ std::optional<std::string> ScriptedDevice::AnswerTo(int secondary, const std::st
 bool ScriptedDevice::Receive(int secondary, std::string_view bytes, bool end) {
     std::lock_guard guard(m_lock);
     if (TakeFault(true)) return false;
+    if (m_received.size() == kMessagesKept) m_received.pop_front();
     m_received.push_back({secondary, std::string(bytes), end});
     m_partial += bytes;
     m_answer.reset();

@@ -44,7 +44,9 @@ public:
     // waits `delay`.
     void Inject(Fault fault, int times = 1, std::chrono::milliseconds delay = {});
 
-    // Everything written to the device, one entry per write.
+    // What was written to the device, one entry per write: the last
+    // kMessagesKept writes, so that a bus that serves for days holds no more.
+    static constexpr size_t kMessagesKept = 10000;
     std::vector<Message> Received() const;
     int Triggers() const;
     int Clears() const;
@@ -79,7 +81,7 @@ private:
     std::deque<Injected> m_faults;
     std::string m_partial;                // message bytes before END
     std::optional<std::string> m_answer;  // what the device will say next
-    std::vector<Message> m_received;
+    std::deque<Message> m_received;       // the oldest first
     int m_triggers = 0;
     int m_clears = 0;
     int m_interfaceClears = 0;

@@ -221,12 +221,12 @@ bool LoggingEnabledForModel(const std::string& model) {
            0;
 }
 
-// What every call needs from the registry: LogEnable of the model and the
-// log files of the root folder. Kept in memory and read again only when the
-// registry store has taken another version of the file since (or the model
-// changed); a LogEnable written back when missing changes the file, so the
-// next call reads once more. The store's look at the file is the one of the
-// calling thread's RegistryReadTogether, when one is open: the calls of one
+// What every entry that the level lets through needs from the registry:
+// LogEnable of the model and the log files of the root folder. Kept in
+// memory and read again only when the registry store has taken another
+// version of the file since (or the model changed); a LogEnable written back
+// when missing changes the file, so the next such entry reads once more. The store's look at the
+// file is the one of the calling thread's RegistryReadTogether, when one is open: the calls of one
 // such stretch look at the file once between them.
 class EveryCallSettings {
 public:
@@ -349,9 +349,11 @@ void DiagnosticLog(DiagnosticLevel level, const char* category, const char* form
         writable = PrepareSettings(*LogData::m_pLogData, files, logLevel);
     }
     if (!writable) return;
+    // An entry above the shared level is written under no LogEnable: only
+    // an entry that the level lets through looks at the registry.
+    if ((logLevel == DiagOff && level != DiagServiceAlarm) || level > logLevel) return;
     const auto everyCall = KeptEveryCallSettings().Current();
     if (!everyCall->enabled) return;
-    if ((logLevel == DiagOff && level != DiagServiceAlarm) || level > logLevel) return;
     // The log folder as the root folder now gives it; the line writer makes
     // the folder when it is missing.
     if (!files) files = everyCall->files;

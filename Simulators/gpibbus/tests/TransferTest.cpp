@@ -31,6 +31,16 @@ TEST_F(GpibBusTest, WriteCarriesEndAndReadStopsAtEnd) {
     EXPECT_EQ(ibsta() & (ERR | END | CMPL), END | CMPL);
 }
 
+TEST(ScriptedDeviceTest, KeepsTheLastWritesOnly) {
+    ScriptedDevice device;
+    for (size_t i = 0; i <= ScriptedDevice::kMessagesKept; ++i)
+        device.Receive(kNoSecondary, std::to_string(i), true);
+    const auto received = device.Received();
+    ASSERT_EQ(received.size(), ScriptedDevice::kMessagesKept);
+    EXPECT_EQ(received.front().bytes, "1");
+    EXPECT_EQ(received.back().bytes, std::to_string(ScriptedDevice::kMessagesKept));
+}
+
 TEST_F(GpibBusTest, ShortReadLeavesTheRestForTheNextRead) {
     m_device->On("Q", "HELLOWORLD");
     int ud = OpenDevice();
