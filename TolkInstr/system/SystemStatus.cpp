@@ -121,11 +121,15 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
 
 void CZolanSystem::SkipUnreachable(CModuleInstrObjectCommon& adapter, int& state, bool& hasErrors) {
     // Another read would wait for the bus as long as the one that found it
-    // gone: the module counts as unreadable at once.
+    // gone: the module counts as unreadable at once, and is left as a failed
+    // read leaves a bus module: offline (the flow stop does not wait for it
+    // either), to be bound again at its next read.
     DiagnosticLog(DiagDebug, "DEBUG", "%s not read: the bus was not reached in this poll",
                   adapter.m_strConfigName.c_str());
     state = INSTR_UNKNOWN;
     hasErrors = false;
+    adapter.online = false;
+    adapter.statusRead = false;
     const std::string where = adapter.Where();
     adapter.readFailure =
         where.empty() ? std::string() : where + ": " + CModuleInstrObjectCommon::kNoBusCause;

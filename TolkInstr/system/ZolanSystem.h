@@ -206,7 +206,8 @@ private:
     // failed.
     bool CollectAlarms(CModuleInstrObjectCommon& adapter);
     // A bus module not read in a poll whose walk found the bus gone: it
-    // answers as an unreadable one, its read failure naming the lost bus.
+    // answers as an unreadable one and goes offline, its read failure naming
+    // the lost bus.
     static void SkipUnreachable(CModuleInstrObjectCommon& adapter, int& state, bool& hasErrors);
     // What the poll-stall watch is to know of the modules as a walk starts.
     std::vector<PollStall::Module> StallView() const;

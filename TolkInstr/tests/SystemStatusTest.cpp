@@ -109,6 +109,9 @@ TEST_F(SystemStatusTest, AfterAReadThatFoundNoBusTheOtherBusModulesOfThePollAreN
     EXPECT_EQ(m_fakes[2]->statusReads, 0);
     EXPECT_EQ(m_fakes[3]->statusReads, 0);
     EXPECT_EQ(m_fakes[0]->statusReads, 3) << "not on the bus";
+    EXPECT_FALSE(m_fakes[3]->online) << "the flow stop does not wait for it";
+    EXPECT_TRUE(Calls("slot3:SetPump(0)").empty());
+    EXPECT_EQ(FlowStops(), 1u);
     EXPECT_EQ(EntryTexts(*system),
               (Journal{"Failed to read module status (slot1)",
                        "Failed to read module status (slot2)", "slot2 at bus address 8: no bus",
