@@ -52,7 +52,8 @@ constexpr CommandShape kCommands[] = {
     {"script", 1, "ttt", "script:MEMBER[,ARG[,ARG]]     a scripting member, called by name"},
     {"run", 1, "tm",
      "run:FILE[,MINUTES]            Identify Vordel_1, SetupMethod, EnableRun, TriggerMethod,\n"
-     "                              status polls until the run ends, Stop (run time 1 min);\n"
+     "                              status polls until the run ends, Stop (run time the\n"
+     "                              method's own, as EnableRun takes 0 minutes);\n"
      "                              a method the system did not take ends it with exit 1;\n"
      "                              Ctrl-C stops the run, then ends the program (exit 130)"},
     {"await", 1, "as",

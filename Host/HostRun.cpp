@@ -7,6 +7,7 @@
 
 #include "Host/HostInterrupt.h"
 #include "Host/HostSession.h"
+#include "Host/MethodRunTime.h"
 #include "Platform/clock/Clock.h"
 #include "Platform/com/CComVariant.h"
 #include "Platform/text/Format.h"
@@ -101,7 +102,8 @@ Outcome HostSession::CheckMethodTaken() {
 // TriggerMethod, then a status poll every second (the detail printed when it
 // changed, the error entries fetched while the error flag is set) until the
 // run has left RUNNING, has not started in time, or outlived its run time by
-// far; then Stop, the error entries and the printed method. A method that
+// far; then Stop, the error entries and the printed method. The run time is
+// `minutes`, or with 0 the method's own, which EnableRun then takes. A method that
 // was not set up (its file unread, SetupMethod failing, or the status after
 // it reporting errors) ends the run there, before EnableRun, with the
 // reason; a run that leaves RUNNING well before its run time is over fails.
@@ -110,7 +112,8 @@ Outcome HostSession::CheckMethodTaken() {
 Outcome HostSession::Run(const std::string& path, float minutes) {
     const RunUnderWay underWay;
     Outcome outcome = Identify(kServedConfiguration, 0);
-    if (SetupMethod(path) != Outcome::Done) {
+    std::string method;
+    if (SetupMethod(path, &method) != Outcome::Done) {
         std::fprintf(m_err, "tolk-host: the method was not set up: the run is not started\n");
         return Outcome::Failed;
     }
@@ -123,8 +126,9 @@ Outcome HostSession::Run(const std::string& path, float minutes) {
 
     Clock& clock = GetClock();
     const auto triggered = clock.Now();
-    const auto runTime = std::chrono::duration_cast<Clock::Duration>(
-        std::chrono::duration<float, std::ratio<60>>(minutes));
+    const auto runTime =
+        std::chrono::duration_cast<Clock::Duration>(std::chrono::duration<float, std::ratio<60>>(
+            minutes > 0 ? minutes : MethodRunTime(method)));
     bool started = false;
     std::string detail;
     for (;;) {

@@ -112,7 +112,7 @@ Outcome HostSession::Execute(const HostCommand& command) {
     }
     if (name == "GetFunctions") return GetFunctions();
     if (name == "GetChannels") return GetChannels(args[0]);
-    if (name == "run") return Run(args[0], NumberArg(command, 1, 1.0f));
+    if (name == "run") return Run(args[0], NumberArg(command, 1, 0.0f));
     if (name == "await") return Await(*ParseState(args[0]), NumberArg(command, 1, 60.0f));
     return Outcome::BadArgument;
 }
@@ -124,9 +124,10 @@ Outcome HostSession::Identify(const std::string& name, LONG options) {
     return Report("Identify", hr) ? Outcome::Done : Outcome::Failed;
 }
 
-Outcome HostSession::SetupMethod(const std::string& path) {
+Outcome HostSession::SetupMethod(const std::string& path, std::string* sent) {
     CComBSTR method;
     if (!ReadText(path, method)) return Outcome::Failed;
+    if (sent) *sent = BstrToUtf8(method);
     return Report("SetupMethod", m_instrument->SetupMethod(method, true, false, 0))
                ? Outcome::Done
                : Outcome::Failed;

@@ -39,7 +39,8 @@ public:
 
 private:
     Outcome Identify(const std::string& name, LONG options);
-    Outcome SetupMethod(const std::string& path);
+    // The method text sent is also put into *sent when given.
+    Outcome SetupMethod(const std::string& path, std::string* sent = nullptr);
     Outcome EnableRun(bool wireTrigger, float minutes);
     Outcome PrintMethod(const std::string& path, LONG printType);
     Outcome GetStatus(_InstrStatus* state, bool* hasErrors);
@@ -53,6 +54,7 @@ private:
     Outcome GetFunctions();
     Outcome GetChannels(const std::string& path);
     Outcome Script(const HostCommand& command);
+    // `minutes` 0: the run time is the method's own, as EnableRun takes it.
     Outcome Run(const std::string& path, float minutes);
     Outcome CheckRunTime(Clock::Duration ran, Clock::Duration runTime);
     Outcome Await(_InstrStatus wanted, float seconds);

@@ -91,8 +91,10 @@ public:
     // shows at the first exchange). 0 for every other type.
     int SetAddress(const std::string& address);
     // Stores the number. Bus: the first call opens the device at that primary
-    // address and clears the interface; every call then waits 2000 ms; 0 when
-    // the bus mutex was not obtained. Serial: opens COM port `address` at the
+    // address and clears the interface; every call then waits 2000 ms for
+    // the devices to settle, except a later call while the bus is lost once
+    // another module waited within that loss (BusLoss.h); 0 when the bus
+    // mutex was not obtained. Serial: opens COM port `address` at the
     // baud rate, 8 data bits, no parity, 1 stop bit, handshakes off; 0 (and a
     // message box) when it cannot be opened. 1 otherwise.
     int SetAddress(int address);

@@ -5,6 +5,7 @@
 
 #include "Platform/clock/Clock.h"
 #include "Platform/gpib/Gpib.h"
+#include "TolkCommon/bus/BusLoss.h"
 #include "TolkCommon/bus/BusPort.h"
 #include "TolkCommon/services/DiagnosticLog.h"
 #include "TolkRemote/Remote.h"
@@ -35,7 +36,9 @@ int Remote::OnBus(const std::function<int()>& exchange) {
 
 int Remote::OpenGpib(int primary) {
     if (m_gpibOpened) {
-        tolk::GetClock().SleepMs(kAddressPauseMs);
+        // Bound again: the devices settle, once for all the modules that bind
+        // again while the bus is lost.
+        if (BusLoss::ClaimSettleWait()) tolk::GetClock().SleepMs(kAddressPauseMs);
         return 1;
     }
     return OnBus([&] {

@@ -267,22 +267,47 @@ TEST_F(HostProgramTest, ASignalDuringARunStopsTheRunFirst) {
 }
 
 // A run that leaves RUNNING long before its run time (another session's
-// Stop, say) is no success: the host says how long it ran.
+// Stop, say) is no success: the host says how long it ran of the run time
+// EnableRun took, the one given or, without one, the method's own.
 TEST_F(HostProgramTest, ARunThatEndsEarlyFails) {
-    UseScript("state IDLE\nstate READYTOTRIGGER\nstate RUNNING\nstate IDLE\n");
-    tolk::testing::ChildProcess host(TOLK_HOST_PROGRAM, {"run:" + HomePath("method.xml") + ",1"},
-                                     tolk::testing::ChildOutput::WithErrors);
-    std::vector<std::string> lines;
-    for (std::string line; NextLine(host, line);) lines.push_back(line);
-    EXPECT_EQ(host.Wait(), 1);
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& line) {
-                                return line.rfind("tolk-host: the run ended early: it ran ", 0) ==
-                                           0 &&
-                                       line.find(" s of its 60.0 s") != std::string::npos;
-                            }),
-              1)
-        << ::testing::PrintToString(lines);
+    const struct {
+        const char* name;
+        std::string method;
+        std::string minutes;  // the run command's argument, if any
+        std::string enableRun;
+        const char* runTime;  // as the early end says it; none: nothing to judge by
+    } cases[] = {
+        {"minutes given", "<ZolanMethod><RunTime>0.50</RunTime></ZolanMethod>", ",1",
+         "EnableRun(false, 1)", "60.0"},
+        {"the method's own", "<ZolanMethod><RunTime>2.50</RunTime></ZolanMethod>", "",
+         "EnableRun(false, 0)", "150.0"},
+        {"0 minutes: the method's own", "<ZolanMethod><RunTime>0.75</RunTime></ZolanMethod>", ",0",
+         "EnableRun(false, 0)", "45.0"},
+        {"a method without a run time", "<Method/>", "", "EnableRun(false, 0)", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(HomePath("calls.txt").c_str());
+        UseScript("state IDLE\nstate READYTOTRIGGER\nstate RUNNING\nstate IDLE\n");
+        WriteFile(HomePath("method.xml"), c.method);
+        tolk::testing::ChildProcess host(TOLK_HOST_PROGRAM,
+                                         {"run:" + HomePath("method.xml") + c.minutes},
+                                         tolk::testing::ChildOutput::WithErrors);
+        std::vector<std::string> lines;
+        for (std::string line; NextLine(host, line);) lines.push_back(line);
+        SCOPED_TRACE(::testing::PrintToString(lines));
+        EXPECT_EQ(host.Wait(), c.runTime ? 1 : 0);
+        const std::string said = "tolk-host: the run ended early: it ran ";
+        const auto early = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.rfind(said, 0) == 0;
+        });
+        ASSERT_EQ(early != lines.end(), c.runTime != nullptr);
+        if (c.runTime) {
+            EXPECT_NE(early->find(std::string(" s of its ") + c.runTime + " s"), std::string::npos);
+        }
+        const auto calls = tolk::sim::ReadCallRecord(HomePath("calls.txt"));
+        EXPECT_NE(std::find(calls.begin(), calls.end(), c.enableRun), calls.end());
+    }
 }
 
 // The script program of the common library's tests answers the scripting

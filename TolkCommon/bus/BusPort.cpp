@@ -5,6 +5,7 @@
 #include "Platform/clock/Clock.h"
 #include "Platform/gpib/Gpib.h"
 #include "Platform/ipc/NamedMutex.h"
+#include "TolkCommon/bus/BusLoss.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ BusOutcome BusPort::Exchange(const BusPolicy& policy, const Attempt& attempt, co
         EndPoll();
         throw;
     }
+    BusLoss::NoteExchange(passed);
     if (!passed) EndPoll();
     return passed ? BusOutcome::Passed : BusOutcome::Failed;
 }

@@ -15,6 +15,8 @@
 // exchange: the exchanges of the poll after it fail at once, without waiting
 // for or touching the bus, and the caller reads PollEnded to stop its steps.
 //
+// Every exchange that ran its attempts tells BusLoss whether it passed.
+//
 // Results are values; the port itself throws nothing. An exception from an
 // attempt passes through to the caller, with the bus let go and, in a poll,
 // the poll ended.

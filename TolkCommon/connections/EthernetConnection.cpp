@@ -13,12 +13,12 @@ using ethernet::InstrumentAddress;
 
 namespace {
 
-const TransportRegistration registration(TransportKind::EthernetWinInet,
-                                         [](InstrumentCommands* commands,
-                                            const std::string& configuration) {
-                                             return std::make_unique<CEthernetConnection>(
-                                                 commands, configuration);
-                                         });
+const TransportRegistration kWinInetRegistration(TransportKind::EthernetWinInet,
+                                                 [](InstrumentCommands* commands,
+                                                    const std::string& configuration) {
+                                                     return std::make_unique<CEthernetConnection>(
+                                                         commands, configuration);
+                                                 });
 
 constexpr uint32_t kStepMs = 2000;
 

@@ -13,12 +13,11 @@ using ethernet::InstrumentAddress;
 
 namespace {
 
-const TransportRegistration registration(TransportKind::EthernetWinHttp,
-                                         [](InstrumentCommands* commands,
-                                            const std::string& configuration) {
-                                             return std::make_unique<CEthernetWinHttpConnection>(
-                                                 commands, configuration);
-                                         });
+const TransportRegistration kWinHttpRegistration(
+    TransportKind::EthernetWinHttp,
+    [](InstrumentCommands* commands, const std::string& configuration) {
+        return std::make_unique<CEthernetWinHttpConnection>(commands, configuration);
+    });
 
 }  // namespace
 

@@ -7,12 +7,18 @@
 
 namespace {
 
+// Whether the calling thread's last bus call failed because no bus could be
+// reached (the bus program gone, or silent beyond its patience).
+bool BusNotReached() {
+    return (tolk::ibsta() & tolk::ERR) && tolk::iberr() == tolk::ENEB;
+}
+
 // Why the calling thread's last bus call failed.
 std::string BusFailureCause() {
     if (!(tolk::ibsta() & tolk::ERR)) return "no answer";
     switch (tolk::iberr()) {
         case tolk::ENEB:
-            return "no bus";
+            return CModuleInstrObjectCommon::kNoBusCause;
         case tolk::EABO:
             return "timed out";
         case tolk::ENOL:
@@ -65,6 +71,7 @@ bool CDriverInstrObjectCommon::ShortPoll(int*) {
 bool CDriverInstrObjectCommon::GetStatus(int* state, bool* hasErrors) {
     *state = 0;
     *hasErrors = false;
+    transportLost = false;
     try {
         if (IsSimulated()) {
             *state = GetInstrStatus();
@@ -78,6 +85,7 @@ bool CDriverInstrObjectCommon::GetStatus(int* state, bool* hasErrors) {
         // A binding that failed on the bus ends the poll there.
         if (online) online = m_pInstrument->AcquireInstrumentStatus();
         if (!online) {
+            transportLost = BusNotReached();
             readFailure =
                 tolk::Format("bus address %d: %s", BusAddress(), BusFailureCause().c_str());
             *state = INSTR_UNKNOWN;

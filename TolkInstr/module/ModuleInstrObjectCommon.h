@@ -37,6 +37,9 @@ public:
     static constexpr int kCorrinModuleSlot = 6;
     // Unreadable polls tolerated before a module counts as failed.
     static constexpr int kRetryLimit = 2;
+    // The cause of a failed read, as readFailure gives it, when the module's
+    // transport was not reached.
+    static constexpr const char* kNoBusCause = "no bus";
 
     // The system is not owned and may be null. Each adapter keeps its own
     // typed pointer to its record inside the system method.
@@ -137,6 +140,10 @@ public:
     bool statusRead = false;
     // Set when the last SendModuleCommand got no reply at all.
     bool requestUndelivered = false;
+    // Set by a status read that failed because the module's transport
+    // itself did not answer (no bus); the status walk then counts the
+    // modules that share it as unreadable at once for the rest of its poll.
+    bool transportLost = false;
     // Where and why the last status read failed ("bus address 7: no bus",
     // "127.0.0.1:80: refused"); empty when the adapter cannot tell.
     std::string readFailure;

@@ -40,6 +40,7 @@ void LastPollAnswers::Keep(_InstrStatus state, bool hasErrors, InstrumentObjectC
     m_hasErrors = hasErrors;
     m_entries = std::move(entries);
     m_handedOut = 0;
+    m_stall.Kept();
 }
 
 void LastPollAnswers::KeepPoll(_InstrStatus state, bool hasErrors, BSTR detail) {

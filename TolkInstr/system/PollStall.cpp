@@ -47,7 +47,11 @@ void PollStall::End() {
     std::lock_guard hold(m_lock);
     m_walking = false;
     m_armed = true;
-    m_watches.clear();
+}
+
+void PollStall::Kept() {
+    std::lock_guard hold(m_lock);
+    if (!m_walking) m_watches.clear();
 }
 
 std::optional<size_t> PollStall::Reading() const {
@@ -64,7 +68,15 @@ int PollStall::PeriodsPassed() const {
 PollStall::Verdict PollStall::Look() {
     std::lock_guard hold(m_lock);
     Verdict verdict;
-    if (!m_walking) return verdict;
+    if (!m_walking) {
+        // The walk is over: the losses it reported count until they are kept.
+        for (size_t i = 0; i < m_watches.size(); ++i) {
+            if (!m_watches[i].reportedNow) continue;
+            verdict.lost = true;
+            if (i == 0) verdict.firstLost = true;
+        }
+        return verdict;
+    }
     const int periods = PeriodsPassed();
     if (m_next >= m_watches.size()) return verdict;
     const bool busHeld = m_watches[m_next].module.onBus;

@@ -62,8 +62,14 @@ public:
     void Begin(std::vector<Module> modules);
     // The walk has read module `index`.
     Outcome Read(size_t index);
-    // The walk is over: a poll has completed.
+    // The walk is over. The losses the questions reported while it waited
+    // stay counted until the poll's answers are kept (Kept): what the poll
+    // does after its walk (the flow stop, the status detail) does not take
+    // them back from the host.
     void End();
+    // The answers of the completed poll are kept: the walk's losses are in
+    // them. Nothing while a walk is under way.
+    void Kept();
     // The module the walk is reading now, if a walk is under way.
     std::optional<size_t> Reading() const;
 

@@ -49,12 +49,19 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
     int other = INSTR_UNKNOWN;
     bool moduleError = false;
     bool otherRetrying = false;
+    // A bus module of this poll found no bus: the others are not read.
+    bool busLost = false;
     int index = 0;
     for (Module& module : m_modules) {
         CModuleInstrObjectCommon& adapter = *module.adapter;
         std::lock_guard inUse(adapter.inUse);
         int& target = index == 0 ? first : other;
-        adapter.GetStatus(&target, &moduleError);
+        if (busLost && adapter.OnBus() && !adapter.IsSimulated()) {
+            SkipUnreachable(adapter, target, moduleError);
+        } else {
+            adapter.GetStatus(&target, &moduleError);
+            busLost = busLost || (adapter.OnBus() && adapter.transportLost);
+        }
         const PollStall::Outcome stall =
             m_stall ? m_stall->Read(static_cast<size_t>(index)) : PollStall::Outcome{};
         if (target != INSTR_UNKNOWN) {
@@ -110,6 +117,22 @@ void CZolanSystem::WalkStatus(_InstrStatus& state, bool& hasErrors) {
     // the latest when its retries run out.
     if (otherRetrying && state == INSTR_IDLE && GetInstrStatus() == INSTR_RUNNING)
         state = INSTR_RUNNING;
+}
+
+void CZolanSystem::SkipUnreachable(CModuleInstrObjectCommon& adapter, int& state, bool& hasErrors) {
+    // Another read would wait for the bus as long as the one that found it
+    // gone: the module counts as unreadable at once, and is left as a failed
+    // read leaves a bus module: offline (the flow stop does not wait for it
+    // either), to be bound again at its next read.
+    DiagnosticLog(DiagDebug, "DEBUG", "%s not read: the bus was not reached in this poll",
+                  adapter.m_strConfigName.c_str());
+    state = INSTR_UNKNOWN;
+    hasErrors = false;
+    adapter.online = false;
+    adapter.statusRead = false;
+    const std::string where = adapter.Where();
+    adapter.readFailure =
+        where.empty() ? std::string() : where + ": " + CModuleInstrObjectCommon::kNoBusCause;
 }
 
 std::vector<PollStall::Module> CZolanSystem::StallView() const {

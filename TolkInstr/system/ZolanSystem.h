@@ -205,6 +205,10 @@ private:
     // were read already in its current error episode; false when the read
     // failed.
     bool CollectAlarms(CModuleInstrObjectCommon& adapter);
+    // A bus module not read in a poll whose walk found the bus gone: it
+    // answers as an unreadable one and goes offline, its read failure naming
+    // the lost bus.
+    static void SkipUnreachable(CModuleInstrObjectCommon& adapter, int& state, bool& hasErrors);
     // What the poll-stall watch is to know of the modules as a walk starts.
     std::vector<PollStall::Module> StallView() const;
     // The retry rule's end for `adapter`: FAILED, its connection

@@ -115,6 +115,7 @@ TEST_F(DriverModulesTest, AFailedReadBindsTheAddressAgainOnTheNextPoll) {
         EXPECT_FALSE(read);
         EXPECT_FALSE(adapter->online);
         EXPECT_FALSE(adapter->statusRead);
+        EXPECT_FALSE(adapter->transportLost) << "the bus itself answers";
 
         m_bus->Bus().Attach(c.address, m_devices[i]);
         const size_t before = m_devices[i]->Received().size();
@@ -131,7 +132,7 @@ TEST_F(DriverModulesTest, AFailedReadBindsTheAddressAgainOnTheNextPoll) {
 
 // With no bus, no module is ever read: each record in the status document
 // shows the module's error state rather than values it never read, and the
-// failed read says where and why.
+// failed read says where and why, and that the bus itself was not reached.
 TEST_F(DriverModulesTest, AModuleNotReadSinceIdentifyShowsItsErrorState) {
     m_bus->Stop();
     CZolanStatusDocument document("Vordel_1");
@@ -143,6 +144,7 @@ TEST_F(DriverModulesTest, AModuleNotReadSinceIdentifyShowsItsErrorState) {
         EXPECT_EQ(WhileTimeMoves([&] { return Poll(*adapter, &read); }), INSTR_UNKNOWN);
         EXPECT_FALSE(read);
         EXPECT_EQ(adapter->readFailure, tolk::Format("bus address %d: no bus", c.address));
+        EXPECT_TRUE(adapter->transportLost) << "the poll reads no other module on the bus";
         EXPECT_TRUE(adapter->GetDetailedStatus(document, false));
     }
     EXPECT_EQ(document.m_tamber[1].m_nStatusType, kTamberNotRead);

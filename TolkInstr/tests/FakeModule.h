@@ -71,10 +71,14 @@ public:
         return true;
     }
     bool GetStatus(int* state, bool* hasErrors) override {
+        ++statusReads;
         *state = status;
         *hasErrors = hasError;
+        transportLost = status == INSTR_UNKNOWN && noBus;
         return status != INSTR_UNKNOWN;
     }
+    bool OnBus() const override { return onBus; }
+    std::string Where() override { return where; }
     bool TriggerMethod() override {
         Note("TriggerMethod");
         return triggerAnswer;
@@ -125,6 +129,11 @@ public:
     bool setMethodAnswer = true;
     int status = INSTR_IDLE;
     bool hasError = false;
+    // Reached over the bus at `where`; an unreadable status found no bus.
+    bool onBus = false;
+    bool noBus = false;
+    std::string where;
+    int statusReads = 0;
     bool triggerAnswer = true;
     bool stopAnswer = true;
     bool pendingAlarmsAnswer = true;

@@ -87,6 +87,44 @@ TEST_F(SystemStatusTest, UnreadableModuleFailsOnTheThirdPollAndStopsFlowOncePerE
 
 // A first module lost during a run: the run is not taken for ended while
 // the module may still answer, and fails when its retries run out.
+// A bus module whose read found no bus ends the poll's reads on the bus:
+// the bus modules after it count as unreadable at once, each on its own
+// retry count, while a module on another transport is still read.
+TEST_F(SystemStatusTest, AfterAReadThatFoundNoBusTheOtherBusModulesOfThePollAreNotRead) {
+    auto system = SystemOf({"Tamber_1", "Tamber_2", "Tamber_3", "Tamber_4"});
+    for (int slot : {1, 2, 3}) {
+        m_fakes[slot]->onBus = true;
+        m_fakes[slot]->where = Format("bus address %d", slot + 6);
+    }
+    m_fakes[1]->status = INSTR_UNKNOWN;
+    m_fakes[1]->noBus = true;
+    bool errors = true;
+    for (int poll = 1; poll <= 2; ++poll) {
+        EXPECT_EQ(Poll(*system, &errors), INSTR_IDLE);
+        EXPECT_FALSE(errors);
+    }
+    Poll(*system, &errors);
+    EXPECT_TRUE(errors);
+    EXPECT_EQ(m_fakes[1]->statusReads, 3);
+    EXPECT_EQ(m_fakes[2]->statusReads, 0);
+    EXPECT_EQ(m_fakes[3]->statusReads, 0);
+    EXPECT_EQ(m_fakes[0]->statusReads, 3) << "not on the bus";
+    EXPECT_FALSE(m_fakes[3]->online) << "the flow stop does not wait for it";
+    EXPECT_TRUE(Calls("slot3:SetPump(0)").empty());
+    EXPECT_EQ(FlowStops(), 1u);
+    EXPECT_EQ(EntryTexts(*system),
+              (Journal{"Failed to read module status (slot1)",
+                       "Failed to read module status (slot2)", "slot2 at bus address 8: no bus",
+                       "Failed to read module status (slot3)", "slot3 at bus address 9: no bus"}));
+
+    // A read that reaches the bus again reads them all.
+    m_fakes[1]->status = INSTR_IDLE;
+    m_fakes[1]->noBus = false;
+    Poll(*system, &errors);
+    EXPECT_EQ(m_fakes[2]->statusReads, 1);
+    EXPECT_EQ(m_fakes[3]->statusReads, 1);
+}
+
 TEST_F(SystemStatusTest, UnreadableFirstModuleKeepsTheLastStateUntilItsRetriesRunOut) {
     for (int last : {INSTR_RUNNING, INSTR_READYTOTRIGGER, INSTR_IDLE}) {
         SCOPED_TRACE(last);

@@ -1,4 +1,5 @@
 // Remote on the simulated IEEE-488 bus, with a scripted device at address 7.
+#include <functional>
 #include <future>
 #include <string>
 
@@ -48,6 +49,35 @@ TEST_F(RemoteGpibTest, SetAddressOpensOnceAndWaitsEachTime) {
     EXPECT_EQ(m_device->InterfaceClears(), 1);
     EXPECT_EQ(Clock().Sleeps(), (std::vector<tolk::Clock::Duration>{2000ms, 2000ms}));
     EXPECT_EQ(m_remote.GetGpibAddress(), kAddress);
+}
+
+// Modules that bind again after the bus was lost wait for it to settle
+// once between them, and not again until the bus is back; on a healthy bus
+// each binding waits.
+TEST_F(RemoteGpibTest, BindingsAgainWhileTheBusIsLostWaitOnceBetweenThem) {
+    Remote other;
+    other.SetCommunicationType(CommunicationType::Gpib);
+    ASSERT_EQ(other.SetAddress(kAddress), 1);
+    m_device->On(kCommand21, PacketBytes(0));
+    const auto waitsFor = [&](const std::function<void()>& bindings) {
+        const size_t before = Clock().Sleeps().size();
+        bindings();
+        return Clock().Sleeps().size() - before;
+    };
+    const auto bindBoth = [&] {
+        EXPECT_EQ(m_remote.SetAddress(kAddress), 1);
+        EXPECT_EQ(other.SetAddress(kAddress), 1);
+    };
+    EXPECT_EQ(waitsFor(bindBoth), 2u) << "healthy bus";
+
+    m_bus->Pause();
+    EXPECT_EQ(WhileTimeMoves([this] { return m_remote.SendCommand(21); }), 0);
+    EXPECT_EQ(waitsFor(bindBoth), 1u) << "the first poll after the loss";
+    EXPECT_EQ(waitsFor(bindBoth), 0u) << "a later poll within the loss";
+
+    m_bus->Resume();
+    EXPECT_EQ(m_remote.SendCommand(21), 6);
+    EXPECT_EQ(waitsFor(bindBoth), 2u) << "the bus is back";
 }
 
 TEST_F(RemoteGpibTest, PacketsGoWithEndAndRepliesAreRead) {
