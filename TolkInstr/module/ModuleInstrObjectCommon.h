@@ -121,7 +121,7 @@ public:
     // Held by whoever calls the adapter while the system's walks may not
     // hold the module list: the status walk and a Stop that does not wait
     // for it.
-    std::mutex inUse;
+    std::timed_mutex inUse;
 
     bool proxied = false;
     bool stopOnSystemError = true;

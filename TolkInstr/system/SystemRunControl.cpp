@@ -118,12 +118,15 @@ bool CZolanSystem::StopBesideTheWalk() {
     const std::optional<size_t> reading = m_stall ? m_stall->Reading() : std::nullopt;
     const bool busHeld =
         reading && *reading < m_modules.size() && m_modules[*reading].adapter->OnBus();
+    // A module the poll is reading is free again within a read's time,
+    // unless the poll waits on it: that one is not waited for longer.
+    constexpr std::chrono::seconds kWaitForARead(1);
     bool result = true;
     try {
         for (Module& module : m_modules) {
             CModuleInstrObjectCommon& adapter = *module.adapter;
             if (!adapter.online) continue;
-            std::unique_lock inUse(adapter.inUse, std::try_to_lock);
+            std::unique_lock inUse(adapter.inUse, kWaitForARead);
             if (!inUse.owns_lock() || (busHeld && adapter.OnBus())) {
                 DiagnosticLog(DiagError, "DEBUG",
                               "Stop cannot reach %s: the status poll waits on %s",

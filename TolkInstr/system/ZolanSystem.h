@@ -94,9 +94,10 @@ public:
     bool TriggerMethod();
     bool Stop();
     // Stop while a status walk holds the module list (and may wait on a
-    // module that does not answer): every online module that the walk is
-    // not reading, and that does not share the bus with the one it waits
-    // on, is stopped; the others are named in the log. Takes no module-list
+    // module that does not answer): every online module that the walk
+    // does not wait on, and that does not share the bus with the one it
+    // waits on, is stopped (a module the walk is reading is waited for up
+    // to a second); the others are named in the log. Takes no module-list
     // lock.
     bool StopBesideTheWalk();
     // The poll-stall watch of the object that owns this system (not owned);

@@ -5,6 +5,7 @@
 // network-registration component, registered for the local-server context.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,7 @@ public:
     }
     bool Stop() override {
         Note("Stop");
+        if (onStop) onStop();
         return stopAnswer;
     }
     bool GetPendingAlarms() override {
@@ -136,6 +138,8 @@ public:
     int statusReads = 0;
     bool triggerAnswer = true;
     bool stopAnswer = true;
+    // Runs inside Stop, after it is noted.
+    std::function<void()> onStop;
     bool pendingAlarmsAnswer = true;
     std::vector<std::string> pendingAlarms;
     // The instrument keeps its alarm after a read (a shutdown that stays).

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
 
 #include "Simulators/gpibbus/TestBus.h"
 #include "TolkInstr/method/ZolanSystemMethod.h"
@@ -304,6 +307,28 @@ TEST_F(SystemRunControlTest, StopReachesOnlineModulesAndStopsTheirRunClocks) {
     m_journal.clear();
     EXPECT_FALSE(system->Stop());
     EXPECT_EQ(m_journal, (Journal{"slot0:Stop", "slot0:StopRuntimeClock", "slot2:Stop"}));
+}
+
+TEST_F(SystemRunControlTest, AStopBesideThePollWaitsForAModuleThePollIsOnlyReading) {
+    FillSlot("Vordel1", "Tamber_1");
+    FillSlot("Vordel2", "Tamber_2");
+    auto system = FakeSystem();
+    m_fakes.clear();
+    Identify(*system);
+    // The poll reads the second module until the stop has reached the first.
+    std::promise<void> reading;
+    std::promise<void> firstStopped;
+    std::thread poll([&, done = firstStopped.get_future()] {
+        std::lock_guard inUse(m_fakes[1]->inUse);
+        reading.set_value();
+        done.wait();
+    });
+    reading.get_future().wait();
+    m_fakes[0]->onStop = [&] { firstStopped.set_value(); };
+    m_journal.clear();
+    EXPECT_TRUE(system->StopBesideTheWalk());
+    poll.join();
+    EXPECT_EQ(m_journal, (Journal{"slot0:Stop", "slot1:Stop"}));
 }
 
 TEST_F(SystemRunControlTest, FlowIsSwitchedOnOnlineModulesAndStoppedOnErrorWhereAllowed) {
