@@ -67,8 +67,9 @@ void CMainFrame::MakeDialogs() {
         {ids::kSetSerialNumber, [this] { return m_serialNumber->Open(); }},
         {ids::kAlarmsLog, [this] { return m_alarmLog->Open(); }},
     };
-    for (const auto& [id, open] : openers) {
-        connect(Action(id), &QAction::triggered, this, [open] { open(); });
+    for (const auto& opener : openers) {
+        connect(Action(opener.first), &QAction::triggered, this,
+                [open = opener.second] { open(); });
     }
 }
 

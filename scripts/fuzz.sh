@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of fuzz/ with clang and libFuzzer (into build-fuzz/)
-# and runs each for the given number of seconds (the two slowest targets,
+# Builds the fuzz targets of fuzz/ in the sanitizer build (build-asan/, as
+# scripts/setup.sh --sanitize configures it: clang, ASan, UBSan, libFuzzer;
+# after scripts/test.sh --sanitize there is nothing left to compile) and runs
+# each for the given number of seconds (the two slowest targets,
 # system_method and status_document, 10 and 5 times as long), TOLK_JOBS at a
-# time (default: every core). What a run finds is kept in build-fuzz/:
+# time (default: every core). What a run finds is kept in build-asan/fuzz-runs/:
 # corpus/<target>/ the inputs it learnt, artifacts/<target>/ the inputs that
 # failed, logs/<target>.log its output.
 #   scripts/fuzz.sh [seconds] [target...]    default 60 seconds, every target
@@ -12,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [[ ${1:-} == --help ]]; then
-  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
   exit 0
 fi
 seconds=${1:-60}
@@ -22,14 +24,9 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds == 0)); then
 fi
 shift $(($# > 0 ? 1 : 0))
 
-scripts/install-packages.sh clang libclang-rt-14-dev
-
-build_dir=build-fuzz
-# Compiled objects are cached as scripts/setup.sh caches them.
-export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLK_FUZZ=ON \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build "$build_dir" -j "${TOLK_JOBS:-$(nproc)}" --target tolk_fuzz_targets
+scripts/setup.sh --sanitize tolk_fuzz_targets
+build_dir=build-asan
+runs=$build_dir/fuzz-runs
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
@@ -56,16 +53,16 @@ run_target() {
     echo "$name: no such fuzz target" >&2
     return 1
   fi
-  mkdir -p "$build_dir/corpus/$name" "$build_dir/artifacts/$name" "$build_dir/logs"
-  local log="$build_dir/logs/$name.log"
+  mkdir -p "$runs/corpus/$name" "$runs/artifacts/$name" "$runs/logs"
+  local log="$runs/logs/$name.log"
   local time=$((seconds * ${time_factor[$name]:-1}))
   if "$program" -max_total_time="$time" -print_final_stats=1 \
-       -artifact_prefix="$build_dir/artifacts/$name/" \
-       "$build_dir/corpus/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
+       -artifact_prefix="$runs/artifacts/$name/" \
+       "$runs/corpus/$name" "fuzz/corpus/$name" >"$log" 2>&1; then
     echo "$name: clean, $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" |
                          grep -o '[0-9]*$') runs in $time s"
   else
-    echo "$name: FAILED, see $log and $build_dir/artifacts/$name/"
+    echo "$name: FAILED, see $log and $runs/artifacts/$name/"
     return 1
   fi
 }

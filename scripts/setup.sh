@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the suite needs (when run as root), then
-# configures and builds it.
-#   scripts/setup.sh [--sanitize | --thread]   build into build/ (build-asan/ with
-#                                              --sanitize, build-tsan/ with --thread)
+# configures and builds it, or only the given targets.
+#   scripts/setup.sh [--sanitize | --thread] [target...]
+#     (none)      build/: gcc, optimised, with line tables
+#     --sanitize  build-asan/: clang at -O1 with AddressSanitizer, UndefinedBehaviorSanitizer
+#                 and libFuzzer's coverage (TOLK_FUZZ), the fuzz targets libFuzzer
+#                 programs; scripts/test.sh --sanitize and scripts/fuzz.sh share it
+#     --thread    build-tsan/: gcc, optimised, with ThreadSanitizer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,12 +28,27 @@ build_dir=build
 cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 case ${1:-} in
   --sanitize)
+    # One build serves the sanitizer pass and the fuzzing. -O1 keeps the
+    # asserts and the stack traces, and builds and runs the instrumented code
+    # faster than -O0 (as libFuzzer's own builds do).
+    scripts/install-packages.sh clang libclang-rt-14-dev
+    export CC=clang CXX=clang++
     build_dir=build-asan
-    cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DTOLK_SANITIZE=ON) ;;
+    cmake_args=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-O1 -DCMAKE_CXX_FLAGS_DEBUG=-O1
+                -DTOLK_FUZZ=ON)
+    shift ;;
   --thread)
     build_dir=build-tsan
-    cmake_args+=(-DTOLK_SANITIZE_THREAD=ON) ;;
+    cmake_args+=(-DTOLK_SANITIZE_THREAD=ON)
+    shift ;;
+  -*)
+    echo "setup.sh: unknown option $1 (--sanitize or --thread)" >&2
+    exit 2 ;;
 esac
+targets=()
+for target in "$@"; do
+  targets+=(--target "$target")
+done
 
 # Compiled objects are cached outside the tree (ccache's own folder), with
 # paths taken relative to the checkout, so that another clone of the same
@@ -38,4 +57,4 @@ cmake_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=cc
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 
 cmake -S . -B "$build_dir" "${cmake_args[@]}" >/dev/null
-cmake --build "$build_dir" -j "${TOLK_JOBS:-$(nproc)}"
+cmake --build "$build_dir" -j "${TOLK_JOBS:-$(nproc)}" "${targets[@]}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite.
-#   scripts/test.sh [--sanitize]    with AddressSanitizer and UndefinedBehaviorSanitizer:
+#   scripts/test.sh [--sanitize]    with AddressSanitizer and UndefinedBehaviorSanitizer
+#                                   (clang, build-asan/, the build scripts/fuzz.sh uses):
 #                                   every test program whole (each test once, with the
 #                                   leak check), the fuzz corpora and the installed main job
 #   scripts/test.sh --thread        with ThreadSanitizer (by hand, not in CI); any
@@ -14,7 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  sed -n '2,12s/^# \?//p' "$0"
+  sed -n '2,13s/^# \?//p' "$0"
 }
 
 case ${1:-} in

@@ -101,7 +101,11 @@ int ShootDialogs(ixtal::CMainFrame& frame, tolk::sim::IxtalPumpModel& pump,
         {ids::kAlarmsLog, "IxtalAlarmLog"},
     };
     int status = 0;
-    for (const auto& [id, name] : dialogs) {
+    // Named copies: the lambda below captures them (clang 14 captures no
+    // structured binding).
+    for (const auto& dialogAndName : dialogs) {
+        const int id = dialogAndName.first;
+        const char* const name = dialogAndName.second;
         bool shot = false;
         tolk::ScopedDialogRunner runner([&](QDialog& dialog) {
             if (id == ids::kLeakTest) {
