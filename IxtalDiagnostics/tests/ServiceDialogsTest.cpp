@@ -65,11 +65,13 @@ TEST_F(ServiceDialogsTest, LeakTestRunsOnThePollerWhileTheWindowStaysFree) {
         EXPECT_EQ(Find<QLineEdit>(dialog, kPressure)->text(), "5000");
         EXPECT_FALSE(Find<QLabel>(dialog, kRowValues[0])->isVisible());
         Find<QComboBox>(dialog, kHead)->setCurrentIndex(1);
+        // The start waits 2 s on a timer: the window goes on meanwhile. The
+        // clock is read before the click, since the poller's waits may move
+        // it on before this thread looks again.
+        const auto started = Clock().Elapsed();
         Find<QPushButton>(dialog, kStart)->click();
         EXPECT_FALSE(Find<QPushButton>(dialog, kStart)->isEnabled());
         EXPECT_FALSE(Find<QPushButton>(dialog, ids::leak::kDone)->isEnabled());
-        // The start waits 2 s on a timer: the window goes on meanwhile.
-        const auto started = Clock().Elapsed();
         RunUntil([&] { return m_frame->View().GetLeakTest().TestRunning(); });
         EXPECT_GE(Clock().Elapsed() - started, 2s);
         WaitForStatusRead();
