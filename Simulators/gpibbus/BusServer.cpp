@@ -72,11 +72,14 @@ void BusServer::ServeClient(Client& client) {
         const ssize_t n = ::recv(client.fd.Get(), chunk.data(), chunk.size(), 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
+        // Counted as used when the request comes, before it is answered: a
+        // client that has its answer may already send again on another
+        // connection, which must then count as the later one.
         client.busy = true;
+        client.lastUsed = ++m_requests;
         in.append(chunk.data(), static_cast<size_t>(n));
         AwaitResume();
         if (!AnswerRequests(m_bus, client.fd.Get(), in)) break;
-        client.lastUsed = ++m_requests;
         client.busy = !in.empty();
     }
     client.ended = true;
